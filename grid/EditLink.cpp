@@ -134,7 +134,10 @@ void TEditLink::StartEdit(TExtStringGrid& grid, int col, int row, const QRect& c
     SetEditorVisible(true);
     ApplyCellLook(color, font);
     ApplyEditorSettings();
+    // The handler may free the link or the grid: the edit does not start.
+    const cb::rtl::TObjectRef<TEditLink> self(this);
     if (grid.OnGetEditorProp) grid.OnGetEditorProp(&grid, col, row, this);
+    if (!self || !FGrid) return;
     WriteEditorValue(text);
     FocusEditor(true);
 }

@@ -4,6 +4,8 @@
 #include "grid/rows/MergedColumns.h"
 #include "grid/util/GridLimits.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -50,8 +52,10 @@ std::vector<TGridRect> RangesReachingPast(const TExtStringGrid& grid, int first,
 // Rows and columns
 
 void TExtStringGrid::CellsChanged(const TGridRect& cells) {
+    // The handler may free the grid.
+    const QPointer<TExtStringGrid> alive(this);
     if (OnCellsChanged) OnCellsChanged(this, cells);
-    RecalcFooter();
+    if (alive) RecalcFooter();
 }
 
 void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {
@@ -102,7 +106,10 @@ void TExtStringGrid::ClearColumnRange(int col, int count) {
 }
 
 void TExtStringGrid::ClearAllCells() {
+    const QPointer<TExtStringGrid> alive(this);
     if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() - 1 + HiddenColumnCount(), RowCount() - 1);
+    // A handler of the change may have freed the grid.
+    if (!alive) return;
     // Hidden rows too: they come back empty.
     FD->RowHider.Rows().ForEach([this](THiddenRow& item) {
         for (TCell& cell : item.Items) {
@@ -110,6 +117,8 @@ void TExtStringGrid::ClearAllCells() {
             if (!KeepCellObjects) cell.SetProps(nullptr);
         }
     });
+    // What was typed to find a row no longer has rows to find.
+    FD->Input.LookupText.clear();
 }
 
 void TExtStringGrid::RemoveRows(int row, int count) {
@@ -143,8 +152,10 @@ void TExtStringGrid::RemoveRows(int row, int count) {
         MarkRange(r.Left, std::min(r.Top, row), r.Right - r.Left + 1, r.Bottom - r.Top + 1 - gone);
     }
     ResumeRepaint();
+    const QPointer<TExtStringGrid> alive(this);
     CellsChanged({0, row, ColCount() - 1, row + count});
-    if (TopRow() >= RowCount() - 1) SetTopRow(RowCount() - 1);
+    // A handler of the change may have freed the grid.
+    if (alive && TopRow() >= RowCount() - 1) SetTopRow(RowCount() - 1);
 }
 
 void TExtStringGrid::RowsRemoved(int oldRow, int oldTop) {
@@ -233,7 +244,9 @@ void TExtStringGrid::CutRows(int row, int count) {
     if (count <= 0 || row < 0 || row >= RowCount()) return;
     const int oldRow = Row();
     const int oldTop = TopRow();
+    const QPointer<TExtStringGrid> alive(this);
     RemoveRows(row, count);
+    if (!alive) return;
     if (oldRow < RowCount()) {
         SetSelection({Col(), oldRow, Col(), oldRow});
         SetTopRow(oldTop);
@@ -247,11 +260,15 @@ void TExtStringGrid::RemoveSelectedRows() {
     SuspendRepaint();
     if (!MouseActions.DisjunctRowSelect) SelectionToRows(true);
     int row = FixedRows();
+    // A handler of a removal's change may free the grid.
+    const QPointer<TExtStringGrid> alive(this);
     while (row < RowCount() - FD->FFixedFooters && RowCount() > 1) {
-        if (IsRowSelected(row))
+        if (IsRowSelected(row)) {
             RemoveRows(row, 1);
-        else
+            if (!alive) return;
+        } else {
             ++row;
+        }
     }
     ResumeRepaint();
 }

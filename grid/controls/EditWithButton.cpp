@@ -78,7 +78,10 @@ void TExtGridEditButton::SetFlat(bool value) {
 }
 
 void TExtGridEditButton::Pressed() {
+    // The click's handler may free the button with its edit.
+    QPointer<TExtGridEditButton> alive(this);
     if (OnClick) OnClick(this);
+    if (!alive) return;
     auto canFocus = [](QWidget* w) {
         return w && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible() && !w->hasFocus();
     };

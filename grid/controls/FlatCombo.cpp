@@ -191,9 +191,11 @@ void TExtGridCustomCombo::focusOutEvent(QFocusEvent* event) {
 
 void TExtGridCustomCombo::changeEvent(QEvent* event) {
     QComboBox::changeEvent(event);
-    if (event->type() != QEvent::EnabledChange || !FFlat) return;
+    if (event->type() != QEvent::EnabledChange) return;
     QPalette p = palette();
-    if (!isEnabled() && !FColorSaved) {
+    // The colour kept while disabled comes back on enabling, also when the
+    // flat look was switched off meanwhile.
+    if (!isEnabled() && FFlat && !FColorSaved) {
         FSavedColor = p.color(QPalette::Active, QPalette::Base);
         FColorSaved = true;
         QColor parentColor =

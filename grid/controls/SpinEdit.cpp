@@ -124,18 +124,22 @@ void TExtTimerSpeedButton::RepeatTick() {
         StopRepeat();
         return;
     }
+    QPointer<TExtTimerSpeedButton> alive(this);
     try {
         Click();
     } catch (const std::exception& e) {
-        StopRepeat();
+        if (alive) StopRepeat();
         qWarning("spin button: %s", e.what());
     }
 }
 
 void TExtTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isEnabled()) return;
+    // The click's handler may free the button (with its spin button).
+    QPointer<TExtTimerSpeedButton> alive(this);
     FDown = true;
     if (OnPress) OnPress(this);
+    if (!alive) return;
     if (RepeatAllowed) {
         if (!FTimer) {
             FTimer = std::make_unique<QTimer>();
@@ -147,9 +151,10 @@ void TExtTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
     try {
         Click();
     } catch (const std::exception& e) {
-        StopRepeat();
+        if (alive) StopRepeat();
         qWarning("spin button: %s", e.what());
     }
+    if (!alive) return;
     if (parentWidget()) parentWidget()->update();
     update();
 }

@@ -8,6 +8,8 @@
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -121,7 +123,11 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     const int records = int(shape.Records);
 
     grid.BeginUpdate();
-    auto resume = cb::rtl::OnScopeExit([&] { grid.EndUpdate(); });
+    // A handler of the change may free the grid.
+    const QPointer<TExtStringGrid> alive(&grid);
+    auto resume = cb::rtl::OnScopeExit([&] {
+        if (alive) grid.EndUpdate();
+    });
     // Columns first: rows are then made once at their final width.
     if (grid.ColCount() < shape.MaxFields) grid.SetColCount(shape.MaxFields);
     int startRow = 0;
@@ -136,6 +142,8 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         // A floating footer row starts empty under the new rows.
         if (grid.FloatingFooter.Visible()) grid.ClearRowRange(grid.RowCount() - 1, 1);
     }
+    // The clearing's change handler may have freed the grid.
+    if (!alive) return;
 
     TCsvReader reader(text, delimiter);
     // The rows written now come from the row store's large blocks.
@@ -150,9 +158,12 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         if (progress) {
             int percent = int(std::nearbyint(done * 100.0 / records));
             if (percent != lastPercent) progress(lastPercent = percent);
+            // The progress handler may free the grid.
+            if (!alive) return;
         }
     }
     grid.CellsChanged({0, 0, grid.ColCount() - 1, grid.RowCount() - 1});
+    if (!alive) return;
     if (grid.FloatingFooter.Visible()) {
         try {
             grid.UpdateFooter(-1);

@@ -170,7 +170,12 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     // hook shows), and Escape puts exactly that back.
     FEditStartText = StoredText(base.X, base.Y);
     RememberEditCell(FGrid.DisplColIndex(base.X), base.Y);
+    const QPointer<TExtStringGrid> alive(&FGrid);
     editor->Fill(kind, FGrid.GetEditText(FGrid.DisplColIndex(base.X), base.Y));
+    // A custom editor's start may free the grid (whatever was asked of it
+    // ends: nothing more is done), or the link (which then shows nothing).
+    if (!alive) return true;
+    if (kind == edCustom && !EditLink) return false;
     TVAlignment vAlign = vtaTop;
     editor->AlignText(FGrid.ResolveTextAlignment(base.X, base.Y, vAlign) == taRightJustify);
     FFilled = editor->Value().value_or(std::string());

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QWheelEvent>
 
@@ -262,8 +263,11 @@ void TGridSpin::keyPressEvent(QKeyEvent* event) {
         FPageKey = true;
         StepByPageKey(key);
         FPageKey = false;
+        // The handler may free the grid with its editor.
+        const QPointer<TGridSpin> alive(this);
         if (FGrid.OnSpinClick)
             FGrid.OnSpinClick(&FGrid, FGrid.Col(), FGrid.Row(), Value(), key == Qt::Key_PageUp || key == Qt::Key_Home);
+        if (!alive) return;
         // A date or a time does not step on these keys: Home and End take
         // the caret to the field the arrows step next.
         if (SpinType() == sptDate || SpinType() == sptTime) TExtGridSpinEdit::keyPressEvent(event);
@@ -516,7 +520,11 @@ TGridEditBtn::TGridEditBtn(TExtStringGrid& grid) : TExtGridEditBtn(&grid), FGrid
     setFrame(false);
     new TTypedTextGuard(*this, [this] { return Kind; });
     OnClickBtn = [this](QObject*) {
-        setText(Q(FGrid.EllipsClick(text().toStdString())));
+        // The grid's handler may free the grid with its editor.
+        const QPointer<TGridEditBtn> alive(this);
+        const std::string text = FGrid.EllipsClick(this->text().toStdString());
+        if (!alive) return;
+        setText(Q(text));
         selectAll();
     };
 }
@@ -568,8 +576,11 @@ void TGridCheckBox::FillFromCell(TEditorType, const std::string& text) {
 }
 
 TGridButton::TGridButton(TExtStringGrid& grid) : QPushButton(&grid), FGrid(grid) {
-    QObject::connect(this, &QPushButton::clicked, this,
-                     [this] { setText(Q(FGrid.EllipsClick(text().toStdString()))); });
+    QObject::connect(this, &QPushButton::clicked, this, [this] {
+        const QPointer<TGridButton> alive(this);
+        const std::string text = FGrid.EllipsClick(this->text().toStdString());
+        if (alive) setText(Q(text));
+    });
 }
 
 TGridDatePicker::TGridDatePicker(TExtStringGrid& grid)

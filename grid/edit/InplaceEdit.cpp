@@ -9,9 +9,11 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace cb::grid {
 
@@ -128,9 +130,11 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
         bool allow = true;
         const bool cut = event->matches(QKeySequence::Cut);
+        // The handler may free the grid with its editor.
+        const QPointer<TExtInplaceEdit> alive(this);
         if (cut && FGrid.OnClipboardCut) FGrid.OnClipboardCut(this, allow);
         if (!cut && FGrid.OnClipboardCopy) FGrid.OnClipboardCopy(this, allow);
-        if (allow) QPlainTextEdit::keyPressEvent(event);
+        if (allow && alive) QPlainTextEdit::keyPressEvent(event);
         return;
     }
     const QString text = event->text();
@@ -239,14 +243,21 @@ void TExtInplaceEdit::Complete() {
 void TExtInplaceEdit::PasteText(const QString& pasted) {
     std::string text = pasted.toStdString();
     bool allow = true;
+    // Either handler may free the grid with its editor: the paste ends.
+    const QPointer<TExtInplaceEdit> alive(this);
     if (FGrid.OnClipboardBeforePasteCell) FGrid.OnClipboardBeforePasteCell(this, FGrid.Col(), FGrid.Row(), text, allow);
-    if (!allow) return;
+    if (!allow || !alive) return;
     const QString qtext = QString::fromStdString(text);
-    if (LengthLimit > 0 && qtext.size() > LengthLimit) return;
-    const std::optional<TEditText> next = FilterPaste(Kind, EditTextOf(*this), qtext, LengthLimit);
-    if (!next) return;
+    // The limit first (the pasted text alone, then the text it makes), then
+    // the grid's event, then the rule of the editor kind.
+    const TEditText state = EditTextOf(*this);
+    if (LengthLimit > 0 && (qtext.size() > LengthLimit ||
+                            std::int64_t(state.Text.size()) - state.SelLength + qtext.size() > LengthLimit))
+        return;
     if (FGrid.OnClipboardPaste) FGrid.OnClipboardPaste(this, allow);
-    if (!allow) return;
+    if (!allow || !alive) return;
+    const std::optional<TEditText> next = FilterPaste(Kind, state, qtext, LengthLimit);
+    if (!next) return;
     SetText(next->Text);
     QTextCursor c = textCursor();
     c.setPosition(next->SelStart);

@@ -184,10 +184,16 @@ void TExtStringGrid::TGraphicPainter::Paint() {
     case ctVirtCheckBox:
         CheckBox();
         break;
-    case ctRadio:
-        FGrid.DrawRadioGroup(FCanvas, FRect, int(FG.RadioItems.size()), FG.CellIndex, FG.RadioItems, !Editable(),
-                             FG.CellBoolean, FGrid.GetCellText(FCol, FRow), Selected());
+    case ctRadio: {
+        // Copies: the events asked below may take the graphic away.
+        const std::vector<std::string> items = FG.RadioItems;
+        const int index = FG.CellIndex;
+        const bool horizontal = FG.CellBoolean;
+        const bool disabled = !Editable();
+        FGrid.DrawRadioGroup(FCanvas, FRect, int(items.size()), index, items, disabled, horizontal,
+                             FGrid.GetCellText(FCol, FRow), Selected());
         break;
+    }
     case ctRotated:
         Rotated();
         break;
@@ -244,9 +250,11 @@ void TExtStringGrid::TGraphicPainter::Bitmap() {
 
 void TExtStringGrid::TGraphicPainter::DataImage() {
     const THTMLImageList* images = FGrid.GridImages;
+    // Read before the text's event, which may take the graphic away.
+    const int offset = FG.CellIndex;
     int value = 0;
     if (!images || !CellTextInt(FGrid.GetCellText(FCol, FRow), value)) return;
-    const long long index = (long long)value + FG.CellIndex;
+    const long long index = (long long)value + offset;
     if (index >= 0 && index < images->Count()) images->Draw(FCanvas, FPlace, int(index));
 }
 
@@ -291,11 +299,12 @@ void TExtStringGrid::TGraphicPainter::CheckBox() {
 }
 
 void TExtStringGrid::TGraphicPainter::Rotated() {
+    // An angle of any number of turns is the same angle (read before the
+    // events below, which may take the graphic away).
+    const int angle = FG.CellAngle % 360;
     TVAlignment va = vtaTop;
     const TAlignment ha = FGrid.ResolveTextAlignment(FCol, FRow, va);
     const std::string text = FGrid.GetCellText(FCol, FRow);
-    // An angle of any number of turns is the same angle.
-    const int angle = FG.CellAngle % 360;
     const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, angle, va, ha, text);
     const int keepOrientation = FCanvas.Font().Orientation();
     const unsigned keepAlign = FCanvas.TextAlign();
@@ -369,6 +378,13 @@ void TExtStringGrid::TGraphicPainter::Picture() {
 
 void TExtStringGrid::TGraphicPainter::Progress() {
     TCanvas& canvas = FCanvas;
+    // The colours, read before the text's event, which may take the graphic
+    // away.
+    const TColor bar = FG.CellColor;
+    const TColor rest = FG.CellColorTo;
+    const bool ownInks = FG.CellBoolean;
+    const TColor inkOn = TColor(FG.CellIndex);
+    const TColor inkOff = TColor(FG.CellAngle);
     const std::string text = FGrid.GetCellText(FCol, FRow);
     int value = 0;
     if (!CellTextInt(text, value)) return;
@@ -378,8 +394,8 @@ void TExtStringGrid::TGraphicPainter::Progress() {
     const long long filled = std::llround(double(value) * r.Width() / 100.0);
     const int split = r.Left + int(std::clamp<long long>(filled, 0, r.Width()));
     const std::string label = text + "%";
-    const TColor textOn = FG.CellBoolean ? TColor(FG.CellIndex) : Inverted(FG.CellColor);
-    const TColor textOff = FG.CellBoolean ? TColor(FG.CellAngle) : Inverted(FG.CellColorTo);
+    const TColor textOn = ownInks ? inkOn : Inverted(bar);
+    const TColor textOff = ownInks ? inkOff : Inverted(rest);
     const TColor keepBrush = canvas.Brush().Color();
     const TColor keepFont = canvas.Font().Color();
     auto part = [&](const TRect& area, TColor fill, TColor ink) {
@@ -394,8 +410,8 @@ void TExtStringGrid::TGraphicPainter::Progress() {
         canvas.DrawText(label, tr, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         canvas.PopClip();
     };
-    part({r.Left, r.Top, split, r.Bottom}, FG.CellColor, textOn);
-    part({split, r.Top, r.Right, r.Bottom}, FG.CellColorTo, textOff);
+    part({r.Left, r.Top, split, r.Bottom}, bar, textOn);
+    part({split, r.Top, r.Right, r.Bottom}, rest, textOff);
     canvas.Brush().SetColor(clBlack);
     canvas.FrameRect({r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1});
     canvas.Brush().SetColor(keepBrush);

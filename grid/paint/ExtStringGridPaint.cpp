@@ -241,7 +241,9 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
         }
         canvas.Pen().SetStyle(psSolid);
     }
-    if (layout.Graphic) {
+    // The text's paint events may have taken the graphic away (or the row
+    // that held it): only the graphic the cell still holds is drawn.
+    if (layout.Graphic && GetCellGraphic(rc, row) == layout.Graphic) {
         const TColor keepBrush = canvas.Brush().Color();
         canvas.Brush().SetColor(savedBrush);
         DrawCellGraphic(canvas, {rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1}, layout, rc, row, state,

@@ -1,5 +1,6 @@
 #include "grid/util/WideStrings.h"
 
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCollator>
@@ -167,6 +168,10 @@ int TWideStrings::IndexOf(const std::u16string& text) const {
 
 void TWideStrings::Move(int curIndex, int newIndex) {
     if (curIndex == newIndex) return;
+    // A place the list does not have is refused before the item leaves its
+    // own.
+    if (newIndex < 0 || newIndex >= GetCount())
+        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(newIndex) + ")");
     BeginUpdate();
     auto end = cb::rtl::OnScopeExit([this] { EndUpdate(); });
     const std::u16string text = Get(curIndex);

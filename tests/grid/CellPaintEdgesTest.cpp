@@ -1,12 +1,14 @@
 // Painting with paint events that change the grid under the paint, or hand
 // back values at the ends of what they take.
 #include "grid/ExtStringGrid.h"
+#include "grid/draw/GridImageList.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
+#include <memory>
 
 using namespace cb::grid;
 
@@ -68,4 +70,79 @@ TEST(CellPaintEdges, PaintEventsThatShrinkTheGridOrHandBackEnds) {
         const QImage img = g.RenderToImage();
         EXPECT_FALSE(img.isNull());
     }
+}
+
+// A paint event of a cell that takes the cell's graphic away (or the rows
+// that hold it) while the cell is being drawn, at its first, second or
+// third call for the cell: the graphic is not drawn from what is gone.
+TEST(CellPaintEdges, PaintEventsThatTakeTheCellsGraphicAway) {
+    // What the event does at its nth call for cell (1, 1).
+    struct TTaker {
+        TExtStringGrid* Grid;
+        bool Rows;
+        int Nth;
+        int Calls = 0;
+        void operator()(int col, int row) {
+            if (col != 1 || row != 1 || ++Calls != Nth) return;
+            if (Rows)
+                Grid->SetRowCount(1);
+            else
+                Grid->RemoveCellGraphic(1, 1);
+        }
+    };
+    const struct {
+        const char* name;
+        TCellType kind;
+        std::function<void(TExtStringGrid&, std::shared_ptr<TTaker>)> set;
+    } cases[] = {
+        {"display text event, progress bar", ctProgress,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnGetDisplText = [take](QObject*, int col, int row, std::string&) { (*take)(col, row); };
+         }},
+        {"display text event, data image", ctDataImage,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnGetDisplText = [take](QObject*, int col, int row, std::string&) { (*take)(col, row); };
+         }},
+        {"password event, check box", ctCheckBox,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnIsPasswordCell = [take](QObject*, int row, int col, bool&) { (*take)(col, row); };
+         }},
+        {"check-true event, data check box", ctDataCheckBox,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnGetCheckTrue = [take](QObject*, int col, int row, std::string&) { (*take)(col, row); };
+         }},
+        {"can-edit event, radio group", ctRadio,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnCanEditCell = [take](QObject*, int row, int col, bool&) { (*take)(col, row); };
+         }},
+        {"alignment event, rotated text", ctRotated,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnGetAlignment = [take](QObject*, int row, int col, TAlignment&, TVAlignment&) { (*take)(col, row); };
+         }},
+        {"display text event, rotated text", ctRotated,
+         [](TExtStringGrid& g, std::shared_ptr<TTaker> take) {
+             g.OnGetDisplText = [take](QObject*, int col, int row, std::string&) { (*take)(col, row); };
+         }},
+    };
+    for (const bool rows : {false, true})
+        for (int nth = 1; nth <= 3; ++nth)
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + (rows ? ", takes the rows" : ", takes the graphic") + " at call " +
+                             std::to_string(nth));
+                TExtStringGrid g;
+                g.resize(300, 200);
+                g.SetColCount(4);
+                g.SetRowCount(5);
+                g.SetCells(1, 1, "50");
+                TGridImageList images(16, 16);
+                g.GridImages = &images;
+                TCellGraphic* graphic = g.CreateCellGraphic(1, 1);
+                graphic->CellType = c.kind;
+                graphic->RadioItems = {"a", "b", "c"};
+                auto take = std::make_shared<TTaker>(TTaker{&g, rows, nth});
+                c.set(g, take);
+                const QImage img = g.RenderToImage();
+                EXPECT_FALSE(img.isNull());
+                g.GridImages = nullptr;
+            }
 }

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -441,4 +443,82 @@ TEST(FlatComboTest, HotFrameButtonWidthAndDropWidth) {
 
     combo->SetFlat(false);
     EXPECT_TRUE(combo->Ctl3D());
+}
+
+// A combo disabled while flat shows the parent's colour; switched to the
+// toolkit's look meanwhile and enabled again, it has its own colour back.
+TEST(FlatComboTest, EnabledAgainAfterLeavingTheFlatLookItHasItsOwnColour) {
+    QWidget form;
+    QPalette parentLook = form.palette();
+    parentLook.setColor(QPalette::Window, QColor(0x20, 0x40, 0x60));
+    form.setPalette(parentLook);
+    auto* combo = new TExtGridComboBox(&form);
+    QPalette own = combo->palette();
+    own.setColor(QPalette::Base, QColor(0xF0, 0xE0, 0x10));
+    combo->setPalette(own);
+    combo->setEnabled(false);
+    EXPECT_EQ(combo->palette().color(QPalette::Base), QColor(0x20, 0x40, 0x60));
+    combo->SetFlat(false);
+    combo->setEnabled(true);
+    EXPECT_EQ(combo->palette().color(QPalette::Base), QColor(0xF0, 0xE0, 0x10));
+    // Disabled without the flat look, it keeps its colour throughout.
+    combo->setEnabled(false);
+    combo->SetFlat(true);
+    combo->setEnabled(true);
+    EXPECT_EQ(combo->palette().color(QPalette::Base), QColor(0xF0, 0xE0, 0x10));
+}
+
+// A press whose handler frees the control (or the form it sits on) ends
+// there: nothing of the control is touched afterwards.
+TEST(ControlHandlers, APressWhoseHandlerFreesTheControlEndsThere) {
+    struct TCase {
+        const char* Name;
+        // Makes the control on the form, sets its handler to free, and
+        // gives the widget to press.
+        std::function<QWidget*(QWidget& form, std::function<void()> free)> Make;
+    };
+    const TCase cases[] = {
+        {"spin button, up arrow",
+         [](QWidget& form, std::function<void()> free) -> QWidget* {
+             auto* spin = new TExtGridSpinButton(&form);
+             spin->OnUpClick = [free](QObject*) { free(); };
+             return &spin->UpButton();
+         }},
+        {"spin button, down arrow",
+         [](QWidget& form, std::function<void()> free) -> QWidget* {
+             auto* spin = new TExtGridSpinButton(&form);
+             spin->OnDownClick = [free](QObject*) { free(); };
+             return &spin->DownButton();
+         }},
+        {"edit with button",
+         [](QWidget& form, std::function<void()> free) -> QWidget* {
+             auto* edit = new TExtGridEditBtn(&form);
+             edit->OnClickBtn = [free](QObject*) { free(); };
+             return &edit->ButtonContainer().Button();
+         }},
+    };
+    for (const TCase& c : cases)
+        for (bool wholeForm : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (wholeForm ? ", frees the form" : ", frees the control"));
+            auto* form = new QWidget;
+            form->resize(160, 60);
+            QWidget* control = nullptr;
+            QPointer<QWidget> pressed = c.Make(*form, [&] {
+                if (wholeForm)
+                    delete form;
+                else
+                    delete control;
+            });
+            control = pressed->parentWidget();
+            while (control->parentWidget() != form) control = control->parentWidget();
+            control->setGeometry(5, 5, 120, 24);
+            QPointer<QWidget> alive(form);
+            form->show();
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(pressed, &press);
+            EXPECT_TRUE(pressed.isNull());
+            EXPECT_EQ(alive.isNull(), wholeForm);
+            delete alive.data();
+        }
 }

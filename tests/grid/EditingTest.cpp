@@ -1034,11 +1034,15 @@ TEST_F(EditingGrid, PasteIntoTheEditorTakesTheGridsEventsAndLimits) {
     Grid.FocusCell(2, 2, true);
     QTest::keyClick(&Grid, Qt::Key_F2);
     TExtInplaceEdit* edit = EditPartOf(Grid)->InplaceEdit();
+    // OnClipboardPaste is asked before the kind's rule: a paste the rule
+    // refuses is asked too, one past the length limit is not.
     edit->PasteText("-5");
     EXPECT_EQ(edit->Text(), "");
     edit->PasteText(QString(33000, QChar('9')));
     EXPECT_EQ(edit->Text().size(), 33000);
-    EXPECT_EQ(log, (std::vector<std::string>{"paste from edit"}));
+    edit->PasteText(QString(7001, QChar('9')));
+    EXPECT_EQ(edit->Text().size(), 33000);
+    EXPECT_EQ(log, (std::vector<std::string>{"paste from edit", "paste from edit"}));
     QTest::keyClick(Focus(), Qt::Key_Escape);
 }
 

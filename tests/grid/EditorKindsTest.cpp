@@ -771,6 +771,23 @@ TEST_F(ControlEditing, EditLinkFollowsItsProtocolAndKeyWishes) {
     Grid.SetEditLink(nullptr);
 }
 
+// OnGetEditorProp may free the link it is handed: the edit does not start,
+// no editor shows, and the cell keeps its text.
+TEST_F(ControlEditing, AnEditorPropHandlerThatFreesTheLinkEndsTheStart) {
+    Kind = edCustom;
+    auto* link = new TLineLink;
+    Grid.SetEditLink(link);
+    Grid.OnGetEditorProp = [](QObject*, int, int, TEditLink* l) { delete l; };
+    Grid.SetCells(2, 2, "kept");
+    Grid.FocusCell(2, 2, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    EXPECT_EQ(Grid.EditLink(), nullptr);
+    EXPECT_FALSE(Grid.EditorShown());
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "kept");
+    Grid.OnGetEditorProp = nullptr;
+}
+
 // A link whose control is a list: a double click on an item ends the edit
 // with that item (CloseEditor); its own key handler follows the link's key
 // rule (HandleEditorKey). In a popup, the popup goes with the edit.

@@ -6,13 +6,19 @@
 // is left still paints.
 #include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
+#include "grid/EditLink.h"
 #include "grid/GridAccess.h"
+#include "grid/controls/EditWithButton.h"
+#include "grid/controls/SpinEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
@@ -411,6 +417,159 @@ TEST(HandlerLifetimePaths, AdvanceHandlersThatFreeOrEmptyTheGridEndTheAdvance) {
                 c.set(grid, act);
             }));
             Key(g, Qt::Key_Return);
+            ExpectLeft(g, free, calls);
+            delete g.data();
+        }
+}
+
+// The operations that insert, remove and clear rows and columns, and the
+// file import, report their change through OnCellsChanged; a handler that
+// frees or empties the grid there ends the operation.
+TEST(HandlerLifetimePaths, ACellsChangedHandlerThatFreesOrEmptiesTheGridEndsTheOperation) {
+    const QString csv = QDir::temp().filePath("cells_changed_frees_the_grid.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a;b;c\n1;2;3\n4;5;6\n");
+    }
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> act;
+    } cases[] = {
+        {"remove rows", [](TExtStringGrid& g) { g.RemoveRows(2, 3); }},
+        {"remove columns", [](TExtStringGrid& g) { g.RemoveCols(1, 2); }},
+        {"clear a block", [](TExtStringGrid& g) { g.ClearRect(1, 1, 3, 4); }},
+        {"clear a row range", [](TExtStringGrid& g) { g.ClearRowRange(2, 2); }},
+        {"clear all cells", [](TExtStringGrid& g) { g.ClearAllCells(); }},
+        {"cut rows", [](TExtStringGrid& g) { g.CutRows(1, 2); }},
+        {"remove the selected rows",
+         [](TExtStringGrid& g) {
+             g.SetSelection({1, 2, 3, 5});
+             g.RemoveSelectedRows();
+         }},
+        {"import a file", [&csv](TExtStringGrid& g) { g.ImportCSVFile(csv.toStdString()); }},
+        {"append a file", [&csv](TExtStringGrid& g) { g.ImportCSV(csv.toStdString(), true); }},
+    };
+    for (const bool free : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (free ? ", frees" : ", empties"));
+            int calls = 0;
+            QPointer<TExtStringGrid> g(ShownGrid(free, calls, [](TExtStringGrid& g, TAct act) {
+                for (int r = 0; r < g.RowCount(); ++r)
+                    for (int col = 0; col < g.ColCount(); ++col) g.SetCells(col, r, "x");
+                g.FloatingFooter.SetVisible(true);
+                g.OnCellsChanged = [act](QObject*, const TGridRect&) { act(); };
+            }));
+            c.act(*g);
+            ExpectLeft(g, free, calls);
+            delete g.data();
+        }
+    QFile::remove(csv);
+}
+
+namespace {
+
+// A link whose line edit the grid holds while it edits (a grid freed with
+// the edit open takes it along).
+class TGuardedLink : public TEditLink {
+public:
+    QPointer<QLineEdit> Edit;
+    QWidget* EditorControl() override { return Edit; }
+    void BuildEditor(QWidget* parent) override {
+        if (!Edit) Edit = new QLineEdit(parent);
+    }
+    std::string ReadEditorValue() override { return Edit ? Edit->text().toStdString() : std::string(); }
+    void WriteEditorValue(const std::string& v) override {
+        if (Edit) Edit->setText(QString::fromStdString(v));
+    }
+    ~TGuardedLink() override { delete Edit.data(); }
+};
+
+}  // namespace
+
+// The events the cell editors fire while the user works in them: a handler
+// that frees or empties the grid ends the gesture in the editor.
+TEST(HandlerLifetimePaths, EditorEventsThatFreeOrEmptyTheGridEndTheGesture) {
+    TGuardedLink link;
+    const struct {
+        const char* name;
+        TEditorType kind;
+        std::function<void(TExtStringGrid&, TAct)> set;
+        std::function<void(QWidget* editor)> drive;
+    } cases[] = {
+        {"spin arrow", edSpinEdit,
+         [](TExtStringGrid& g, TAct act) { g.OnSpinClick = [act](QObject*, int, int, int, bool) { act(); }; },
+         [](QWidget* editor) {
+             auto* spin = dynamic_cast<TExtGridSpinEdit*>(editor);
+             ASSERT_NE(spin, nullptr);
+             QPointer<QWidget> up(&spin->Button().UpButton());
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QApplication::sendEvent(up, &press);
+             if (!up) return;
+             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
+                                 Qt::NoButton, Qt::NoModifier);
+             QApplication::sendEvent(up, &release);
+         }},
+        {"spin Page Up", edSpinEdit,
+         [](TExtStringGrid& g, TAct act) { g.OnSpinClick = [act](QObject*, int, int, int, bool) { act(); }; },
+         [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_PageUp); }},
+        {"ellipsis button", edEditBtn,
+         [](TExtStringGrid& g, TAct act) { g.OnEllipsClick = [act](QObject*, int, int, std::string&) { act(); }; },
+         [](QWidget* editor) {
+             auto* edit = dynamic_cast<TExtGridEditBtn*>(editor);
+             ASSERT_NE(edit, nullptr);
+             QPointer<QWidget> button(&edit->ButtonContainer().Button());
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QApplication::sendEvent(button, &press);
+         }},
+        {"ellipsis key", edEditBtn,
+         [](TExtStringGrid& g, TAct act) { g.OnEllipsClick = [act](QObject*, int, int, std::string&) { act(); }; },
+         [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_F4); }},
+        {"paste asked per cell", edNormal,
+         [](TExtStringGrid& g, TAct act) {
+             g.OnClipboardBeforePasteCell = [act](QObject*, int, int, std::string&, bool&) { act(); };
+         },
+         [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); }},
+        {"paste", edNormal,
+         [](TExtStringGrid& g, TAct act) { g.OnClipboardPaste = [act](QObject*, bool&) { act(); }; },
+         [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); }},
+        {"cut", edNormal, [](TExtStringGrid& g, TAct act) { g.OnClipboardCut = [act](QObject*, bool&) { act(); }; },
+         [](QWidget* editor) {
+             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"copy", edNormal, [](TExtStringGrid& g, TAct act) { g.OnClipboardCopy = [act](QObject*, bool&) { act(); }; },
+         [](QWidget* editor) {
+             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+         }},
+        {"link's editor settings", edCustom,
+         [&link](TExtStringGrid& g, TAct act) {
+             g.SetEditLink(&link);
+             g.OnGetEditorProp = [act](QObject*, int, int, TEditLink*) { act(); };
+         },
+         [](QWidget*) {}},
+    };
+    for (const bool free : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (free ? ", frees" : ", empties"));
+            int calls = 0;
+            const TEditorType kind = c.kind;
+            QPointer<TExtStringGrid> g(ShownGrid(free, calls, [&](TExtStringGrid& grid, TAct act) {
+                grid.SetOptions(grid.Options() | goEditing);
+                grid.OnGetEditorType = [kind](QObject*, int, int, TEditorType& k) { k = kind; };
+                grid.SetCells(2, 3, "12");
+                grid.FocusCell(2, 3, true);
+                c.set(grid, act);
+            }));
+            QApplication::clipboard()->setText("34");
+            g->activateWindow();
+            g->setFocus();
+            Key(g, Qt::Key_F2);
+            QWidget* editor = g ? QApplication::focusWidget() : nullptr;
+            if (g && editor && editor != g.data()) c.drive(editor);
             ExpectLeft(g, free, calls);
             delete g.data();
         }

@@ -42,6 +42,29 @@ TEST(TypedLookup, BackspaceDropsAWholeCharacter) {
     EXPECT_EQ(g.LookupText(), "");
 }
 
+// Clearing all cells forgets what was typed: the next letter starts a new
+// lookup rather than going on from the old text.
+TEST(TypedLookup, ClearingAllCellsForgetsTheTypedText) {
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(4);
+    g.SetCells(1, 1, "ab");
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.Navigation.AutoGotoWhenSorted = true;
+    g.Navigation.AutoGotoIncremental = true;
+    g.FocusCell(1, 2, true);
+    Type(g, "a");
+    EXPECT_EQ(g.LookupText(), "a");
+    g.ClearAllCells();
+    EXPECT_EQ(g.LookupText(), "");
+    g.SetCells(1, 3, "b");
+    Type(g, "b");
+    EXPECT_EQ(g.LookupText(), "b");
+    EXPECT_EQ(g.Row(), 3);
+}
+
 TEST(TypedLookup, ALetterWithALongerUpperCaseFindsItsRow) {
     TExtStringGrid g;
     g.SetColCount(3);

@@ -185,3 +185,24 @@ TEST(WideStrings, TextAsOneStringAndTheStoredProperty) {
         EXPECT_EQ(ItemsOf(read.Items()), (std::vector<std::u16string>{u"abc", u"\u00E4"}));
     }
 }
+
+// A move to a place the list does not have is refused before anything
+// moves: the item stays where it was.
+TEST(WideStrings, AMoveOutOfTheListKeepsTheItem) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    int a = 1;
+    items.AddObject(u"a", &a);
+    items.Add(u"b");
+    items.Add(u"c");
+    for (int to : {3, 4, -1}) {
+        SCOPED_TRACE(to);
+        EXPECT_THROW(items.Move(0, to), cb::rtl::EListError);
+        EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"a", u"b", u"c"}));
+        EXPECT_EQ(items.GetObject(0), &a);
+        EXPECT_FALSE(items.Updating());
+    }
+    items.Move(0, 2);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"b", u"c", u"a"}));
+    EXPECT_EQ(items.GetObject(2), &a);
+}
