@@ -25,6 +25,14 @@ bool isGif(const std::vector<uint8_t>& b) {
     return b.size() >= 5 && std::memcmp(b.data(), "GIF8", 4) == 0;
 }
 
+// Runs a change handler through a copy: it may free the picture, and the
+// handler held by the picture with it.
+void changed(const std::function<void()>& handler) {
+    if (!handler) return;
+    const std::function<void()> copy = handler;
+    copy();
+}
+
 }  // namespace
 
 std::vector<size_t> GifFrameOffsets(const uint8_t* data, size_t size) {
@@ -86,7 +94,7 @@ void THTMLPicture::LoadFromBytes(std::vector<uint8_t> bytes) {
         clear();
         throw;
     }
-    if (OnChange) OnChange();
+    changed(OnChange);
 }
 
 void THTMLPicture::LoadFromFile(const std::string& fileName) {
@@ -139,7 +147,7 @@ void THTMLPicture::Assign(const THTMLPicture* source) {
     } catch (const std::exception&) {
         clear();
     }
-    if (OnChange) OnChange();
+    changed(OnChange);
 }
 
 bool THTMLPicture::Empty() const {
@@ -171,7 +179,7 @@ void THTMLPicture::SetFrame(int frame) {
     } catch (const std::exception&) {
         clear();
     }
-    if (OnFrameChange) OnFrameChange();
+    changed(OnFrameChange);
 }
 
 void THTMLPicture::Draw(TCanvas& canvas, const TRect& r) const {

@@ -19,7 +19,11 @@ namespace cb::grid {
 
 using namespace cb::gfx;
 
-TMarkupLabel::TMarkupLabel(QWidget* parent) : QWidget(parent) {
+namespace {
+using TAlive = cb::desktop::TWidgetAlive<TMarkupLabel>;
+}  // namespace
+
+TMarkupLabel::TMarkupLabel(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     setMouseTracking(true);
     Images.OnChanged = [this] { update(); };
     FFont.SetName("Tahoma");
@@ -190,6 +194,7 @@ std::string TMarkupLabel::HintText(int x, int y, bool* markup) {
     if (AnchorHint) {
         std::string target = LinkAt(x, y);
         if (!target.empty()) {
+            // The handler may free the label: the text is the caller's then.
             if (OnAnchorHint) OnAnchorHint(this, target);
             return target;
         }
@@ -255,7 +260,11 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
             if (AnchorHint) QToolTip::hideText();
             setCursor(Qt::PointingHandCursor);
             FHandCursor = true;
-            if (OnAnchorEnter) OnAnchorEnter(this, target);
+            if (OnAnchorEnter) {
+                const TAlive alive(this);  // the handler may free the label
+                OnAnchorEnter(this, target);
+                if (!alive) return;
+            }
             FLastTarget = target;
             FLastLink = number;
             FHoveredLink = number;
@@ -267,7 +276,11 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
         FLastTarget.clear();
         FLastLink = -1;
         FHoveredLink = -1;
-        if (OnAnchorExit) OnAnchorExit(this, std::string());
+        if (OnAnchorExit) {
+            const TAlive alive(this);  // the handler may free the label
+            OnAnchorExit(this, std::string());
+            if (!alive) return;
+        }
         if (FHover) update();
     }
     QWidget::mouseMoveEvent(e);
@@ -275,7 +288,11 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
 
 void TMarkupLabel::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
-    if (OnMouseDown) OnMouseDown(this, p.x(), p.y());
+    if (OnMouseDown) {
+        const TAlive alive(this);  // the handler may free the label
+        OnMouseDown(this, p.x(), p.y());
+        if (!alive) return;
+    }
     const std::string target = LinkAt(p.x(), p.y());
     if (target.empty()) return;
     // Web and mail addresses go to the desktop; other targets to OnAnchorClick.
@@ -304,10 +321,29 @@ void TMarkupLabel::leaveEvent(QEvent* e) {
 }
 
 bool TMarkupLabel::event(QEvent* e) {
+    if (!Counts(e)) return QWidget::event(e);
+    // Freed and waiting for Qt: its handlers are not called again.
+    if (Gone()) {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::ToolTip:
+            return true;
+        default:
+            break;
+        }
+    }
+    const cb::desktop::TWidgetBusy busy(*this);
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         bool markup = false;
+        const TAlive alive(this);  // OnAnchorHint may free the label
         const std::string hint = HintText(help->pos().x(), help->pos().y(), &markup);
+        if (!alive) return true;
         if (hint.empty()) {
             QToolTip::hideText();
             if (FHintWindow) FHintWindow->hide();

@@ -5,6 +5,7 @@
 #include "grid/markup/HTMLPicture.h"
 #include "grid/markup/MarkupRenderer.h"
 #include "grid/util/GridTypes.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/GdiObjects.h"
 
 #include <QWidget>
@@ -37,10 +38,13 @@ enum TLabelAlign : std::uint8_t {
     alClient
 };
 
-class TMarkupLabel : public QWidget {
+// Any of its handlers may free the label or its window (FreeableWidget.h):
+// the label then does nothing more and goes once Qt is done with it.
+class TMarkupLabel : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TMarkupLabel(QWidget* parent = nullptr);
     ~TMarkupLabel() override;
+    static void operator delete(TMarkupLabel* label, std::destroying_delete_t) { Free(label); }
 
     // Line breaks in the given text are dropped: lines join without a blank.
     void SetHTMLText(const std::string& text);

@@ -186,6 +186,14 @@ private:
         c.FillRect(r);
         c.Brush().SetStyle(bsClear);
     }
+    // A run's size, its tabs expanded to stops of eight average characters
+    // from the run's start.
+    TSize runExtent(const std::string& text) {
+        if (text.find('\t') == std::string::npos) return c.TextExtent(text);
+        TRect r{0, 0, 0, 0};
+        c.DrawText(text, r, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+        return {r.Right - r.Left, c.TextExtent(text).cy};
+    }
     TPictureRef resolve(std::string_view src);
     void drawPicture(const TPictureRef& p, int x, int y, int w, int h, bool sized);
 
@@ -355,7 +363,7 @@ TStep TRenderer::text(const TToken& t, TLineRun& r) {
         return TStep::Next;
     }
     applyFont(s.Font);
-    const TSize ext = c.TextExtent(t.Text);
+    const TSize ext = runExtent(t.Text);
     const int w = ext.cx, h = ext.cy;
     TStep step = TStep::Next;
     if (r.Measuring) {
@@ -721,6 +729,9 @@ void TRenderer::paintRun(const TToken& t, const TLineRun& r, int x, int w, int h
         if (clip) {
             TRect tr{x + dx, bottom - h + dx, r.Box.Right + dx, bottom + dx};
             c.DrawText(t.Text, tr, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | DT_EXPANDTABS | DT_END_ELLIPSIS);
+        } else if (t.Text.find('\t') != std::string::npos) {
+            TRect tr{x + dx, bottom - h + dx, x + w + dx, bottom + dx};
+            c.DrawText(t.Text, tr, DT_SINGLELINE | DT_BOTTOM | DT_NOPREFIX | DT_EXPANDTABS | DT_NOCLIP);
         } else {
             c.TextOut(x + dx, bottom - h + dx, t.Text);
         }

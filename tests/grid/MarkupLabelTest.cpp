@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QImage>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -239,6 +241,100 @@ TEST(LabelFrames, WidthsAtTheEndsOfAnInt) {
                 EXPECT_FALSE(l.grab().toImage().isNull()) << at;
                 EXPECT_TRUE(l.LinkAt(30, 15).empty()) << at;
             }
+}
+
+// Each of the label's events with a handler that frees the label, or the
+// window that owns it, driven as the mouse and the hint drive them. The
+// label goes once Qt is done with it; faults show under the sanitizers.
+TEST(LabelFreedFromItsEvents, EveryEventMayFreeTheLabelOrItsWindow) {
+    enum TVictim {
+        vLabel,
+        vWindow
+    };
+    enum TEventKind {
+        eMouseDown,
+        eAnchorClick,
+        eAnchorEnter,
+        eAnchorExit,
+        eAnchorHint,
+        eMouseEnter,
+        eMouseLeave
+    };
+    const char* const kinds[] = {"OnMouseDown", "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
+                                 "OnAnchorHint", "OnMouseEnter",  "OnMouseLeave"};
+    for (TEventKind kind : {eMouseDown, eAnchorClick, eAnchorEnter, eAnchorExit, eAnchorHint, eMouseEnter, eMouseLeave})
+        for (TVictim victim : {vLabel, vWindow}) {
+            SCOPED_TRACE(std::string(kinds[kind]) + (victim == vLabel ? " frees the label" : " frees its window"));
+            auto window = std::make_unique<QWidget>();
+            window->resize(300, 60);
+            QPointer<TMarkupLabel> label = new TMarkupLabel(window.get());
+            label->resize(300, 60);
+            label->Font().SetName("Arial");
+            label->Font().SetSize(10);
+            label->SetHTMLText("<a href=\"42\">link</a> plain text");
+            label->SetHover(true);
+            label->AnchorHint = true;
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+            cb::gfx::TCanvas c;
+            c.Font().Assign(label->Font());
+            const QPoint onLink(1 + c.TextWidth("link") / 2, c.TextMetrics().Height / 2);
+            const QPoint offLink(250, 50);
+            int calls = 0;
+            const auto move = [&](QPoint at) {
+                QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(label->mapToGlobal(at)), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(label, &e);
+            };
+            const auto free = [&] {
+                ++calls;
+                if (victim == vLabel)
+                    delete label.data();
+                else
+                    window.reset();
+            };
+            switch (kind) {
+            case eMouseDown:
+                label->OnMouseDown = [&](TMarkupLabel*, int, int) { free(); };
+                QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+                break;
+            case eAnchorClick:
+                label->OnAnchorClick = [&](TMarkupLabel*, const std::string&) { free(); };
+                QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+                break;
+            case eAnchorEnter:
+                label->OnAnchorEnter = [&](TMarkupLabel*, const std::string&) { free(); };
+                move(onLink);
+                break;
+            case eAnchorExit:
+                label->OnAnchorExit = [&](TMarkupLabel*, const std::string&) { free(); };
+                move(onLink);
+                if (label) move(offLink);
+                break;
+            case eAnchorHint: {
+                label->OnAnchorHint = [&](TMarkupLabel*, std::string&) { free(); };
+                QHelpEvent help(QEvent::ToolTip, onLink, label->mapToGlobal(onLink));
+                QApplication::sendEvent(label, &help);
+                break;
+            }
+            case eMouseEnter: {
+                label->OnMouseEnter = [&](TMarkupLabel*) { free(); };
+                QEnterEvent enter{QPointF(onLink), QPointF(onLink), QPointF(label->mapToGlobal(onLink))};
+                QApplication::sendEvent(label, &enter);
+                break;
+            }
+            case eMouseLeave: {
+                label->OnMouseLeave = [&](TMarkupLabel*) { free(); };
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(label, &leave);
+                break;
+            }
+            }
+            EXPECT_EQ(calls, 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(label.isNull());
+        }
 }
 
 // A change of the label's image list repaints it.

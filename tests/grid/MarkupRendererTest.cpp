@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/Strings.h"
 
@@ -687,6 +689,130 @@ TEST(MarkupRenderer, EscapedTextIsShownAsItStands) {
     EXPECT_EQ(cache.Count(), 1);
     EXPECT_TRUE(cache.Item(0)->Empty());
     EXPECT_EQ(r.Width, c.Measure("after").Width);
+}
+
+}  // namespace
+
+namespace {
+
+// A check box or radio button is checked by "TRUE" in any case, and by
+// nothing else.
+TEST(MarkupControls, CheckBoxesAreCheckedByTrueInAnyCase) {
+    for (const char* type : {"CHECK", "RADIO"}) {
+        const auto drawn = [&](const char* value) {
+            Canvas c;
+            THTMLRenderInput in;
+            in.Rect = {0, 0, 60, 40};
+            c.Render(std::string("<control type=\"") + type + "\" id=\"c\" value=\"" + value + "\" width=\"16\">", in);
+            return c.Image.copy(0, 0, 24, 40);
+        };
+        const QImage checked = drawn("TRUE");
+        const QImage unchecked = drawn("FALSE");
+        EXPECT_NE(checked, unchecked) << type;
+        for (const char* v : {"true", "True", "tRUE"}) EXPECT_EQ(drawn(v), checked) << type << " " << v;
+        for (const char* v : {"", "1", "yes", "TRUE "}) EXPECT_EQ(drawn(v), unchecked) << type << " " << v;
+    }
+}
+
+// Attribute names are found outside the quoted values and never as the end
+// of a longer name: a value holding "ID=" or "TYPE=" leaves the tag's own.
+TEST(MarkupControls, AttributeNamesInsideValuesAreNotTaken) {
+    const struct {
+        const char* Tag;
+        const char* Type;
+        const char* ID;
+        const char* Value;
+        const char* Width;
+    } cases[] = {
+        {"<CONTROL VALUE=\"PAID=1 ID=x\" ID=\"real\" TYPE=\"EDIT\" WIDTH=\"40\">", "EDIT", "real", "PAID=1 ID=x", "40"},
+        {"<CONTROL PAID=\"no\" ID=\"real\" TYPE=\"edit\" WIDTH=\"40\">", "EDIT", "real", "", "40"},
+        {"<CONTROL VALUE=\"TYPE=\" TYPE=\"BUTTON\" ID=\"b\" WIDTH=\"9\">", "BUTTON", "b", "TYPE=", "9"},
+        {"<CONTROL ID=\"a\" TYPE=\"CHECK\">", "CHECK", "a", "", ""},
+    };
+    for (const auto& c : cases) {
+        const THTMLControlTag t = ParseHTMLControlTag(c.Tag);
+        EXPECT_EQ(t.Type, c.Type) << c.Tag;
+        EXPECT_EQ(t.ID, c.ID) << c.Tag;
+        EXPECT_EQ(t.Value, c.Value) << c.Tag;
+        EXPECT_EQ(t.Width, c.Width) << c.Tag;
+    }
+}
+
+// Tabs in a run are expanded to the next tab stop (every 8 average
+// character widths from the run's start), when measured and when drawn.
+TEST(MarkupRenderer, TabsAreExpandedToTabStops) {
+    Canvas c;
+    const int stop = 8 * c.C.TextMetrics().AveCharWidth;
+    ASSERT_GT(stop, 0);
+    const int b = c.Measure("b").Width;
+    EXPECT_EQ(c.Measure("a\tb").Width, stop + b);
+    EXPECT_EQ(c.Measure("\tb").Width, stop + b);
+    EXPECT_EQ(c.Measure("<b></b>a\tb", 400, false).Width, stop + b);
+    // Drawn where it was measured: the "b" stands after the tab stop.
+    THTMLRenderInput in;
+    in.Rect = {0, 0, 400, 100};
+    c.Render("a\tMMM", in);
+    int firstInkAfterA = -1;
+    const int aw = c.Measure("a").Width;
+    for (int x = aw + 2; x < 400 && firstInkAfterA < 0; ++x)
+        for (int y = 0; y < c.Gh(); ++y)
+            if (IsDark(Px(c.Image, x, y))) {
+                firstInkAfterA = x;
+                break;
+            }
+    EXPECT_GE(firstInkAfterA, 1 + stop);
+    EXPECT_LE(firstInkAfterA, 1 + stop + 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture's change handlers may free the picture (its container or cache
+// emptied, as a label does when its text changes) and still read what they
+// hold: every way of loading, assigning and choosing a frame.
+TEST(MarkupPictures, ChangeHandlersMayFreeThePicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("p.gif").toStdString();
+    {
+        const std::vector<uint8_t> bytes = ThreeFrameGif();
+        cb::rtl::WriteFileAtomic(file, std::string(bytes.begin(), bytes.end()));
+    }
+    THTMLPicture source;
+    source.LoadFromBytes(ThreeFrameGif());
+    const struct {
+        const char* Name;
+        bool FrameEvent;
+        std::function<void(THTMLPicture&)> Change;
+    } cases[] = {
+        {"LoadFromBytes", false, [](THTMLPicture& p) { p.LoadFromBytes(ThreeFrameGif()); }},
+        {"LoadFromFile", false, [&](THTMLPicture& p) { p.LoadFromFile(file); }},
+        {"LoadFromAddress", false, [&](THTMLPicture& p) { p.LoadFromAddress("file://" + file); }},
+        {"Assign", false, [&](THTMLPicture& p) { p.Assign(&source); }},
+        {"SetFrame", true, [](THTMLPicture& p) { p.SetFrame(2); }},
+    };
+    for (const auto& c : cases) {
+        TPictureContainer container;
+        THTMLPicture& picture = container.Add("pic").Picture;
+        picture.LoadFromBytes(ThreeFrameGif());
+        int calls = 0;
+        const std::string note = std::string(200, 'x');  // held by the handler, read after the picture went
+        std::string seen;
+        auto handler = [&container, &calls, &seen, note] {
+            container.Clear();
+            ++calls;
+            seen = note;
+        };
+        if (c.FrameEvent)
+            picture.OnFrameChange = handler;
+        else
+            picture.OnChange = handler;
+        c.Change(picture);
+        EXPECT_EQ(calls, 1) << c.Name;
+        EXPECT_EQ(seen, note) << c.Name;
+        EXPECT_EQ(container.Count(), 0) << c.Name;
+    }
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include "grid/util/SortIndexList.h"
 #include "grid/util/TextUtils.h"
 
+#include "platform/gfx/Canvas.h"
 #include "platform/rtl/CaseFold.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,36 @@ TEST(GridUtils, QuotesInCsvFields) {
 TEST(GridUtils, HalveColor) {
     EXPECT_EQ(HalveColor(0xC0C0C0), 0x606060u);
     EXPECT_EQ(HalveColor(0x0000FF), 0x00007Fu);
+}
+
+// The pie of a progress: the elapsed sector, clockwise from twelve
+// o'clock, is filled; the rest of the disc stays as it was. Probed at the
+// middle of each quarter of a 41 x 41 disc.
+TEST(GridUtils, PieProgressFillsTheElapsedSector) {
+    const struct {
+        int Percent;
+        bool TopRight, BottomRight, BottomLeft, TopLeft;
+    } cases[] = {
+        {0, false, false, false, false},   {25, true, false, false, false}, {50, true, true, false, false},
+        {75, true, true, true, false},     {100, true, true, true, true},   {-5, false, false, false, false},
+        {250, true, true, true, true},
+    };
+    for (const auto& c : cases) {
+        QImage image(41, 41, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        cb::gfx::TCanvas canvas;
+        canvas.Attach(&painter);
+        DrawPieProgress(canvas, {0, 0, 41, 41}, cb::gfx::clRed, c.Percent);
+        painter.end();
+        const auto red = [&](int x, int y) { return image.pixelColor(x, y) == QColor(Qt::red); };
+        EXPECT_EQ(red(28, 12), c.TopRight) << c.Percent << " %";
+        EXPECT_EQ(red(28, 28), c.BottomRight) << c.Percent << " %";
+        EXPECT_EQ(red(12, 28), c.BottomLeft) << c.Percent << " %";
+        EXPECT_EQ(red(12, 12), c.TopLeft) << c.Percent << " %";
+        EXPECT_FALSE(red(1, 1)) << c.Percent << " %: outside the disc";
+        EXPECT_NE(image.pixelColor(20, 0), QColor(Qt::white)) << c.Percent << " %: the gray ring";
+    }
 }
 
 TEST(FilterMatch, ConditionLanguage) {
