@@ -560,6 +560,9 @@ public:
     TEditLink* EditLink() const;
     std::function<void(QObject*, int col, int row, std::string& value, bool& valid)> OnCellValidate;
     std::function<void(QObject*)> OnEditingDone;
+    // The caret or the selection of the rich-text editor moved (not while
+    // the editor is filled from its cell).
+    std::function<void(QObject*)> OnRichEditSelectionChange;
     std::function<void(QObject*, int col, int row, std::string& text)> OnEllipsClick;
     std::function<void(QObject*, int col, int row, TEditLink* link)> OnGetEditorProp;
     std::function<void(QObject*, bool& allow)> OnCanAddRow;

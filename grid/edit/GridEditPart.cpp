@@ -764,15 +764,12 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
             }
         }
         if (stay) return;
-        // Backwards onto a covered cell: its base cell.
-        const TGridCoord base = FGrid.FindBaseCell(FGrid.RealColIndex(nc), nr);
-        if (!forward) {
-            nc = FGrid.DisplColIndex(base.X);
-            nr = base.Y;
-        }
         col = nc;
         row = nr;
         if (col == oldCol && row == oldRow) return;
+        // A covered cell is part of its range, which is visited at its base:
+        // the advance goes past it, forward and back alike.
+        const TGridCoord base{FGrid.RealColIndex(col), row};
         if (!IsCellEditable(base.X, base.Y)) continue;
         bool allow = true;
         FGrid.Fire(FGrid.OnCellChanging, &FGrid, oldRow, oldCol, row, col, allow);

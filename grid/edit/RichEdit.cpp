@@ -19,7 +19,19 @@ TExtRichEdit::TExtRichEdit(TExtStringGrid& grid) : QTextEdit(&grid), FGrid(grid)
     document()->setDocumentMargin(2);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this](const QSizeF& size) { ContentResized(size); });
+    // The caret is an empty selection: a move of either end is reported,
+    // once, whichever of the two signals tells of it.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { SelectionMoved(); });
+    connect(this, &QTextEdit::selectionChanged, this, [this] { SelectionMoved(); });
     hide();
+}
+
+void TExtRichEdit::SelectionMoved() {
+    const QTextCursor cursor = textCursor();
+    const std::pair<int, int> ends{cursor.anchor(), cursor.position()};
+    if (ends == FSelection) return;
+    FSelection = ends;
+    if (!FLocked && FGrid.OnRichEditSelectionChange) FGrid.OnRichEditSelectionChange(&FGrid);
 }
 
 void TExtRichEdit::ContentResized(const QSizeF& size) {

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace cb::grid {
 
@@ -35,10 +36,14 @@ public:
 
 private:
     void ContentResized(const QSizeF& size);
+    // Fires the grid's OnRichEditSelectionChange when the selection's ends
+    // moved.
+    void SelectionMoved();
     TExtStringGrid& FGrid;  // owner
     int FReqWidth = 0;
     int FReqHeight = 0;
     bool FLocked = false;
+    std::pair<int, int> FSelection{-1, -1};  // anchor and position last reported
 };
 
 }  // namespace cb::grid

@@ -110,7 +110,7 @@ void TExtStringGrid::UpdateAutoColumnSize(int col, int& width) {
 }
 
 void TExtStringGrid::UpdateColumnSize(int col, int& width) {
-    if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+    Fire(OnUpdateColumnSize, this, col, width);
 }
 
 void TExtStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
@@ -427,9 +427,13 @@ void TGridSizer::ColumnSized(int col) {
     // Sizing one column scales the others with it.
     if (const double factor = FState.EndCol(col, g.ColWidths(col)); factor > 0 && g.MouseActions.AllColumnSize)
         ScaleSizes(true, g.FixedCols(), col, factor);
-    if (g.OnEndColumnSize) g.OnEndColumnSize(&g, col);
+    // The handlers may free the grid (the gesture ends in Fire) or take the
+    // column away (nothing more to size).
+    g.Fire(g.OnEndColumnSize, &g, col);
+    if (col >= g.ColCount()) return;
     int width = g.ColWidths(col);
     g.UpdateColumnSize(col, width);
+    if (col >= g.ColCount()) return;
     if (width != g.ColWidths(col)) g.SetColWidths(col, width);
 }
 
@@ -437,7 +441,7 @@ void TGridSizer::RowSized(int row) {
     TExtStringGrid& g = FGrid;
     if (const double factor = FState.EndRow(row, g.RowHeights(row)); factor > 0 && g.MouseActions.AllRowSize)
         ScaleSizes(false, g.FixedRows(), row, factor);
-    if (g.OnEndRowSize) g.OnEndRowSize(&g, row);
+    g.Fire(g.OnEndRowSize, &g, row);
 }
 
 void TGridSizer::NoteSizingStart(TGridState state, int index) {

@@ -68,6 +68,34 @@ TEST_F(MergedGrid, SplittingAnyCellDissolvesTheWholeRange) {
     EXPECT_EQ(grid.GetCellText(1, 1), "base");
 }
 
+// Two rows share a merged range when a column holds both in one vertical
+// range and no column holds them in two different ones.
+TEST(MergedRanges, RowsShareAMergedRangeOnlyWhenNoColumnPartsThem) {
+    struct TCase {
+        const char* Name;
+        std::vector<TGridRect> Ranges;  // merged blocks, columns then rows
+        int A, B;
+        bool Want;
+    };
+    const std::vector<TCase> cases = {
+        {"no ranges", {}, 1, 2, false},
+        {"one tall range", {{1, 1, 1, 3}}, 1, 3, true},
+        {"across only", {{1, 1, 3, 1}, {1, 2, 3, 2}}, 1, 2, false},
+        {"two stacked ranges", {{1, 1, 1, 2}, {1, 3, 1, 4}}, 2, 3, false},
+        {"shared in one column, parted in another", {{1, 1, 1, 3}, {2, 1, 2, 2}, {2, 3, 2, 4}}, 2, 3, false},
+        {"shared in one column, plain in another", {{1, 1, 1, 3}}, 1, 2, true},
+        {"one row inside, one outside", {{1, 1, 1, 2}}, 2, 3, false},
+    };
+    for (const TCase& c : cases) {
+        TExtStringGrid grid;
+        grid.SetColCount(5);
+        grid.SetRowCount(6);
+        for (const TGridRect& r : c.Ranges) grid.MergeCellRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1);
+        EXPECT_EQ(grid.RowsShareMergedRange(c.A, c.B), c.Want) << c.Name;
+        EXPECT_EQ(grid.RowsShareMergedRange(c.B, c.A), c.Want) << c.Name << " (rows swapped)";
+    }
+}
+
 // Rows change places in one way, whichever operation moves them: a merged
 // range stays whole where its rows land one under the other in their
 // order, and is split where they part, its cells keeping their texts, so

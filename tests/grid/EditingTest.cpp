@@ -929,6 +929,41 @@ TEST_F(EditingGrid, AdvanceSkipsCoveredAndUneditableCellsAndStopsAfterOnePass) {
     EXPECT_EQ(Grid.Row(), 2);
 }
 
+// A range over two rows (or two columns across the advance) is one cell:
+// advancing visits it once, at its base, and goes past its covered cells in
+// both directions, forward and back being each other's reverse.
+TEST_F(EditingGrid, AdvancePassesTheCoveredCellsOfTallAndWideRanges) {
+    Grid.SetColCount(4);
+    Grid.SetRowCount(4);
+    Grid.Navigation.AdvanceOnEnter = true;
+    struct TStep {
+        const char* Name;
+        TGridRect Range;  // merged block
+        TAdvanceDirection Direction;
+        int FromCol, FromRow;
+        bool Forward;
+        int Col, Row;
+    };
+    const std::vector<TStep> steps = {
+        {"left-right past a tall range's lower cell", {1, 1, 1, 2}, adLeftRight, 3, 1, true, 2, 2},
+        {"left-right back past it", {1, 1, 1, 2}, adLeftRight, 2, 2, false, 3, 1},
+        {"left-right onto its base", {1, 1, 1, 2}, adLeftRight, 3, 3, true, 1, 1},
+        {"top-bottom past a wide range's right cell", {1, 1, 2, 1}, adTopBottom, 1, 3, true, 2, 2},
+        {"top-bottom back past it", {1, 1, 2, 1}, adTopBottom, 2, 2, false, 1, 3},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.Name);
+        Grid.SplitRangesInto({0, 0, 3, 3});
+        Grid.MergeCellRange(s.Range.Left, s.Range.Top, s.Range.Right - s.Range.Left + 1,
+                            s.Range.Bottom - s.Range.Top + 1);
+        Grid.Navigation.AdvanceDirection = s.Direction;
+        Grid.FocusCell(s.FromCol, s.FromRow, true);
+        Grid.AdvanceCell(s.FromCol, s.FromRow, false, false, s.Forward);
+        EXPECT_EQ(Grid.Col(), s.Col);
+        EXPECT_EQ(Grid.Row(), s.Row);
+    }
+}
+
 TEST_F(EditingGrid, EnterAdvancesAndAdvancingFiresCellChangingOnce) {
     Grid.Navigation.AdvanceOnEnter = true;
     int changing = 0;

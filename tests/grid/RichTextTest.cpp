@@ -236,6 +236,42 @@ TEST_F(RichCells, RichEditorKeepsTheRunsOfTheCell) {
     EXPECT_FALSE(runs[1].Bold);
 }
 
+// The rich-text editor reports every move of its caret or selection through
+// the grid, once per move; opening it on the cell's text reports nothing.
+TEST_F(RichCells, RichEditorReportsSelectionChanges) {
+    Grid.SetOptions(Grid.Options() | goEditing);
+    Grid.OnGetEditorType = [](QObject*, int, int, TEditorType& kind) { kind = edRichEdit; };
+    std::vector<QObject*> senders;
+    Grid.OnRichEditSelectionChange = [&](QObject* sender) { senders.push_back(sender); };
+    QApplication::setActiveWindow(&Grid);
+    Grid.setFocus();
+    Grid.SetCells(1, 1, "{\\rtf1 {\\b bold} plain}");
+    Grid.FocusCell(1, 1, true);
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.EditorShown());
+    EXPECT_TRUE(senders.empty()) << "opening";
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        size_t Reports;
+    } steps[] = {
+        {"caret left", Qt::Key_Left, Qt::NoModifier, 1},
+        {"selection to the start", Qt::Key_Home, Qt::ShiftModifier, 1},
+        {"select all", Qt::Key_A, Qt::ControlModifier, 1},
+        {"shift+end with the caret at the end already", Qt::Key_End, Qt::ShiftModifier, 0},
+        {"typed text", Qt::Key_X, Qt::NoModifier, 1},
+    };
+    for (const auto& s : steps) {
+        senders.clear();
+        QTest::keyClick(QApplication::focusWidget(), s.Key, s.Mods);
+        EXPECT_EQ(senders.size(), s.Reports) << s.Name;
+        for (QObject* sender : senders) EXPECT_EQ(sender, &Grid) << s.Name;
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(Grid.EditorShown());
+}
+
 // With SizeWhileTyping.Height the row grows with the lines typed, never past
 // the bottom of the grid; the text loaded when the editor opens does not
 // resize it.

@@ -10,6 +10,7 @@
 #include "platform/os/RegistryStore.h"
 #include "platform/rtl/IniFile.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -216,6 +217,69 @@ TEST_F(Shown, SizingOneColumnScalesTheOthers) {
     EXPECT_EQ(grid.ColWidths(0), 50);  // fixed
     EXPECT_EQ(grid.ColWidths(2), 101);
     EXPECT_EQ(events, (std::vector<std::string>{"end 2", "update 2 100"}));
+}
+
+// The events at the end of a sizing drag may free the grid or take the sized
+// column (row) away: the drag ends there and touches nothing that went.
+TEST(SizingEvents, HandlersThatFreeOrShrinkTheGridEndTheDrag) {
+    enum TAct { Free, Shrink };
+    struct TCase {
+        const char* Name;
+        bool Rows;
+        int Event;  // 0 OnEndColumnSize / OnEndRowSize, 1 OnUpdateColumnSize
+        TAct Act;
+    };
+    const TCase cases[] = {
+        {"end of a column sizing frees", false, 0, Free},
+        {"column width update frees", false, 1, Free},
+        {"end of a row sizing frees", true, 0, Free},
+        {"end of a column sizing takes the column away", false, 0, Shrink},
+        {"column width update takes the column away", false, 1, Shrink},
+        {"end of a row sizing takes the row away", true, 0, Shrink},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* grid = new TExtStringGrid;
+        QPointer<TExtStringGrid> alive(grid);
+        grid->SetScrollBars(ssNone);
+        grid->SetColCount(4);
+        grid->SetRowCount(4);
+        grid->SetOptions(grid->Options() | goColSizing | goRowSizing);
+        grid->MouseActions.AllColumnSize = true;
+        grid->MouseActions.AllRowSize = true;
+        grid->resize(300, 150);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+        const auto act = [&c, grid] {
+            if (c.Act == Free)
+                delete grid;
+            else if (c.Rows)
+                grid->SetRowCount(2);
+            else
+                grid->SetColCount(2);
+        };
+        if (c.Rows)
+            grid->OnEndRowSize = [act](QObject*, int) { act(); };
+        else if (c.Event == 0)
+            grid->OnEndColumnSize = [act](QObject*, int) { act(); };
+        else
+            grid->OnUpdateColumnSize = [act](QObject*, int, int& width) {
+                act();
+                width += 7;
+            };
+        const TRect r = c.Rows ? grid->CellRect(0, 3) : grid->CellRect(3, 0);
+        const QPoint edge = c.Rows ? QPoint(5, r.Bottom - 1) : QPoint(r.Right - 1, 5);
+        const QPoint to = edge + (c.Rows ? QPoint(0, 20) : QPoint(20, 0));
+        QTest::mousePress(grid, Qt::LeftButton, {}, edge);
+        if (alive) QTest::mouseMove(grid, to);
+        if (alive) QTest::mouseRelease(grid, Qt::LeftButton, {}, to);
+        EXPECT_EQ(bool(alive), c.Act == Shrink);
+        if (alive) {
+            EXPECT_EQ(c.Rows ? grid->RowCount() : grid->ColCount(), 2);
+            EXPECT_NO_THROW(grid->RenderToImage());
+            delete grid;
+        }
+    }
 }
 
 TEST_F(Shown, SizingEdges) {
