@@ -228,7 +228,9 @@ bool TChartSeries::IsLinkedToAxis(const TChartAxis* axis) const {
 }
 
 TChartValueList* TChartSeries::ValueListForAxis(const TChartAxis* axis) {
-    if (!IsLinkedToAxis(axis)) return nullptr;
+    // The depth axes show the series' order, not one of its value lists; a
+    // series with depth values of its own answers them itself.
+    if (!axis || axis->IsDepthAxis() || !IsLinkedToAxis(axis)) return nullptr;
     return axis->Horizontal() ? &XValues() : &YValues();
 }
 

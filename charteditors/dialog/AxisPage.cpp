@@ -392,11 +392,16 @@ void TFormPlotAxis::ConnectLabels() {
         if (!Filling()) FormatChosen(t);
     });
     connect(Button1, &QPushButton::clicked, this, [this, axis] {
+        const bool dateTime = axis()->ShowsDateTime();
         TModalDialog<TFormatEditor> editor(this);
-        editor->IsDate = axis()->ShowsDateTime();
-        editor->Format = CBFormat->currentText().toStdString();
+        editor->IsDate = dateTime;
+        // The dialog reads and builds number pictures with "," and "."; the
+        // combo shows them in the user's separators.
+        const std::string shown = CBFormat->currentText().toStdString();
+        editor->Format = dateTime ? shown : NumberTextToInvariant(shown);
         if (!editor.Exec(this) || !Axis()) return;
-        CBFormat->setCurrentText(QString::fromStdString(editor->Format));
+        CBFormat->setCurrentText(
+            QString::fromStdString(dateTime ? editor->Format : NumberTextToLocal(editor->Format)));
         FormatChosen(CBFormat->currentText());
     });
 }

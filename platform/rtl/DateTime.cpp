@@ -158,20 +158,6 @@ bool StartsNoCase(std::string_view s, std::size_t at, std::string_view what) {
     return true;
 }
 
-bool UsesTwelveHours(std::string_view f) {
-    for (std::size_t i = 0; i < f.size(); ++i) {
-        char c = f[i];
-        if (c == '"' || c == '\'') {
-            std::size_t j = f.find(c, i + 1);
-            if (j == std::string_view::npos) return false;
-            i = j;
-        } else if (StartsNoCase(f, i, "am/pm") || StartsNoCase(f, i, "a/p") || StartsNoCase(f, i, "ampm")) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string Two(int v) {
     std::string s = std::to_string(v);
     return s.size() < 2 ? "0" + s : s;
@@ -181,59 +167,37 @@ void Append(std::string& out, std::string_view f, TDateTime dt, int depth) {
     const TFormatSettings& fs = FormatSettings();
     int y, mo, d, h, mi, s, ms;
     DecodeDateTime(dt, y, mo, d, h, mi, s, ms);
-    const bool twelve = UsesTwelveHours(f);
-    char last = 0;
-    std::size_t i = 0;
-    auto run = [&](char c) {
-        std::size_t n = 0;
-        while (i + n < f.size() && (f[i + n] == c || f[i + n] == c - 'a' + 'A')) ++n;
-        i += n;
-        return static_cast<int>(n);
-    };
-    while (i < f.size()) {
-        char c = f[i];
-        char lc = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-        if (lc >= 'a' && lc <= 'z') {
-            if (lc == 'm' && last == 'h') lc = 'n';
-            last = lc == 'n' ? 'n' : lc;
-        }
-        switch (lc) {
-        case '"':
-        case '\'': {
-            std::size_t j = f.find(c, i + 1);
-            if (j == std::string_view::npos) j = f.size();
-            out.append(f.substr(i + 1, j - i - 1));
-            i = j + 1;
+    bool twelve = false;
+    WalkDateTimePicture(f, [&](const TDateTimePicturePiece& p) {
+        twelve = twelve || p.Kind == TDateTimePicturePiece::pkAmPm || p.Kind == TDateTimePicturePiece::pkAP ||
+                 p.Kind == TDateTimePicturePiece::pkAmPmSettings;
+    });
+    WalkDateTimePicture(f, [&](const TDateTimePicturePiece& p) {
+        const std::size_t n = p.Count;
+        switch (p.Kind) {
+        case TDateTimePicturePiece::pkLiteral:
+        case TDateTimePicturePiece::pkCode:
+            out.append(p.Text);
+            break;
+        case TDateTimePicturePiece::pkYear: {
+            const std::string year = std::to_string(y);
+            out += n <= 2 ? Two(y % 100) : std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year;
             break;
         }
-        case 'y': {
-            int n = run(f[i]);
-            out += n <= 2 ? Two(y % 100)
-                          : std::string(std::to_string(y).size() < 4 ? 4 - std::to_string(y).size() : 0, '0') +
-                                std::to_string(y);
+        case TDateTimePicturePiece::pkMonth:
+            if (n == 1)
+                out += std::to_string(mo);
+            else if (n == 2)
+                out += Two(mo);
+            else if (n == 3)
+                out += fs.ShortMonthNames[static_cast<std::size_t>(mo - 1)];
+            else
+                out += fs.LongMonthNames[static_cast<std::size_t>(mo - 1)];
             break;
-        }
-        case 'm':
-        case 'n':
-            if (c == 'm' || c == 'M' || c == 'n' || c == 'N') {
-                char base = static_cast<char>(f[i] | 0x20);
-                int n = run(base);
-                if (base == 'm' && lc == 'm') {
-                    if (n == 1)
-                        out += std::to_string(mo);
-                    else if (n == 2)
-                        out += Two(mo);
-                    else if (n == 3)
-                        out += fs.ShortMonthNames[static_cast<std::size_t>(mo - 1)];
-                    else
-                        out += fs.LongMonthNames[static_cast<std::size_t>(mo - 1)];
-                } else {
-                    out += n == 1 ? std::to_string(mi) : Two(mi);
-                }
-            }
+        case TDateTimePicturePiece::pkMinute:
+            out += n == 1 ? std::to_string(mi) : Two(mi);
             break;
-        case 'd': {
-            int n = run('d');
+        case TDateTimePicturePiece::pkDay:
             if (n == 1)
                 out += std::to_string(d);
             else if (n == 2)
@@ -245,9 +209,7 @@ void Append(std::string& out, std::string_view f, TDateTime dt, int depth) {
             else if (depth < 2)
                 Append(out, n == 5 ? fs.ShortDateFormat : fs.LongDateFormat, dt, depth + 1);
             break;
-        }
-        case 'h': {
-            int n = run('h');
+        case TDateTimePicturePiece::pkHour: {
             int hh = h;
             if (twelve) {
                 hh = h % 12;
@@ -256,39 +218,24 @@ void Append(std::string& out, std::string_view f, TDateTime dt, int depth) {
             out += n == 1 ? std::to_string(hh) : Two(hh);
             break;
         }
-        case 's': {
-            int n = run('s');
+        case TDateTimePicturePiece::pkSecond:
             out += n == 1 ? std::to_string(s) : Two(s);
             break;
-        }
-        case 'z': {
-            int n = run('z');
-            if (n == 1) {
-                out += std::to_string(ms);
-            } else {
-                std::string z = std::to_string(ms);
-                out += std::string(3 - z.size(), '0') + z;
-            }
+        case TDateTimePicturePiece::pkMillisecond: {
+            const std::string z = std::to_string(ms);
+            out += n == 1 ? z : std::string(3 - z.size(), '0') + z;
             break;
         }
-        case 'a':
-            if (StartsNoCase(f, i, "am/pm")) {
-                std::string_view src = f.substr(h < 12 ? i : i + 3, 2);
-                out.append(src);
-                i += 5;
-            } else if (StartsNoCase(f, i, "a/p")) {
-                out += f[h < 12 ? i : i + 2];
-                i += 3;
-            } else if (StartsNoCase(f, i, "ampm")) {
-                out += h < 12 ? fs.TimeAMString : fs.TimePMString;
-                i += 4;
-            } else {
-                out += c;
-                ++i;
-            }
+        case TDateTimePicturePiece::pkAmPm:
+            out.append(p.Text.substr(h < 12 ? 0 : 3, 2));
             break;
-        case 'c':
-            ++i;
+        case TDateTimePicturePiece::pkAP:
+            out += p.Text[h < 12 ? 0 : 2];
+            break;
+        case TDateTimePicturePiece::pkAmPmSettings:
+            out += h < 12 ? fs.TimeAMString : fs.TimePMString;
+            break;
+        case TDateTimePicturePiece::pkDateTime:
             if (depth < 2) {
                 Append(out, fs.ShortDateFormat, dt, depth + 1);
                 if (h != 0 || mi != 0 || s != 0 || ms != 0) {
@@ -297,25 +244,17 @@ void Append(std::string& out, std::string_view f, TDateTime dt, int depth) {
                 }
             }
             break;
-        case 't': {
-            int n = run('t');
+        case TDateTimePicturePiece::pkTime:
             if (depth < 2) Append(out, n == 1 ? fs.ShortTimeFormat : fs.LongTimeFormat, dt, depth + 1);
             break;
-        }
-        case '/':
+        case TDateTimePicturePiece::pkDateSeparator:
             out += fs.DateSeparator;
-            ++i;
             break;
-        case ':':
+        case TDateTimePicturePiece::pkTimeSeparator:
             out += fs.TimeSeparator;
-            ++i;
-            break;
-        default:
-            out += c;
-            ++i;
             break;
         }
-    }
+    });
 }
 
 }  // namespace
@@ -334,6 +273,115 @@ std::string DateToStr(TDateTime dateTime) {
 }
 std::string TimeToStr(TDateTime dateTime) {
     return FormatDateTime(FormatSettings().LongTimeFormat, dateTime);
+}
+
+void WalkDateTimePicture(std::string_view f, const std::function<void(const TDateTimePicturePiece&)>& piece,
+                         bool spreadsheetCodes) {
+    using P = TDateTimePicturePiece;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    char last = 0;
+    std::size_t i = 0;
+    // The letters of a run, in either case.
+    auto run = [&](char letter) {
+        std::size_t n = 0;
+        while (i + n < f.size() && lower(f[i + n]) == letter) ++n;
+        i += n;
+        return n;
+    };
+    auto emit = [&](P::TKind kind, std::size_t count, std::string_view text = {}) {
+        P p;
+        p.Kind = kind;
+        p.Count = count;
+        p.Text = text;
+        piece(p);
+    };
+    while (i < f.size()) {
+        const char c = f[i];
+        char lc = lower(c);
+        if (lc >= 'a' && lc <= 'z') {
+            // m right after h (letters between count) is the minute
+            if (lc == 'm' && last == 'h') lc = 'n';
+            last = lc == 'n' ? 'n' : lc;
+        }
+        if (spreadsheetCodes && c == '[') {
+            std::size_t j = f.find(']', i);
+            j = j == std::string_view::npos ? f.size() : j + 1;
+            emit(P::pkCode, 0, f.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        if (spreadsheetCodes && c == '\\') {
+            emit(P::pkCode, 0, f.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        switch (lc) {
+        case '"':
+        case '\'': {
+            std::size_t j = f.find(c, i + 1);
+            if (j == std::string_view::npos) j = f.size();
+            emit(P::pkLiteral, 0, f.substr(i + 1, j - i - 1));
+            i = j + 1;
+            break;
+        }
+        case 'y':
+            emit(P::pkYear, run('y'));
+            break;
+        case 'm':
+        case 'n': {
+            const char base = lower(c);  // the letter written: m or n
+            const std::size_t n = run(base);
+            emit(base == 'm' && lc == 'm' ? P::pkMonth : P::pkMinute, n);
+            break;
+        }
+        case 'd':
+            emit(P::pkDay, run('d'));
+            break;
+        case 'h':
+            emit(P::pkHour, run('h'));
+            break;
+        case 's':
+            emit(P::pkSecond, run('s'));
+            break;
+        case 'z':
+            emit(P::pkMillisecond, run('z'));
+            break;
+        case 'a':
+            if (StartsNoCase(f, i, "am/pm")) {
+                emit(P::pkAmPm, 1, f.substr(i, 5));
+                i += 5;
+            } else if (StartsNoCase(f, i, "a/p")) {
+                emit(P::pkAP, 1, f.substr(i, 3));
+                i += 3;
+            } else if (StartsNoCase(f, i, "ampm")) {
+                emit(P::pkAmPmSettings, 1, f.substr(i, 4));
+                i += 4;
+            } else {
+                emit(P::pkLiteral, 0, f.substr(i, 1));
+                ++i;
+            }
+            break;
+        case 'c':
+            emit(P::pkDateTime, 1);
+            ++i;
+            break;
+        case 't':
+            emit(P::pkTime, run('t'));
+            break;
+        case '/':
+            emit(P::pkDateSeparator, 1, f.substr(i, 1));
+            ++i;
+            break;
+        case ':':
+            emit(P::pkTimeSeparator, 1, f.substr(i, 1));
+            ++i;
+            break;
+        default:
+            emit(P::pkLiteral, 0, f.substr(i, 1));
+            ++i;
+            break;
+        }
+    }
 }
 
 }  // namespace cb::rtl

@@ -3,6 +3,8 @@
 // 1899-12-30, the fraction being the time of day. Before that day the
 // integer part counts back and the fraction still adds the time (-1.25 is
 // 1899-12-29 06:00).
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,36 @@ int DaysInMonth(int year, int month);
 //   "text" 'text'    literal; any other character is literal
 // An empty picture means "c".
 std::string FormatDateTime(std::string_view format, TDateTime dateTime);
+
+// One piece of a picture as FormatDateTime reads it.
+struct TDateTimePicturePiece {
+    enum TKind {
+        pkLiteral,        // Text as it stands: quoted text (without its quotes) or one character
+        pkYear,           // Count letters y
+        pkMonth,          // Count letters m
+        pkMinute,         // Count letters n, or m right after h
+        pkDay,            // Count letters d (5: the short date, more: the long date)
+        pkHour,           // Count letters h
+        pkSecond,         // Count letters s
+        pkMillisecond,    // Count letters z
+        pkAmPm,           // "am/pm" as written (Text)
+        pkAP,             // "a/p" as written (Text)
+        pkAmPmSettings,   // "ampm": the settings' texts
+        pkDateTime,       // c
+        pkTime,           // t (Count 1) or tt
+        pkDateSeparator,  // /
+        pkTimeSeparator,  // :
+        pkCode            // a spreadsheet's own code, [...] or a backslash and its character (Text)
+    };
+    TKind Kind = pkLiteral;
+    std::size_t Count = 0;
+    std::string_view Text;
+};
+// Walks a picture piece by piece, in order, as FormatDateTime reads it; with
+// spreadsheetCodes, bracketed codes ([h], [Red]) and backslash escapes are
+// pieces of their own instead of literal characters.
+void WalkDateTimePicture(std::string_view picture, const std::function<void(const TDateTimePicturePiece&)>& piece,
+                         bool spreadsheetCodes = false);
 std::string DateTimeToStr(TDateTime dateTime);
 std::string DateToStr(TDateTime dateTime);
 std::string TimeToStr(TDateTime dateTime);

@@ -17,7 +17,11 @@
 #include "charteditors/dialog/PlotAbout.h"
 #include "charteditors/dialog/TitlePage.h"
 #include "charteditors/dialog/WallPage.h"
+#include "charteditors/format/FormatEditor.h"
 #include "charteditors/style/GradientEditor.h"
+#include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,8 +29,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -119,6 +125,41 @@ TEST_F(Pages, AxisListCustomAxesLogBaseAndPositions) {
     left.SetAxisValuesFormat("");
     page->PageChange();
     EXPECT_EQ(page->CBFormat->currentText().toStdString(), NumberTextToLocal("#,##0.###"));
+}
+
+// The values format goes to the format dialog and comes back in the
+// program's own separators: with German settings "#.##0,###" on the page is
+// "#,##0.###" in the dialog (thousands, three decimals) and in the axis.
+TEST_F(Pages, ValuesFormatDialogReadsTheFormatInTheUsersSeparators) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    auto restore = cb::rtl::OnScopeExit([&] { cb::rtl::FormatSettings() = kept; });
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        cb::os::LoadRegionalSettings(locale);
+        chart->LeftAxis().SetAxisValuesFormat("#,##0.###");
+        auto page = Show<TFormPlotAxis>(&chart->LeftAxis());
+        QTest::mouseClick(page->PageControl->tabBar(), Qt::LeftButton, {},
+                          page->PageControl->tabBar()->tabRect(2).center());
+        ASSERT_EQ(page->CBFormat->currentText().toStdString(), NumberTextToLocal("#,##0.###"));
+        bool seen = false;
+        cbtest::OnNextModal([&seen](QWidget* w) {
+            auto* e = dynamic_cast<TFormatEditor*>(w);
+            ASSERT_NE(e, nullptr);
+            seen = true;
+            EXPECT_TRUE(e->RBInteger->isChecked());
+            EXPECT_TRUE(e->CBThousands->isChecked());
+            EXPECT_EQ(e->UpDown1->value(), 3);
+            EXPECT_FALSE(e->CBFixedDecimals->isChecked());
+            EXPECT_EQ(e->UpDown2->value(), 1);
+            e->UpDown1->setValue(2);
+            e->CBFixedDecimals->setChecked(true);
+            QTest::mouseClick(e->Button1, Qt::LeftButton);
+        });
+        page->Button1->click();  // on the labels' "Format" page
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(chart->LeftAxis().AxisValuesFormat(), "#,##0.00");
+        EXPECT_EQ(page->CBFormat->currentText().toStdString(), NumberTextToLocal("#,##0.00"));
+    }
 }
 
 // The formats a date-time axis offers are written as the axis reads them:

@@ -200,6 +200,25 @@ TEST_F(SeriesTab, GeneralPageWritesEachControl) {
     Shot(tab.get(), "series-tab-general");
 }
 
+// A series on both vertical axes has no depth values: the depth axes are
+// not its Y list, so "&Z DateTime" stays hidden and the depth axis does not
+// take the Y values' date-time setting.
+TEST_F(SeriesTab, BothVerticalAxesGiveTheSeriesNoDepthValues) {
+    for (TVertAxis side : {aLeftAxis, aRightAxis, aBothVertAxis}) {
+        auto* s = Add<TLineSeries>("line");
+        s->SetVertAxis(side);
+        s->YValues().SetDateTime(true);
+        Edit(s);
+        Activate("General");
+        EXPECT_FALSE(tab->CBZDateTime->isVisibleTo(tab.get())) << int(side);
+        EXPECT_EQ(s->ValueListForAxis(&chart->DepthAxis()), nullptr) << int(side);
+        EXPECT_EQ(s->ValueListForAxis(&chart->DepthTopAxis()), nullptr) << int(side);
+        EXPECT_FALSE(chart->DepthAxis().ShowsDateTime()) << int(side);
+        EXPECT_TRUE(chart->LeftAxis().ShowsDateTime() || side == aRightAxis) << int(side);
+        delete s;  // the tab follows the deletion
+    }
+}
+
 TEST_F(SeriesTab, CursorChoiceListsTheNamesSortedWithTheChartHand) {
     auto* s = Add<TLineSeries>("line");
     auto* other = Add<TBarSeries>("bar");
