@@ -400,8 +400,7 @@ void TFormPlotAxis::ConnectLabels() {
         const std::string shown = CBFormat->currentText().toStdString();
         editor->Format = dateTime ? shown : NumberTextToInvariant(shown);
         if (!editor.Exec(this) || !Axis()) return;
-        CBFormat->setCurrentText(
-            QString::fromStdString(dateTime ? editor->Format : NumberTextToLocal(editor->Format)));
+        CBFormat->setCurrentText(QString::fromStdString(dateTime ? editor->Format : NumberTextToLocal(editor->Format)));
         FormatChosen(CBFormat->currentText());
     });
 }

@@ -251,8 +251,8 @@ void TExtInplaceEdit::PasteText(const QString& pasted) {
     // The limit first (the pasted text alone, then the text it makes), then
     // the grid's event, then the rule of the editor kind.
     const TEditText state = EditTextOf(*this);
-    if (LengthLimit > 0 && (qtext.size() > LengthLimit ||
-                            std::int64_t(state.Text.size()) - state.SelLength + qtext.size() > LengthLimit))
+    if (LengthLimit > 0 &&
+        (qtext.size() > LengthLimit || std::int64_t(state.Text.size()) - state.SelLength + qtext.size() > LengthLimit))
         return;
     if (FGrid.OnClipboardPaste) FGrid.OnClipboardPaste(this, allow);
     if (!allow || !alive) return;

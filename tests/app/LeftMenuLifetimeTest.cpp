@@ -175,8 +175,7 @@ TEST(LeftMenu, ACubeOfMeasuresOnlyListsNoDimension) {
     EXPECT_TRUE(menu.cblMeasures->GetChecked(0));
     EXPECT_FALSE(menu.cblMeasures->GetChecked(1));
     for (int i = 0; i < 2; ++i) {
-        const auto* dimension =
-            std::get_if<std::shared_ptr<cb::olap::Dimension>>(&menu.MeasureItem(i)->AdoObject);
+        const auto* dimension = std::get_if<std::shared_ptr<cb::olap::Dimension>>(&menu.MeasureItem(i)->AdoObject);
         ASSERT_TRUE(dimension && *dimension) << i;
         EXPECT_EQ((*dimension)->UniqueName(), "[Measures]");
         EXPECT_EQ(menu.MeasureItem(i)->Kind, dokMember);

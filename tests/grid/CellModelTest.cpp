@@ -90,7 +90,8 @@ TEST(MergedRanges, RowsShareAMergedRangeOnlyWhenNoColumnPartsThem) {
         TExtStringGrid grid;
         grid.SetColCount(5);
         grid.SetRowCount(6);
-        for (const TGridRect& r : c.Ranges) grid.MergeCellRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1);
+        for (const TGridRect& r : c.Ranges)
+            grid.MergeCellRange(r.Left, r.Top, r.Right - r.Left + 1, r.Bottom - r.Top + 1);
         EXPECT_EQ(grid.RowsShareMergedRange(c.A, c.B), c.Want) << c.Name;
         EXPECT_EQ(grid.RowsShareMergedRange(c.B, c.A), c.Want) << c.Name << " (rows swapped)";
     }

@@ -5,8 +5,8 @@
 // key event of a bare TBaseGrid. Each gesture ends quietly, and a grid that
 // is left still paints.
 #include "LifetimeTestSupport.h"
-#include "grid/ExtStringGrid.h"
 #include "grid/EditLink.h"
+#include "grid/ExtStringGrid.h"
 #include "grid/GridAccess.h"
 #include "grid/controls/EditWithButton.h"
 #include "grid/controls/SpinEdit.h"
@@ -507,8 +507,8 @@ TEST(HandlerLifetimePaths, EditorEventsThatFreeOrEmptyTheGridEndTheGesture) {
                                Qt::NoModifier);
              QApplication::sendEvent(up, &press);
              if (!up) return;
-             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton,
-                                 Qt::NoButton, Qt::NoModifier);
+             QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::NoButton,
+                                 Qt::NoModifier);
              QApplication::sendEvent(up, &release);
          }},
         {"spin Page Up", edSpinEdit,
@@ -532,8 +532,7 @@ TEST(HandlerLifetimePaths, EditorEventsThatFreeOrEmptyTheGridEndTheGesture) {
              g.OnClipboardBeforePasteCell = [act](QObject*, int, int, std::string&, bool&) { act(); };
          },
          [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); }},
-        {"paste", edNormal,
-         [](TExtStringGrid& g, TAct act) { g.OnClipboardPaste = [act](QObject*, bool&) { act(); }; },
+        {"paste", edNormal, [](TExtStringGrid& g, TAct act) { g.OnClipboardPaste = [act](QObject*, bool&) { act(); }; },
          [](QWidget* editor) { QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier); }},
         {"cut", edNormal, [](TExtStringGrid& g, TAct act) { g.OnClipboardCut = [act](QObject*, bool&) { act(); }; },
          [](QWidget* editor) {

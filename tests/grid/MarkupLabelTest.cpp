@@ -260,7 +260,7 @@ TEST(LabelFreedFromItsEvents, EveryEventMayFreeTheLabelOrItsWindow) {
         eMouseEnter,
         eMouseLeave
     };
-    const char* const kinds[] = {"OnMouseDown", "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
+    const char* const kinds[] = {"OnMouseDown",  "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
                                  "OnAnchorHint", "OnMouseEnter",  "OnMouseLeave"};
     for (TEventKind kind : {eMouseDown, eAnchorClick, eAnchorEnter, eAnchorExit, eAnchorHint, eMouseEnter, eMouseLeave})
         for (TVictim victim : {vLabel, vWindow}) {

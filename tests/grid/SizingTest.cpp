@@ -222,7 +222,10 @@ TEST_F(Shown, SizingOneColumnScalesTheOthers) {
 // The events at the end of a sizing drag may free the grid or take the sized
 // column (row) away: the drag ends there and touches nothing that went.
 TEST(SizingEvents, HandlersThatFreeOrShrinkTheGridEndTheDrag) {
-    enum TAct { Free, Shrink };
+    enum TAct {
+        Free,
+        Shrink
+    };
     struct TCase {
         const char* Name;
         bool Rows;

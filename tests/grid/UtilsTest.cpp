@@ -210,8 +210,8 @@ TEST(GridUtils, PieProgressFillsTheElapsedSector) {
         int Percent;
         bool TopRight, BottomRight, BottomLeft, TopLeft;
     } cases[] = {
-        {0, false, false, false, false},   {25, true, false, false, false}, {50, true, true, false, false},
-        {75, true, true, true, false},     {100, true, true, true, true},   {-5, false, false, false, false},
+        {0, false, false, false, false}, {25, true, false, false, false}, {50, true, true, false, false},
+        {75, true, true, true, false},   {100, true, true, true, true},   {-5, false, false, false, false},
         {250, true, true, true, true},
     };
     for (const auto& c : cases) {
