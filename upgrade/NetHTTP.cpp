@@ -491,7 +491,12 @@ struct TNetCustomHTTP::TRequest {
         if (Verb == "POST") {
             set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(POSTData.size()));
             set(CURLOPT_POSTFIELDS, POSTData.c_str());
-            headers.Add("Content-Type: application/x-www-form-urlencoded");
+            // The form's type, unless the caller's own headers name one:
+            // a second would leave the server to guess.
+            const bool ownType = std::any_of(ExtraHeaders.begin(), ExtraHeaders.end(), [](const std::string& h) {
+                return cb::rtl::LowerCase(h).rfind("content-type:", 0) == 0;
+            });
+            if (!ownType) headers.Add("Content-Type: application/x-www-form-urlencoded");
         } else {
             set(CURLOPT_HTTPGET, 1L);
         }

@@ -626,8 +626,8 @@ void TNetUpgrader::HandOver(const std::vector<std::string>& arguments) {
     if (!Launcher || !Launcher(program, args)) return fail("Cannot start the upgrade program " + program);
     if (OnDoOwnCloseAppMethod)
         Fire(OnDoOwnCloseAppMethod);
-    else if (QCoreApplication::instance())
-        QCoreApplication::quit();
+    else
+        CloseApplication();
 }
 
 void TNetUpgrader::SetAutoCheck(bool value) {

@@ -5,6 +5,10 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
+#include <QApplication>
+#include <QMainWindow>
+#include <QPointer>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -421,6 +425,22 @@ std::int64_t GetFileSize64(const std::string& fileName) {
     struct stat st {};
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
     return static_cast<std::int64_t>(st.st_size);
+}
+
+void CloseApplication() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // The main window: the first shown one, else the first there is.
+        QMainWindow* main = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* candidate = qobject_cast<QMainWindow*>(w);
+            if (!candidate) continue;
+            if (!main || (!main->isVisible() && candidate->isVisible())) main = candidate;
+        }
+        // Its close handler may free it or end the application itself.
+        const QPointer<QMainWindow> held(main);
+        if (held) held->close();
+    }
+    if (QCoreApplication::instance()) QCoreApplication::quit();
 }
 
 }  // namespace cb::upgrade

@@ -69,4 +69,8 @@ bool SetFileTimes(const std::string& fileName, cb::rtl::TDateTime creation, cb::
 // Size of an existing file, -1 when it cannot be read.
 std::int64_t GetFileSize64(const std::string& fileName);
 
+// Closes the application's main window when there is one (so it saves what
+// it saves on closing), then asks the application to end its event loop.
+void CloseApplication();
+
 }  // namespace cb::upgrade

@@ -161,6 +161,12 @@ bool MoveOrCopyFile(const std::string& source, const std::string& target) {
     // sync it and rename it into place.
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
+    // The moved file keeps its permissions and its times, as a rename does.
+    struct stat from {};
+    if (::fstat(in, &from) != 0) {
+        ::close(in);
+        return false;
+    }
     std::string tmp;
     try {
         cb::rtl::RemoveStaleTempFiles(target);
@@ -188,6 +194,8 @@ bool MoveOrCopyFile(const std::string& source, const std::string& target) {
     }
     ::close(in);
     if (out >= 0) {
+        const struct timespec times[2] = {from.st_atim, from.st_mtim};
+        ok = ok && ::fchmod(out, from.st_mode & 07777) == 0 && ::futimens(out, times) == 0;
         ok = ok && ::fsync(out) == 0;
         ok = ::close(out) == 0 && ok;
     }

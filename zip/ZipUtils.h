@@ -51,11 +51,11 @@ std::string OemRoundTrip(std::string_view s);
 // system's temporary folder) and returns its name. Throws EInOutError.
 std::string MakeTempFileName(const std::string& dir);
 
-// Renames source over target, keeping target aside as target + "$$$" until
-// the move worked. Both must be on one file system; false on failure.
+// Renames source over target in one step (the target stays whole until the
+// new one takes its name). Both must be on one file system; false on failure.
 bool MoveFile(const std::string& source, const std::string& target);
-// Moves, else copies byte for byte (the copy synced to disk); false when
-// neither worked.
+// Moves, else copies byte for byte with the source's permissions and times
+// (the copy synced to disk, then renamed over target); false when neither worked.
 bool MoveOrCopyFile(const std::string& source, const std::string& target);
 
 // Flushes the folder's entry list to disk (after a rename into it).

@@ -280,10 +280,13 @@ void TZipWriter::FinishVolumes(TBuild& b) {
     archive.push_back(std::make_unique<cb::rtl::TAtomicReplace>(b.ArchiveName));
     {
         TLFNFileStream block(b.Blocks[0]->TempName(), TLFNMode::Read);
-        TLFNFileStream out(archive[0]->TempName(), TLFNMode::Create, false);
+        TLFNFileStream out(archive[0]->TempName(), TLFNMode::Create, FlushFilesOnClose);
         std::vector<std::uint8_t> buf(65536);
         while (const std::size_t n = block.Read(buf.data(), buf.size()))
             if (out.Write(buf.data(), n) < n) throw ENotEnoughRoom(texts::kNotEnoughRoom);
+        // The last bytes are written here, where a full disk is told (a
+        // destructor keeps quiet about it).
+        out.Close();
     }
     b.Blocks[0]->Discard();
     if (DirectoryOf(archive[0]->Target()) == DirectoryOf(BlockName(0))) {

@@ -5,6 +5,7 @@
 #include "upgrade/NetUtils.h"
 
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/Strings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -198,6 +200,38 @@ TEST(NetHTTP, RequestShape) {
         for (const auto& s : c.bodyHas)
             EXPECT_NE(body.find(s), std::string::npos) << c.path << ": " << s << "\n" << body;
         for (const auto& s : c.bodyHasNot) EXPECT_EQ(body.find(s), std::string::npos) << c.path << ": " << s;
+    }
+}
+
+// A post names its body's type once: the form type, or the caller's own
+// when AddHeaders gives one (two would leave the server to guess).
+TEST(NetHTTP, APostSendsOneContentType) {
+    auto& server = NetServer();
+    struct TCase {
+        std::vector<std::string> Added;
+        std::string Type;
+    } cases[] = {
+        {{}, "application/x-www-form-urlencoded"},
+        {{"Content-Type: application/json"}, "application/json"},
+        {{"X-Note: a", "content-TYPE: text/plain"}, "text/plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Type);
+        TNetHTTP http;
+        std::string body;
+        http.OnDone = [&](TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream* s) {
+            body = StreamText(s);
+        };
+        http.URL = server.Url("/headers");
+        http.POSTData = "{}";
+        for (const auto& h : c.Added) http.AddHeaders.Add(h);
+        http.SetWaitThread(true);
+        http.StartRequest();
+        std::vector<std::string> types;
+        std::istringstream in(body);
+        for (std::string line; std::getline(in, line) && !line.empty();)
+            if (cb::rtl::LowerCase(line).rfind("content-type:", 0) == 0) types.push_back(line.substr(14));
+        EXPECT_EQ(types, std::vector<std::string>{c.Type}) << body;
     }
 }
 

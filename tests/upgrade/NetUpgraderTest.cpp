@@ -3,6 +3,9 @@
 #include "tests/upgrade/UpgradeFixture.h"
 
 #include <QDesktopServices>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -285,6 +288,58 @@ TEST(NetUpgrader, HandOverFromAPrivateFolder) {
         EXPECT_EQ(fs::path(launched).parent_path(), fs::path(f.Upgrader.HandOverFolder()));
         EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade1", "a.bin.uTMP"}));
         fs::remove_all(f.Upgrader.HandOverFolder());
+    }
+}
+
+// Without a close step of its own, the hand-over closes the application's
+// main window (which saves what it saves on closing) and then ends the
+// application's event loop; a window that frees itself on closing too.
+TEST(NetUpgrader, TheHandOverClosesTheMainWindowThenEndsTheApplication) {
+    class TMainWindow : public QMainWindow {
+    public:
+        explicit TMainWindow(std::vector<std::string>& events) : FEvents(events) {}
+        std::vector<std::string>& FEvents;
+
+    protected:
+        void closeEvent(QCloseEvent* event) override {
+            FEvents.push_back("main window closed");
+            QMainWindow::closeEvent(event);
+        }
+    };
+    for (bool freesItself : {false, true}) {
+        SCOPED_TRACE(freesItself);
+        TFixture f;
+        auto program = f.Dir / "upgrader-source.sh";
+        { std::ofstream(program) << "#!/bin/sh\n"; }
+        f.Upgrader.HandOverEnabled = true;
+        f.Upgrader.UpgraderProgram = program.string();
+        f.Upgrader.Launcher = [](const std::string&, const std::vector<std::string>&) { return true; };
+        f.Upgrader.OnDoOwnCloseAppMethod = nullptr;
+        QMainWindow other;  // hidden: not the one that is closed
+        QPointer<TMainWindow> window = new TMainWindow(f.Events);
+        if (freesItself) window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        bool timedOut = false;
+        QTimer::singleShot(0, &other, [&] {
+            f.Upgrader.InfoFileURL = InfoUrl("#date=3/1/2004\n#method=1\n#url=" + NetServer().Url("/files/a.bin") +
+                                               "\n#sha256=" + Sha("content of a.bin") + "\n");
+            f.Upgrader.CheckForUpdate();
+        });
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        QObject::connect(&failsafe, &QTimer::timeout, [&] {
+            timedOut = true;
+            QCoreApplication::exit(3);
+        });
+        failsafe.start(20000);
+        QCoreApplication::exec();
+        EXPECT_FALSE(timedOut) << "the application's event loop did not end";
+        ASSERT_FALSE(f.Events.empty());
+        EXPECT_EQ(f.Events.back(), "main window closed");
+        EXPECT_EQ(std::count(f.Events.begin(), f.Events.end(), "main window closed"), 1);
+        EXPECT_EQ(window.isNull(), freesItself);
+        delete window.data();
+        if (!f.Upgrader.HandOverFolder().empty()) fs::remove_all(f.Upgrader.HandOverFolder());
     }
 }
 

@@ -79,6 +79,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path == "/echo":
             text = (self.headers.get("Content-Type", "") + "\n").encode() + body
             self.send_body(200, text)
+        elif self.path == "/headers":
+            text = "".join(f"{k}: {v}\n" for k, v in self.headers.items()) + "\n"
+            self.send_body(200, text.encode() + body)
         elif self.path == "/cb/send_comments.php":
             LAST_COMMENT[0] = (self.headers.get("Content-Type", "") + "\n").encode() + body
             self.send_body(200, b"<html><body>Thank you</body></html>", "text/html")

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 using namespace cb::zip;
@@ -356,4 +358,27 @@ TEST(ZipComponent, MoveAndCopyFiles) {
     }
     EXPECT_FALSE(MoveOrCopyFile(dir.file("missing"), other.file("t")));
     EXPECT_EQ(cbtest::readFile(other.file("t")), "");
+}
+
+// A file moved to another file system keeps what a rename keeps: its
+// permissions and its modification time.
+TEST(ZipComponent, AFileCopiedAcrossFileSystemsKeepsItsModeAndDate) {
+    cbtest::TempDir dir;
+    cbtest::SmallFileSystem other(std::size_t(1) << 20);
+    ASSERT_TRUE(other.mounted()) << other.error();
+    for (const mode_t mode : {mode_t(0755), mode_t(0644), mode_t(0400)}) {
+        SCOPED_TRACE(mode);
+        const std::string source = dir.file("run.sh");
+        cbtest::writeFile(source, "#!/bin/sh\n");
+        ASSERT_EQ(::chmod(source.c_str(), mode), 0);
+        const struct timespec times[2] = {{1000000000, 0}, {1200000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+        ASSERT_TRUE(MoveOrCopyFile(source, other.file("run.sh")));
+        struct stat st {};
+        ASSERT_EQ(::stat(other.file("run.sh").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+        EXPECT_EQ(st.st_mtime, 1200000000);
+        EXPECT_EQ(cbtest::readFile(other.file("run.sh")), "#!/bin/sh\n");
+        EXPECT_FALSE(std::filesystem::exists(source));
+    }
 }

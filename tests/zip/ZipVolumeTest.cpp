@@ -508,3 +508,47 @@ TEST(ZipVolumes, ASpanBuildThatFailsOrIsKilledLeavesTheArchiveThatWasThere) {
     std::string out;
     EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
 }
+
+// A build in blocks that fits one block makes that block the archive itself,
+// copied beside it. However little room the disk has left, the build either
+// fails, with no archive under the name, or the archive is whole: the copy's
+// last bytes, written as it closes, are not lost without a word.
+TEST(ZipVolumes, AOneBlockBuildOnAFullDiskFailsOrLeavesAWholeArchive) {
+    cbtest::TempDir dir;
+    // Stored whole: 30 + 6 + 20000 + 46 + 6 + 22 bytes, 3746 past two 8192-byte buffers.
+    const auto files = MakeFiles(dir, {20000});
+    const std::size_t size = 30 + 6 + 20000 + 46 + 6 + 22;
+    cbtest::SmallFileSystem disk(256 * 1024);
+    ASSERT_TRUE(disk.mounted()) << disk.error();
+    const std::string archive = disk.file("one.zip");
+    int failed = 0, whole = 0;
+    for (std::size_t left = size; left <= 2 * size + 8192; left += 512) {
+        SCOPED_TRACE(left);
+        for (const auto& e : std::filesystem::directory_iterator(disk.path()))
+            if (e.path().filename() != "lost+found") std::filesystem::remove(e.path());
+        disk.fill(left);
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.SetMultiMode(TMultiMode::mmBlocks);
+        zip.MultiZipInfo.FirstBlockSize = 1 << 20;
+        zip.TempPath = dir.path().string();
+        zip.FlushFilesOnClose = false;
+        zip.FilesList() = files;
+        bool built = false;
+        try {
+            built = zip.ZipFiles() == 1;
+        } catch (const std::exception&) {
+        }
+        if (!built) {
+            ++failed;
+            EXPECT_FALSE(std::filesystem::exists(archive));
+            continue;
+        }
+        ++whole;
+        ASSERT_EQ(GetFileInfo(archive).Size, size);
+        std::string out;
+        EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
+    }
+    EXPECT_GT(failed, 0);
+    EXPECT_GT(whole, 0);
+}
