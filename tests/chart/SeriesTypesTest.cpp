@@ -87,6 +87,7 @@ TEST(SeriesTypes, RegistrationKeepsOneEntryPerClassPair) {
 
 TEST(SeriesTypes, SameSeriesClassWhenEitherIsBuiltOnTheOther) {
     RegisterStandardSeriesTypes();
+    RegisterExtendedSeriesTypes();
     // Each registered class with the registered classes it is built on.
     const std::vector<std::vector<std::string>> builtOn = {
         {"TLineSeries"},
