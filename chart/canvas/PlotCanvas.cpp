@@ -54,12 +54,14 @@ void TPlotCanvas::SelectPenWithColor(const cb::gfx::TPen& pen, TColor color) {
         return;
     }
     p.BeginUpdate();
-    p.Assign(pen);
     if (chartPen && chartPen->SmallDots() && !IsFull3D()) {
-        p.SetStyle(cb::gfx::psAlternate);
-        p.SetWidth(1);
+        // Every other pixel, one pixel wide, drawn in the pen's mode.
+        p.Assign(*CreateAlternateDotPen(color));
+        p.SetMode(chartPen->Mode());
+    } else {
+        p.Assign(pen);
+        p.SetColor(color);
     }
-    p.SetColor(color);
     p.EndUpdate();
 }
 

@@ -115,6 +115,14 @@ void ColorToRGBTriple(TColor c, unsigned char out[3]) {
     out[2] = (unsigned char)GetRValue(c);
 }
 
+std::unique_ptr<cb::gfx::TPen> CreateAlternateDotPen(TColor c) {
+    auto pen = std::make_unique<cb::gfx::TPen>();
+    pen->SetStyle(cb::gfx::psAlternate);
+    pen->SetWidth(1);
+    pen->SetColor(ColorToRGB(c));
+    return pen;
+}
+
 TColor ColorToGray(TColor c) {
     c = ColorToRGB(c);
     const int g = (GetRValue(c) + GetGValue(c) + GetBValue(c)) / 3;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace cb::chart {
@@ -53,6 +54,9 @@ TColor DarkenColor(TColor c, int amount);
 TColor LightenColor(TColor c, int amount);
 // Red, green and blue in bitmap order: out[0] blue, out[1] green, out[2] red.
 void ColorToRGBTriple(TColor c, unsigned char out[3]);
+// A pen that sets every other pixel of a line: style alternate, width 1,
+// the colour resolved to red, green and blue.
+std::unique_ptr<cb::gfx::TPen> CreateAlternateDotPen(TColor c);
 // Each channel the average of the three (for monochrome output).
 TColor ColorToGray(TColor c);
 

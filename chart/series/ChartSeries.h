@@ -145,6 +145,17 @@ public:
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TCustomChartSeries& source);
 
+    // True when either series is an instance of the other's class: the
+    // series that stack together, share the bars' space or share the
+    // multi-pie cells. None is of no class.
+    bool IsSameSeriesClass(const TCustomChartSeries* other) const {
+        return other && (HasInstance(other) || other->HasInstance(this));
+    }
+    // s is an instance of this series' class or of a class built on it. Each
+    // series class answers for itself; a class that does not counts as the
+    // class it is built on.
+    virtual bool HasInstance(const TCustomChartSeries* s) const { return s != nullptr; }
+
 protected:
     // The chart, seen by the element too, without leaving or joining lists.
     void SetParentChartField(TSeriesChart* chart);
@@ -172,6 +183,7 @@ bool& RandomSampleValuesAtRunTime();
 
 class TChartSeries : public TCustomChartSeries {
 public:
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TChartSeries*>(s); }
     // The settings AssignSettings copies whole; value lists, marks, axes
     // and data sources are copied beside.
     struct TSettings {

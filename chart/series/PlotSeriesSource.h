@@ -35,6 +35,9 @@ public:
         return true;
     }
     virtual std::string DisplayText() const { return {}; }
+    // The class name of the editor form of the source's settings, as the
+    // chart editors find editors by name; empty: the source has none.
+    virtual std::string SettingsDialogClass() const { return {}; }
     virtual bool OffersNew() const { return false; }
     // The series' source is of this source's class.
     virtual bool MatchesSeriesSource(const TChartSeries& series) const;

@@ -105,6 +105,33 @@ TEST(BarSeries, LayoutCounts) {
     }
 }
 
+// A bar series of a class built on the bars.
+class TOwnBars : public TBarSeries {};
+
+TEST(BarSeries, BarsOfAClassBuiltOnTheBarsShareTheSpace) {
+    // Either series an instance of the other's class: one layout of three
+    // bars side by side, one stack, and MultiBar shared; horizontal bars
+    // stay a kind of their own.
+    BarChart b;
+    auto* plain = b.Add({1, 2, 3});
+    auto* own = b.Add<TOwnBars>({3, 2, 1});
+    auto* horizontal = b.Add({1, 2}, mbSide, 0, clDefault, boHorizontal);
+    auto* last = b.Add({2, 2, 2});
+    b.Draw();
+    EXPECT_EQ(plain->NumBars(), 3);
+    EXPECT_EQ(own->NumBars(), 3);
+    EXPECT_EQ(own->OrderPos(), 2);
+    EXPECT_EQ(last->OrderPos(), 3);
+    EXPECT_EQ(horizontal->NumBars(), 1);
+    own->SetMultiBar(mbStacked);
+    EXPECT_EQ(plain->MultiBar(), mbStacked);
+    EXPECT_EQ(last->MultiBar(), mbStacked);
+    EXPECT_EQ(horizontal->MultiBar(), mbSide);
+    b.Draw();
+    EXPECT_DOUBLE_EQ(last->StackBase(0, false), 4);
+    EXPECT_DOUBLE_EQ(own->StackBase(2, false), 3);
+}
+
 TEST(BarSeries, MultiBarIsSharedAcrossTheClass) {
     BarChart b;
     auto* a = b.Add({1});

@@ -118,6 +118,15 @@ TEST(GeometryEnds, ColourAndNumberHelpers) {
     EXPECT_EQ(bgr[1], 2);
     EXPECT_EQ(bgr[2], 1);
 
+    // The alternate dot pen takes any colour as red, green and blue.
+    for (const TColor c : {clRed, cb::gfx::clBtnFace, cb::gfx::clWindow}) {
+        const auto pen = CreateAlternateDotPen(c);
+        EXPECT_EQ(pen->Style(), cb::gfx::psAlternate);
+        EXPECT_EQ(pen->Width(), 1);
+        EXPECT_EQ(pen->Mode(), cb::gfx::pmCopy);
+        EXPECT_EQ(pen->Color(), ColorToRGB(c)) << std::hex << c;
+    }
+
     EXPECT_DOUBLE_EQ(Hypotenuse(3, 4), 5);
     EXPECT_DOUBLE_EQ(Hypotenuse(-3, 4), 5);
     EXPECT_TRUE(std::isfinite(Hypotenuse(1e200, 1e200)));

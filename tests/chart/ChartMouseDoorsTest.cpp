@@ -170,6 +170,20 @@ const TMouseFreeRow kMouseFreeRows[] = {
          c.OnAfterDraw = [f](auto...) { f(); };
      },
      cpChartRect, TMouseFreeRow::gZoom},
+    // A drawing handler that frees the chart in one of the animated zoom's
+    // repaints: the chart goes once the repaint is over, and the zoom ends.
+    {"OnAfterDraw", mvChart,
+     [](TChart& c, auto f) {
+         c.Zoom().Animated = true;
+         c.OnAfterDraw = [f](auto...) { f(); };
+     },
+     cpChartRect, TMouseFreeRow::gZoom},
+    {"OnBeforeDrawSeries", mvChart,
+     [](TChart& c, auto f) {
+         c.Zoom().Animated = true;
+         c.OnBeforeDrawSeries = [f](auto...) { f(); };
+     },
+     cpChartRect, TMouseFreeRow::gZoom},
     {"OnUndoZoom", mvChart, [](TChart& c, auto f) { c.OnUndoZoom = [f](auto...) { f(); }; }, cpChartRect,
      TMouseFreeRow::gUndoZoom},
     {"OnScroll", mvChart, [](TChart& c, auto f) { c.OnScroll = [f](auto...) { f(); }; }, cpChartRect,

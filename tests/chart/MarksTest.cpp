@@ -430,6 +430,27 @@ TEST(SeriesSource, OpensFillsClosesEmptiesAndFollowsItsSeries) {
     EXPECT_TRUE(DataSourceStyleList().empty());
 }
 
+// A source whose settings have an editor form of their own.
+struct EditedSource : TPlotSeriesSource {
+    std::string SettingsDialogClass() const override { return "TEditedSourceEditor"; }
+};
+
+TEST(SeriesSource, WhatTheBaseOffersTheEditors) {
+    // The base answers every chart, has no text, no settings form and no
+    // "new" button; a kind of source names its own settings form.
+    const TPlotSeriesSource base;
+    TAxisPanel chart;
+    EXPECT_TRUE(base.SupportsChart(&chart));
+    EXPECT_TRUE(base.SupportsChart(nullptr));
+    EXPECT_EQ(base.DisplayText(), "");
+    EXPECT_EQ(base.SettingsDialogClass(), "");
+    EXPECT_FALSE(base.OffersNew());
+    const EditedSource edited;
+    EXPECT_EQ(edited.SettingsDialogClass(), "TEditedSourceEditor");
+    const TPlotSeriesSource& asBase = edited;
+    EXPECT_EQ(asBase.SettingsDialogClass(), "TEditedSourceEditor");
+}
+
 TEST(SeriesSource, MovedToAnotherSeriesLeavesTheFirstForGood) {
     auto first = std::make_unique<TChartSeries>();
     TChartSeries second;

@@ -168,6 +168,38 @@ TEST(FastLineSeries, NullsStairsAndColumns) {
     }
 }
 
+TEST(FastLineSeries, DottedStyleDrawsEveryOtherPixelInThePensMode) {
+    // The gallery's dotted fast line: one pixel wide and every other pixel,
+    // whatever width and dashes the pen had, drawn in the pen's own mode.
+    struct Case {
+        const char* what;
+        cb::gfx::TPenMode mode;
+        bool drawn;
+    };
+    const Case cases[] = {{"copy", cb::gfx::pmCopy, true}, {"no-op", cb::gfx::pmNop, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestChart t;
+        auto* s = AddFast(t, {5, 5, 5});
+        s->LinePen().SetWidth(4);
+        s->LinePen().SetStyle(cb::gfx::psDash);
+        s->LinePen().SetMode(c.mode);
+        s->ApplySubGalleryStyle(s, 2);
+        ASSERT_TRUE(s->LinePen().SmallDots());
+        t.Draw();
+        const int y = s->ScreenY(0);
+        const int x0 = s->ScreenX(0) + 2, x1 = s->ScreenX(2) - 2;
+        ASSERT_GT(x1 - x0, 20);
+        EXPECT_EQ(t.Count(clRed, {x0, y - 3, x1, y}), 0);
+        EXPECT_EQ(t.Count(clRed, {x0, y + 1, x1, y + 4}), 0);
+        if (!c.drawn) {
+            EXPECT_EQ(t.Count(clRed, {x0, y, x1, y + 1}), 0);
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) EXPECT_NE(t.At(x, y) == clRed, t.At(x + 1, y) == clRed) << x;
+    }
+}
+
 TEST(FastLineSeries, OneSegmentPerColumnWithoutDrawAllPoints) {
     // Two points per column: a spike inside a column disappears.
     TestChart t(300, 200);

@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace cb::chart;
 using charttest::TestChart;
@@ -79,6 +83,48 @@ TEST(SeriesTypes, RegistrationKeepsOneEntryPerClassPair) {
     UnregisterSeriesOrFunction(true, typeid(TPieSeries));
     EXPECT_EQ(SeriesTypeDescription(pie), "TPieSeries");
     RegisterStandardSeriesTypes();
+}
+
+TEST(SeriesTypes, SameSeriesClassWhenEitherIsBuiltOnTheOther) {
+    RegisterStandardSeriesTypes();
+    RegisterExtendedSeriesTypes();
+    // Each registered class with the registered classes it is built on.
+    const std::vector<std::vector<std::string>> builtOn = {
+        {"TLineSeries"},
+        {"THorizLineSeries", "TLineSeries"},
+        {"TAreaSeries"},
+        {"THorizAreaSeries", "TAreaSeries"},
+        {"TPointSeries"},
+        {"TGanttSeries", "TPointSeries"},
+        {"TBubbleSeries", "TPointSeries"},
+        {"TArrowSeries", "TPointSeries"},
+        {"TBarSeries"},
+        {"THorizBarSeries"},
+        {"TPieSeries"},
+        {"TFastLineSeries"},
+        {"TChartShape"},
+        {"TPyramidSeries"},
+    };
+    auto make = [](const std::string& name) {
+        const TSeriesClass* c = FindSeriesClassByName(name);
+        EXPECT_NE(c, nullptr) << name;
+        return c ? c->Create() : std::make_unique<TChartSeries>();
+    };
+    auto on = [](const std::vector<std::string>& chain, const std::string& name) {
+        return std::find(chain.begin(), chain.end(), name) != chain.end();
+    };
+    const TChartSeries plain;
+    for (const auto& a : builtOn) {
+        const auto sa = make(a[0]);
+        EXPECT_TRUE(sa->IsSameSeriesClass(sa.get())) << a[0];
+        EXPECT_FALSE(sa->IsSameSeriesClass(nullptr)) << a[0];
+        EXPECT_TRUE(sa->IsSameSeriesClass(&plain)) << a[0];
+        EXPECT_TRUE(plain.IsSameSeriesClass(sa.get())) << a[0];
+        for (const auto& b : builtOn) {
+            const auto sb = make(b[0]);
+            EXPECT_EQ(sa->IsSameSeriesClass(sb.get()), on(a, b[0]) || on(b, a[0])) << a[0] << " / " << b[0];
+        }
+    }
 }
 
 TEST(SeriesTypes, HorizontalBarsAreBarsOfTheirOwnKind) {

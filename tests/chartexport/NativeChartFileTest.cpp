@@ -1213,6 +1213,48 @@ TEST(NativeChartFile, PointsSourcesAndHorizontalBars) {
     EXPECT_EQ(back.SeriesAt(1)->PointCount(), 0);
 }
 
+// The marks of single points with a look of their own travel with the
+// chart file, in both forms; the loaded ones outlive clearing the series,
+// while those a program sets go with the points. Marks without such items
+// store none.
+TEST(NativeChartFile, MarkItemsComeBackAndOutliveClearing) {
+    RegisterTypes();
+    for (const bool text : {false, true}) {
+        SCOPED_TRACE(text ? "text" : "binary");
+        TChart chart;
+        auto* bars = chart.CreateSeries<TBarSeries>();
+        bars->SetName("Series1");
+        for (double v : {3, 1, 2}) bars->AddValue(v);
+        bars->Marks().PointItem(0).SetColor(0x123456);
+        bars->Marks().PointItem(1).SetTransparent(true);
+        bars->Marks().PointItem(2).Font().SetSize(14);
+        auto* plain = chart.CreateSeries<TLineSeries>();
+        plain->SetName("Series2");
+        plain->AddValue(1);
+        const std::string saved = SavedChart(chart, true);
+        const std::size_t first = saved.find("Items");
+        ASSERT_NE(first, std::string::npos);
+        EXPECT_EQ(saved.find("Items", first + 1), std::string::npos);
+
+        TChart back;
+        LoadChart(back, SavedChart(chart, text));
+        ASSERT_EQ(back.NumberOfSeries(), 2);
+        TSeriesMarks& marks = back.SeriesAt(0)->Marks();
+        ASSERT_EQ(marks.Items().Count(), 3);
+        EXPECT_EQ(marks.PointItem(0).Color(), TColor(0x123456));
+        EXPECT_TRUE(marks.PointItem(1).Transparent());
+        EXPECT_FALSE(marks.PointItem(0).Transparent());
+        EXPECT_EQ(marks.PointItem(2).Font().Size(), 14);
+        EXPECT_EQ(back.SeriesAt(1)->Marks().Items().Count(), 0);
+        EXPECT_EQ(back.SeriesAt(0)->PointCount(), 3);
+        back.SeriesAt(0)->RemoveAllPoints();
+        EXPECT_EQ(marks.Items().Count(), 3);
+        EXPECT_EQ(marks.PointItem(0).Color(), TColor(0x123456));
+        bars->RemoveAllPoints();
+        EXPECT_EQ(bars->Marks().Items().Count(), 0);
+    }
+}
+
 // The texts a program gives the values (OnGetValueText), which marks and
 // the legend show, come back with the points; values shown in the series'
 // own format store no texts.

@@ -28,7 +28,7 @@ public:
                       const std::optional<std::string>& label = std::nullopt, TColor color = clDefault);
 
     std::string EditorClassName() const override { return "TArrowSeriesEditor"; }
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TArrowSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TArrowSeries*>(s); }
     bool OffersPointerStyles() const override { return false; }
     void DrawPoint(int index) override;
     double HighestX() override;

@@ -53,9 +53,13 @@ TCustomBarSeries::TCustomBarSeries()
 
 TCustomBarSeries::~TCustomBarSeries() = default;
 
+bool TCustomBarSeries::HasInstance(const TCustomChartSeries* s) const {
+    auto* bars = dynamic_cast<const TCustomBarSeries*>(s);
+    return bars && bars->vertical() == vertical();
+}
+
 bool TCustomBarSeries::sameClass(const TChartSeries* other) const {
-    return other && typeid(*other) == typeid(*this) &&
-           static_cast<const TCustomBarSeries*>(other)->vertical() == vertical();
+    return IsSameSeriesClass(other);
 }
 
 int TCustomBarSeries::indexInChart() const {

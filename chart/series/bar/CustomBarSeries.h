@@ -165,6 +165,8 @@ public:
     // same class has positions of its own.
     void AddSampleValues(int count, bool valuesOnly) override;
     std::string EditorClassName() const override { return "TBarSeriesEditor"; }
+    // Bars of the other orientation are another kind.
+    bool HasInstance(const TCustomChartSeries* s) const override;
     const TSettings& Settings() const { return FSettings; }
     void Assign(const TCustomBarSeries& source);
     void AssignSeries(const TChartSeries& source) override;

@@ -20,7 +20,7 @@ public:
                        TColor color = clDefault);
 
     std::string EditorClassName() const override { return "TBubbleSeriesEditor"; }
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TBubbleSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TBubbleSeries*>(s); }
     void PaintLegendSymbol(int item, const TRect& r) override;
     void DrawPoint(int index) override;
     double HighestY() override;

@@ -48,6 +48,7 @@ public:
     void PaintLegendSymbol(int item, const TRect& r) override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     std::string EditorClassName() const override { return "TFastLineSeriesEditor"; }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TFastLineSeries*>(s); }
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;
     const TSettings& Settings() const { return FSettings; }

@@ -32,7 +32,7 @@ public:
     void SwapPoints(int i, int j) override;
 
     std::string EditorClassName() const override { return "TGanttSeriesEditor"; }
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TGanttSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TGanttSeries*>(s); }
     void DrawPoint(int index) override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     double HighestX() override;

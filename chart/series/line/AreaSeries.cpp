@@ -120,7 +120,7 @@ void TAreaSeries::AssignSeries(const TChartSeries& source) {
     SetDrawArea(true);
     SetDrawLine(true);
     auto* a = from ? dynamic_cast<const TAreaSeries*>(&source) : nullptr;
-    if (a && (HasInstance(a) || a->HasInstance(this))) {
+    if (a && IsSameSeriesClass(a)) {
         FUseYOrigin = a->FUseYOrigin;
         FYOrigin = a->FYOrigin;
     } else

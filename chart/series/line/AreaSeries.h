@@ -14,7 +14,7 @@ enum TMultiArea {
 class TAreaSeries : public TCustomSeries {
 public:
     TAreaSeries();
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TAreaSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TAreaSeries*>(s); }
     TChartBrush& AreaBrush() { return AreaChartBrush(); }
     TMultiArea MultiArea() const;
     void SetMultiArea(TMultiArea m);
@@ -45,7 +45,7 @@ private:
 class THorizAreaSeries : public TAreaSeries {
 public:
     THorizAreaSeries();
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const THorizAreaSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const THorizAreaSeries*>(s); }
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
     int DefaultSampleCount() const override { return 10; }
 };

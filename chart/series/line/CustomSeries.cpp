@@ -37,7 +37,7 @@ TCustomSeries::~TCustomSeries() = default;
 
 // --- settings ---
 
-bool TCustomSeries::HasInstance(const TChartSeries* s) const {
+bool TCustomSeries::HasInstance(const TCustomChartSeries* s) const {
     return dynamic_cast<const TCustomSeries*>(s) != nullptr;
 }
 
@@ -84,8 +84,7 @@ TColor TCustomSeries::areaColorOf(TColor col) const {
 // --- stacking ---
 
 bool TCustomSeries::sameStackClass(const TChartSeries* other) const {
-    auto* o = dynamic_cast<const TCustomSeries*>(other);
-    return o && (o->HasInstance(this) || HasInstance(o));
+    return dynamic_cast<const TCustomSeries*>(other) && IsSameSeriesClass(other);
 }
 
 namespace {

@@ -32,6 +32,7 @@ class TCustomLineSeries : public TChartSeries {
 public:
     TChartPen& GetLinePen() { return Pen(); }
     TChartPen& LinePen() { return Pen(); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TCustomLineSeries*>(s); }
 };
 
 class TCustomSeries : public TCustomLineSeries {
@@ -133,8 +134,7 @@ public:
     const TSettings& Settings() const { return FSettings; }
     void AssignSeries(const TChartSeries& source) override;
 
-    // s is an instance of this series' class (each class answers for itself).
-    virtual bool HasInstance(const TChartSeries* s) const;
+    bool HasInstance(const TCustomChartSeries* s) const override;
 
     // Gallery: the sub-styles a kind of series offers after "Normal", each a
     // name and what it changes; a series given to ApplySubGalleryStyle takes

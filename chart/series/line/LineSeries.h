@@ -8,7 +8,7 @@ namespace cb::chart {
 class TLineSeries : public TCustomSeries {
 public:
     TLineSeries();
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TLineSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TLineSeries*>(s); }
     std::span<const TSubGalleryStyle> SubGalleryStyles() const override;
     void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     // Hides the pointer unless copied from a series of this class (or one
@@ -19,7 +19,7 @@ public:
 class THorizLineSeries : public TLineSeries {
 public:
     THorizLineSeries();
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const THorizLineSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const THorizLineSeries*>(s); }
     int MarkExtent() override { return WidestMarkText(); }
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;
 };

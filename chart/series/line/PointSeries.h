@@ -7,7 +7,7 @@ namespace cb::chart {
 class TPointSeries : public TCustomSeries {
 public:
     TPointSeries();
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TPointSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TPointSeries*>(s); }
     // The pointer's transparency.
     int GetTransparency() const override;
     void SetTransparency(int percent) override;

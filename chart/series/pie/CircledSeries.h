@@ -86,8 +86,7 @@ public:
         return true;
     }
     bool UsesAxes() const override { return false; }
-    // s is an instance of this series' class.
-    virtual bool HasInstance(const TChartSeries* s) const { return dynamic_cast<const TCircledSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TCircledSeries*>(s); }
     const TSettings& Settings() const { return FSettings; }
     void AssignSeries(const TChartSeries& source) override;
 

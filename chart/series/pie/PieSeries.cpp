@@ -301,7 +301,7 @@ int TPieSeries::ActivePieCount() {
     int n = 0;
     for (TChartSeries* s : c->SeriesList().Items()) {
         auto* p = dynamic_cast<TPieSeries*>(s);
-        if (p && p->Active() && (p->HasInstance(this) || HasInstance(p))) ++n;
+        if (p && p->Active() && IsSameSeriesClass(p)) ++n;
     }
     return n;
 }
@@ -314,7 +314,7 @@ void TPieSeries::MultiPieRect() {
     for (TChartSeries* s : c->SeriesList().Items()) {
         if (s == this) break;
         auto* p = dynamic_cast<TPieSeries*>(s);
-        if (p && p->Active() && (p->HasInstance(this) || HasInstance(p))) ++k;
+        if (p && p->Active() && IsSameSeriesClass(p)) ++k;
     }
     const int cols = Round(std::sqrt(double(n)));
     const int rows = Round(std::sqrt(double(n)) + 0.5);

@@ -183,7 +183,7 @@ public:
     void ApplyGallery3D(bool on) override;
     // Eight gradient slices, one colour each when coloured, seen from above.
     void PrepareGallerySample(bool coloured) override;
-    bool HasInstance(const TChartSeries* s) const override { return dynamic_cast<const TPieSeries*>(s); }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TPieSeries*>(s); }
     std::string EditorClassName() const override { return "TPieSeriesEditor"; }
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;

@@ -21,6 +21,7 @@ public:
     double Total();
 
     std::string EditorClassName() const override { return "TPyramidSeriesEditor"; }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TPyramidSeries*>(s); }
     void HorizontalMargins(int& left, int& right) override;
     void DrawPoint(int index) override;
     void DrawPointMark(int index, const std::string& text, TSeriesMarkPosition& position) override;

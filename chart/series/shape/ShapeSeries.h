@@ -83,6 +83,7 @@ public:
     TRect GetShapeBounds();
 
     std::string EditorClassName() const override { return "TChartShapeEditor"; }
+    bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TChartShape*>(s); }
     bool UsesAxes() const override { return FXYStyle != xysPixels; }
     void AssignZOrder() override;
     bool SharesZOrder() override { return false; }
