@@ -245,7 +245,8 @@ TEST(CopyCubeWizard, TheEmailWaitsTwoSecondsWithTheWizardAtHand) {
         QTest::mouseClick(page.imgEmailTo, Qt::LeftButton);
         EXPECT_EQ(mail.Calls(), 1u);
         const std::vector<std::string> args = mail.Arguments();
-        const std::string file = std::filesystem::absolute(f.Context.Dir().file("copy.cub")).lexically_normal().string();
+        const std::string file =
+            std::filesystem::absolute(f.Context.Dir().file("copy.cub")).lexically_normal().string();
         EXPECT_NE(std::find(args.begin(), args.end(), file), args.end());
         // The click returned with the wait running.
         ASSERT_TRUE(page.timEmailWait->isActive());
@@ -279,7 +280,8 @@ TEST(CopyCubeWizard, TheEmailWaitsTwoSecondsWithTheWizardAtHand) {
         EXPECT_FALSE(f.Wizard);
         EXPECT_EQ(mail.Calls(), 1u);
         ASSERT_EQ(f.Context.UI.Errors.size(), 1u);
-        EXPECT_NE(f.Context.UI.Errors[0].find("no mail program is set up"), std::string::npos) << f.Context.UI.Errors[0];
+        EXPECT_NE(f.Context.UI.Errors[0].find("no mail program is set up"), std::string::npos)
+            << f.Context.UI.Errors[0];
     }
 }
 
