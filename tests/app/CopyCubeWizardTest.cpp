@@ -5,6 +5,7 @@
 #include "app/ui/dialogs/Features.h"
 #include "extras/KitPageControl.h"
 #include "olap/engine/CubeFile.h"
+#include "tests/common/MailRecorder.h"
 #include "tests/common/ModalSupport.h"
 #include "tests/common/TestCubes.h"
 
@@ -221,6 +222,67 @@ TEST(CopyCubeWizard, StaysOpenWhileBuilding) {
     EXPECT_TRUE(f.Wizard->isVisible());
     EXPECT_EQ(f.Wizard->CurrentPage(), TfrmCopyCubeWizard::pgFinished);
     EXPECT_TRUE(f.Wizard->btnNext->isEnabled());
+}
+
+// The finished page hands the new file to the mail program and then waits
+// two seconds for it to come up, on a timer: the e-mail picture takes no
+// click meanwhile, the wizard answers the rest at once, and a wizard freed
+// during the wait (or by the message of a failed hand-over) leaves nothing
+// running.
+TEST(CopyCubeWizard, TheEmailWaitsTwoSecondsWithTheWizardAtHand) {
+    const auto finished = [](TWizardFixture& f) {
+        f.Target().editCubeName->setText("Copy");
+        f.Target().editLocalCubeFilename->setText(QString::fromStdString(f.Context.Dir().file("copy.cub")));
+        f.Next();
+        f.Next();
+        ASSERT_EQ(f.Wizard->CurrentPage(), TfrmCopyCubeWizard::pgFinished);
+    };
+    {
+        TWizardFixture f;
+        finished(f);
+        TfrmCEWizardFinishedScreen& page = *f.Wizard->FinishedPage();
+        cbtest::TMailRecorder mail;
+        QTest::mouseClick(page.imgEmailTo, Qt::LeftButton);
+        EXPECT_EQ(mail.Calls(), 1u);
+        const std::vector<std::string> args = mail.Arguments();
+        const std::string file =
+            std::filesystem::absolute(f.Context.Dir().file("copy.cub")).lexically_normal().string();
+        EXPECT_NE(std::find(args.begin(), args.end(), file), args.end());
+        // The click returned with the wait running.
+        ASSERT_TRUE(page.timEmailWait->isActive());
+        EXPECT_EQ(page.timEmailWait->interval(), 2000);
+        EXPECT_FALSE(page.imgEmailTo->isEnabled());
+        QTest::mouseClick(page.imgEmailTo, Qt::LeftButton);
+        page.EmailFile();
+        EXPECT_EQ(mail.Calls(), 1u);
+        // The wait ends by itself; then the picture sends again.
+        QTRY_VERIFY_WITH_TIMEOUT(page.imgEmailTo->isEnabled(), 5000);
+        QTest::mouseClick(page.imgEmailTo, Qt::LeftButton);
+        EXPECT_EQ(mail.Calls(), 2u);
+        // Finish during the wait closes at once, without a question.
+        const size_t questions = f.Context.UI.Questions.size();
+        f.Next();
+        EXPECT_FALSE(f.Wizard->isVisible());
+        EXPECT_EQ(f.Context.UI.Questions.size(), questions);
+        // Freed while the wait runs: nothing fires afterwards.
+        f.Wizard.reset();
+        QTest::qWait(2200);
+    }
+    {
+        // The hand-over fails; the message's handler frees the wizard.
+        TWizardFixture f;
+        finished(f);
+        cbtest::TMailRecorder mail(3);
+        f.Context.UI.OnMessage = [&](const std::string&) { f.Wizard.reset(); };
+        QPushButton* email = f.Wizard->FinishedPage()->imgEmailTo;
+        email->click();
+        f.Context.UI.OnMessage = nullptr;
+        EXPECT_FALSE(f.Wizard);
+        EXPECT_EQ(mail.Calls(), 1u);
+        ASSERT_EQ(f.Context.UI.Errors.size(), 1u);
+        EXPECT_NE(f.Context.UI.Errors[0].find("no mail program is set up"), std::string::npos)
+            << f.Context.UI.Errors[0];
+    }
 }
 
 TEST(CopyCubeWizard, ShownForTheOpenCube) {

@@ -86,7 +86,12 @@ TEST_F(ChartViewExportTest, ExportToWritesEachFormatAndKeepsTheAnnotation) {
          "im.format == 'JPEG' and im.size[0] > 100 else 'bad')\" {}"},
         {[this] { ExportItem("GIF")->trigger(); }, "view.gif", "view.gif", "GIF files (*.gif)",
          "giftext {} >/dev/null && echo ok"},
+        // The VML page's item is hidden; its action asks with its own dialog.
+        {[this] { ExportItem("VML")->trigger(); }, "view", "view.html", "HTML Document (*.html)",
+         "head -n 3 {} | tr -d '\\r' | tr '\\n' ' ' | grep -q '^<html> <body> <!-- Generated' && grep -q '<v:shape' {} "
+         "&& grep -q Revenue {} && tail -n 1 {} | grep -q '</html>' && echo ok"},
     };
+    EXPECT_FALSE(ExportItem("VML")->isVisible());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
         AnswerFileDialog(dir.file(c.typed));

@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -412,6 +413,11 @@ TfrmCEWizardFinishedScreen::TfrmCEWizardFinishedScreen(QWidget* parent, TAppCont
     layout->addWidget(imgEmailTo, 0, Qt::AlignLeft);
     layout->addStretch();
     connect(imgEmailTo, &QPushButton::clicked, this, [this] { EmailFile(); });
+    timEmailWait = new QTimer(this);
+    timEmailWait->setObjectName("timEmailWait");
+    timEmailWait->setSingleShot(true);
+    timEmailWait->setInterval(kEmailWaitMs);
+    connect(timEmailWait, &QTimer::timeout, this, [this] { imgEmailTo->setEnabled(true); });
 }
 
 void TfrmCEWizardFinishedScreen::SetBuilder(TCreateLocalCubeUsingGlobalCreate* builder) {
@@ -421,8 +427,12 @@ void TfrmCEWizardFinishedScreen::SetBuilder(TCreateLocalCubeUsingGlobalCreate* b
 }
 
 void TfrmCEWizardFinishedScreen::EmailFile() {
-    if (!FBuilder) return;
+    if (!FBuilder || timEmailWait->isActive()) return;
+    imgEmailTo->setEnabled(false);
+    // A failure is said through a message, whose handler may free the wizard.
+    const QPointer<TfrmCEWizardFinishedScreen> alive(this);
     SendFileByEmail("", "", "", FBuilder->GetStorageLocation().FileName, FContext);
+    if (alive) timEmailWait->start();
 }
 
 void TfrmCEWizardFinishedScreen::ApplyTheme(const TTheme* theme) {

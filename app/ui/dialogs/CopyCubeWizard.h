@@ -19,6 +19,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace cb::extras {
 class TKitGIFAnimator;
@@ -103,10 +104,14 @@ public:
     TfrmCEWizardFinishedScreen(QWidget* parent, TAppContext context);
     void SetBuilder(TCreateLocalCubeUsingGlobalCreate* builder);
     void ApplyTheme(const TTheme* theme) override;
-    // Hands the new file to the mail program.
+    // Hands the new file to the mail program, then waits kEmailWaitMs for
+    // it to come up: the e-mail picture takes no click meanwhile, the rest
+    // of the wizard stays at the user's service.
     void EmailFile();
+    static constexpr int kEmailWaitMs = 2000;
     QLabel* lblFinished = nullptr;      // part
     QPushButton* imgEmailTo = nullptr;  // part
+    QTimer* timEmailWait = nullptr;     // part: single shot, runs while the wait lasts
 
 private:
     TAppContext FContext;

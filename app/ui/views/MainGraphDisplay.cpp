@@ -13,6 +13,7 @@
 #include "chartexport/preview/ChartPreviewer.h"
 #include "chartexport/raster/GIFExportFormat.h"
 #include "chartexport/raster/JPEGExportFormat.h"
+#include "chartexport/vml/VMLExportFormat.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -434,6 +435,12 @@ void TfrmMainGraphDisplay::CreateToolBar() {
     connect(pmExport->addAction("PDF"), &QAction::triggered, this, [this] { ExportPDF(); });
     connect(pmExport->addAction("JPEG"), &QAction::triggered, this, [this] { ExportJPEG(); });
     connect(pmExport->addAction("GIF"), &QAction::triggered, this, [this] { ExportGIF(); });
+    // The VML page is kept off the menu: its item stays hidden, reached only
+    // by its action.
+    mmiExportVML = pmExport->addAction("VML");
+    mmiExportVML->setObjectName("mmiExportVML");
+    mmiExportVML->setVisible(false);
+    connect(mmiExportVML, &QAction::triggered, this, [this] { ExportVML(); });
 
     connect(tbbShowAllMember, &QToolButton::clicked, this, [this] { tbbShowAllMemberClick(); });
     connect(tbbFlipAxis, &QToolButton::clicked, this, [this] { tbbFlipAxisClick(); });
@@ -891,6 +898,18 @@ void TfrmMainGraphDisplay::ExportGIF() {
     Export([this] {
         return cb::chartexport::SaveChartAsFormat(
             cb::chartexport::ExportFormatClass<cb::chartexport::TGIFExportFormat>(), FChart);
+    });
+}
+
+void TfrmMainGraphDisplay::ExportVML() {
+    Export([this] {
+        const std::string file =
+            cb::os::AskSaveFileName(this, {"Export Current Graph", "HTML Document (*.html)", {"html"}});
+        if (file.empty()) return std::string();  // cancelled, or the view went meanwhile
+        cb::chartexport::TVMLExportFormat format;
+        format.Panel = FChart;
+        format.SaveToFile(file);
+        return file;
     });
 }
 

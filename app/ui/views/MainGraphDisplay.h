@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QLabel;
 class QMenu;
 class QSlider;
@@ -61,6 +62,9 @@ public:
     void ExportPDF();
     void ExportJPEG();
     void ExportGIF();
+    // The chart as an HTML page with a VML drawing, asked for with its own
+    // save dialog.
+    void ExportVML();
 
     // Chart type 0 bar, 1 pie, 3 stacked, 6 pyramid, 7 line.
     void SelectChartType(int type);
@@ -109,6 +113,7 @@ public:
         *tbShowLegendStyle,                                                                                    // part
         *tbbShowAnnotation, *tbShowBottomLabels, *tbbRotation, *tbbCopyToClipboard, *tbbSaveAs, *tbbPrint;     // part
     QMenu *pmMeasure, *pmDisplayType, *pmGroupBy, *pmGraphType, *pmMarkType, *pmLegendDisplayText, *pmExport;  // part
+    QAction* mmiExportVML;  // part of pmExport, hidden
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
