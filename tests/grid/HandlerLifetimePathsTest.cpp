@@ -356,8 +356,10 @@ TEST(HandlerLifetimePaths, AutoScrollHandlersThatFreeOrEmptyTheGridEndTheScrolli
             armed = true;
             QTest::mouseMove(window, QPoint(start.x(), g->height() + 30));
             for (int i = 0; i < 40 && g && calls == 0; ++i) QTest::qWait(20);
-            if (g) QTest::mouseRelease(g->windowHandle(), Qt::LeftButton, {}, QPoint(start.x(), g->height() + 30));
-            else QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+            if (g)
+                QTest::mouseRelease(g->windowHandle(), Qt::LeftButton, {}, QPoint(start.x(), g->height() + 30));
+            else
+                QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::qWait(100);
             ExpectLeft(g, free, calls);
             delete g.data();
@@ -442,11 +444,10 @@ TEST(HandlerLifetimePaths, ValidationAndChangeHandlersThatFreeOrEmptyTheGridEndT
         const char* name;
         std::function<void(TExtStringGrid&, TAct)> set;
     } cases[] = {
-        {"validate",
-         [](TExtStringGrid& g, TAct act) {
-             g.OnCellValidate = [act](QObject*, int, int, std::string&, bool&) { act(); };
-         }},
-        {"cells changed", [](TExtStringGrid& g, TAct act) { g.OnCellsChanged = [act](QObject*, const TGridRect&) { act(); }; }},
+        {"validate", [](TExtStringGrid& g,
+                        TAct act) { g.OnCellValidate = [act](QObject*, int, int, std::string&, bool&) { act(); }; }},
+        {"cells changed",
+         [](TExtStringGrid& g, TAct act) { g.OnCellsChanged = [act](QObject*, const TGridRect&) { act(); }; }},
     };
     for (const bool free : {false, true})
         for (const auto& c : cases) {

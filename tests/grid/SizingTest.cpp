@@ -12,6 +12,7 @@
 #include "platform/rtl/IniFile.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -110,7 +111,10 @@ TEST(Measure, LongTextsAndCharactersAboveTheBasicPlaneMeasureAsDrawn) {
     const int gh = GhHeight(grid.Font());
     std::string astral;
     for (int i = 0; i < 20000; ++i) astral += "\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8";  // U+1F600, U+1D538
-    const std::string texts[] = {"\xF0\x9F\x98\x80", "a\xF0\x9D\x94\xB8" "b", std::string(100000, 'x'), astral};
+    const std::string texts[] = {"\xF0\x9F\x98\x80",
+                                 "a\xF0\x9D\x94\xB8"
+                                 "b",
+                                 std::string(100000, 'x'), astral};
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 12) + " (" + std::to_string(text.size()) + " bytes)");
         grid.SetCellText(1, 1, text);
@@ -264,9 +268,11 @@ TEST_F(Shown, ColumnsFollowTheGridWidthThroughNothingAndUnderAnOpenEditor) {
         QTest::keyClicks(QApplication::focusWidget(), "typed");
         std::string shown;  // what the combo's edit holds
         if (kind != edNormal) {
-            const auto* line = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
-            ASSERT_NE(line, nullptr);
-            shown = line->text().toStdString();
+            const QWidget* focus = QApplication::focusWidget();
+            const auto* line = qobject_cast<const QLineEdit*>(focus);
+            const auto* combo = qobject_cast<const QComboBox*>(focus);
+            ASSERT_TRUE(line || combo);
+            shown = (line ? line->text() : combo->currentText()).toStdString();
             ASSERT_NE(shown, "old");
         }
         grid.resize(300, 100);
