@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <functional>
+
 namespace cb::grid {
 
 std::unique_ptr<TGridPart> MakeGridEditPart(TExtStringGrid& grid) {
@@ -304,7 +306,13 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
     if (!FEditInProgress || FValidating) return true;
     FEditInProgress = false;
     FValidating = true;
-    auto release = cb::rtl::OnScopeExit([this] { FValidating = false; });
+    // The validation's handlers may free the grid, and this part with it:
+    // the validation ends there (in a gesture of the grid, the gesture too).
+    const QPointer<TGridEditPart> self(this);
+    const QPointer<TExtStringGrid> alive(&FGrid);
+    auto release = cb::rtl::OnScopeExit([self] {
+        if (self) self->FValidating = false;
+    });
     bool valid = true;
     const int col = FGrid.RealColIndex(FMemoryCol);
     const int row = FMemoryRow;
@@ -313,14 +321,31 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         std::string value = newText;
         TExtStringGridCheck* checker = FGrid.CellChecker;
         if (checker && checker->AutoCorrect) value = checker->Correct(col, row, value);
-        if (FGrid.OnCellValidate) FGrid.OnCellValidate(&FGrid, col, row, value, valid);
+        FGrid.Fire(FGrid.OnCellValidate, &FGrid, col, row, value, valid);
+        if (!alive || !self) return valid;
+        // The handler may have taken the cell away: nothing is written then.
+        if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
+        checker = FGrid.CellChecker;
         if (checker && checker->AutoMarkError) value = checker->MarkError(col, row, value);
         // A refused value leaves the old text, unless the validator gave
         // another value to correct.
         const std::string written = valid || value != newText ? value : FMemoryText;
+        // Only a text that really changed is reported, once it is written:
+        // the column's footer, then OnCellsChanged.
         const bool changed = written != FMemoryText;
         FGrid.SetCellText(col, row, written);
-        if (changed) FGrid.CellsChanged({col, row, col, row});
+        if (changed) {
+            try {
+                FGrid.UpdateFooter(col);
+            } catch (const EExtGridError&) {
+                // A change of cells is never refused for the footer's sake.
+            }
+            // Through Fire: a handler that frees the grid in one of its
+            // gestures ends the gesture.
+            const std::function<void()> report = [&] { FGrid.CellsChanged({col, row, col, row}); };
+            FGrid.Fire(report);
+            if (!alive || !self) return valid;
+        }
         FMemoryText = StoredText(col, row);
         if (!valid) {
             // The user stays in the cell with the editor open.

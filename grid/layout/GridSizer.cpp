@@ -16,6 +16,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QStyle>
 
@@ -498,8 +499,15 @@ void TGridSizer::Resized() {
         }
     }
     if (!stretched) {
-        if (const double factor = FState.FollowClientWidth(client, g.ColumnSize.SynchWithGrid); factor > 0)
+        if (const double factor = FState.FollowClientWidth(client, g.ColumnSize.SynchWithGrid); factor > 0) {
+            // A control editor open on a cell is closed with its value
+            // written; the plain edit moves with its cell.
+            const QPointer<TExtStringGrid> alive(&g);
+            if (g.EditorShown() && g.EditorKind() != edNormal) g.HideControlEditor();
+            if (!alive) return;
             ScaleSizes(true, 0, -1, factor);
+            if (TGridEditing* edit = EditingOf(g); edit && g.EditorShown()) edit->Scrolled();
+        }
     }
     g.UpdateFlatScrollBars();
     if (g.OnResize) g.OnResize(&g);

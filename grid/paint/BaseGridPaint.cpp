@@ -180,8 +180,9 @@ void TBaseGrid::DrawCellBody(TCanvas& canvas, int col, int row, TGridDrawState s
         canvas.MoveTo(rect.Right - b, rect.Bottom - b);
         canvas.LineTo(rect.Right - b, rect.Top - b);
     }
-    int shrink = fixed ? 1 : FGridLineWidth;
-    TRect inner{rect.Left, rect.Top, rect.Right - shrink, rect.Bottom - shrink};
+    // The content sits inside the lines, the same inset on every side.
+    const int shrink = fixed ? 1 : FGridLineWidth;
+    TRect inner{rect.Left + shrink, rect.Top + shrink, rect.Right - shrink, rect.Bottom - shrink};
     DrawCellContent(canvas, col, row, inner, state);
     if (clipped) canvas.PopClip();
 }

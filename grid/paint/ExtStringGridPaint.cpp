@@ -144,10 +144,11 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
         canvas.Brush().SetColor(clHighlight);
     AddZoomStep(canvas.Font(), ZoomStep());
 
-    const int oldLeft = rect.Left;
+    int indicator = 0;
     if (col == 0 && row == Row() && FixedCols() > 0 && !FD->FRowIndicator.Empty()) {
         DrawBitmapTransparent(canvas, FD->FRowIndicator, FixedColor(), rect);
-        rect.Left += FD->FRowIndicator.Width();
+        indicator = FD->FRowIndicator.Width();
+        rect.Left += indicator;
     }
 
     const TColor savedBrush = canvas.Brush().Color();
@@ -162,12 +163,11 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
 
     canvas.Brush().SetColor(savedBrush);
     canvas.Font().SetColor(savedFont);
-    if (OnGetCellBorder || OnGetCellBorderProp) {
-        TRect br = rect;
-        InflateRect(br, 1, 1);
-        DrawCellBorders(canvas, rc, row, br);
-    }
-    rect.Left = oldLeft;
+    // From here on the rectangle is one pixel wider on every side than the
+    // content: borders, looks, graphics and the application's drawing take it.
+    InflateRect(rect, 1, 1);
+    if (OnGetCellBorder || OnGetCellBorderProp) DrawCellBorders(canvas, rc, row, rect);
+    rect.Left -= indicator;
 
     if (fixed && !FD->FFlat) {
         if (FD->FLook == glClassic) {
@@ -246,8 +246,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
     if (layout.Graphic && GetCellGraphic(rc, row) == layout.Graphic) {
         const TColor keepBrush = canvas.Brush().Color();
         canvas.Brush().SetColor(savedBrush);
-        DrawCellGraphic(canvas, {rect.Left, rect.Top, rect.Right + 1, rect.Bottom + 1}, layout, rc, row, state,
-                        textAlign, textWidth);
+        DrawCellGraphic(canvas, rect, layout, rc, row, state, textAlign, textWidth);
         canvas.Brush().SetColor(keepBrush);
     }
 
@@ -496,7 +495,11 @@ void TExtStringGrid::DrawRichCellText(TCanvas& canvas, const std::string& text, 
     if (QPainter* painter = canvas.Painter()) {
         const bool recolor = (state & gdSelected) && !(state & gdFocused) && !SelectionRTFKeep;
         const QColor selected = cb::gfx::ToQColor(FD->FSelectionTextColor);
-        const QRect area(tr.Left, tr.Top, tr.Right - tr.Left, tr.Bottom - tr.Top);
+        // The text keeps the horizontal text margin on every side of the
+        // text rectangle.
+        const int m = HeldTextMargin(*this).X;
+        const QRect area(tr.Left + m, tr.Top + m, std::max(tr.Right - tr.Left - 2 * m, 0),
+                         std::max(tr.Bottom - tr.Top - 2 * m, 0));
         DrawRichText(*painter, area, text, RichTextFont(canvas.Font()), recolor ? &selected : nullptr);
     }
 }
@@ -523,7 +526,10 @@ THTMLRenderInput TExtStringGrid::HTMLPictureInput() {
 // its margins, moved by the cell's alignment as DrawHTMLCellText places it.
 TRect TExtStringGrid::HTMLCellTextRect(int col, int row, const std::string& text) {
     TRect rect = GetMergedCellRect(col, row);
-    const int shrink = col < FixedCols() || row < FixedRows() ? 1 : GridLineWidth();
+    // The content rectangle DrawCell hands on: inside the lines on every side.
+    const int shrink = col < FixedCols() || row < FixedRows() || DrawAsFixed(col, row) ? 1 : GridLineWidth();
+    rect.Left += shrink;
+    rect.Top += shrink;
     rect.Right -= shrink;
     rect.Bottom -= shrink;
     const TPoint margin = HeldTextMargin(*this);

@@ -289,6 +289,48 @@ TEST_F(EditingGrid, EveryTextKindThroughStartTypeValidateAndEnd) {
     for (const TEditCase& c : TextCases()) RunCase(*this, c);
 }
 
+// An ended edit reports a text that really changed, once it is written:
+// the column's footer follows first, so OnCellsChanged sees the cell and
+// its footer as they now stand. The same text again, a refused text and
+// Escape report nothing.
+TEST_F(EditingGrid, AChangedTextIsReportedOnceWrittenWithItsColumnsFooter) {
+    for (int r = 1; r <= 4; ++r) Grid.SetCells(2, r, "1");
+    Grid.FloatingFooter.SetVisible(true);
+    Grid.EnsureCellProperties(2, 5)->FooterCalcKind = 1;  // the sum of column 2
+    Grid.UpdateFooter(2);
+    ASSERT_EQ(Grid.Cells(2, 5), "4.00");
+    Grid.OnCellsChanged = [this](QObject*, const TGridRect& r) {
+        Events.push_back("changed " + std::to_string(r.Left) + "," + std::to_string(r.Top) + " cell " +
+                         Grid.Cells(2, 2) + " footer " + Grid.Cells(2, 5));
+    };
+    const struct {
+        const char* Typed;
+        TCheck Check;
+        int EndKey;
+        const char* Cell;
+        std::vector<std::string> Events;
+    } cases[] = {
+        {"5", TCheck::Accept, Qt::Key_Return, "5", {"validate 2,2 5", "changed 2,2 cell 5 footer 8.00", "done"}},
+        {"5", TCheck::Accept, Qt::Key_Return, "5", {"done"}},
+        {"9", TCheck::Refuse, Qt::Key_Return, "5", {"validate 2,2 9"}},
+        {"7", TCheck::Accept, Qt::Key_Escape, "5", {"done"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " " + std::to_string(c.EndKey));
+        Check = c.Check;
+        Grid.FocusCell(2, 2, true);
+        QTest::keyClicks(&Grid, c.Typed);
+        ASSERT_TRUE(Grid.EditorShown());
+        Events.clear();
+        QTest::keyClick(Focus(), Qt::Key(c.EndKey));
+        EXPECT_EQ(Grid.Cells(2, 2), c.Cell);
+        EXPECT_EQ(Events, c.Events);
+        EXPECT_EQ(Grid.Cells(2, 5), "8.00");
+        if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+        ASSERT_FALSE(Grid.EditorShown());
+    }
+}
+
 TEST_F(EditingGrid, EndingWithoutAChangeFiresNoValidation) {
     Grid.SetCells(2, 2, "same");
     Grid.FocusCell(2, 2, true);

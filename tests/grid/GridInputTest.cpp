@@ -26,6 +26,7 @@
 
 #include <algorithm>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1378,6 +1379,44 @@ TEST_F(GridInput, EnhancedColumnMoveShowsTheCaptionAndArrowsWhileMoving) {
     EXPECT_TRUE(VisibleArrows(Grid).empty());
     EXPECT_EQ(Grid.Cells(3, 2), "r2c1");
     EXPECT_NE(Grid.cursor().shape(), Qt::DragMoveCursor);
+}
+
+// The arrows of an enhanced move mark the previous target, on the side the
+// moved column or row would land: a column's arrows 5 pixels left of the
+// target's left edge (target before the source) or right edge (after it),
+// the downward one 8 pixels above the header, the upward one under it; a
+// row's arrows 5 pixels above its top or bottom edge, the rightward one 10
+// pixels left of the row's header, the leftward one at its right edge.
+TEST_F(GridInput, EnhancedMoveArrowsMarkTheSideTheMovedLineLandsOn) {
+    Grid.SetOptions(Grid.Options() | goColMoving | goRowMoving);
+    Grid.EnhRowColMove = true;
+    const struct {
+        bool Cols;
+        int Source, Via, To;
+    } cases[] = {{true, 1, 3, 4}, {true, 4, 2, 1}, {false, 2, 4, 5}, {false, 5, 3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Cols ? "column " : "row ") + std::to_string(c.Source) + " via " +
+                     std::to_string(c.Via));
+        const auto at = [&](int i) { return c.Cols ? At(i, 0) : At(0, i); };
+        QTest::mousePress(&Grid, Qt::LeftButton, {}, at(c.Source));
+        QTest::mouseMove(&Grid, at(c.Via));
+        QTest::mouseMove(&Grid, at(c.To));
+        std::map<TArrowDirection, QPoint> shown;
+        for (TArrowWindow* a : VisibleArrows(Grid)) shown[a->Dir()] = a->pos();
+        const TRect r = c.Cols ? Grid.CellRect(c.Via, 0) : Grid.CellRect(0, c.Via);
+        const auto global = [this](int x, int y) { return Grid.mapToGlobal(QPoint(x, y)); };
+        if (c.Cols) {
+            const int left = (c.Via < c.Source ? r.Left : r.Right) - 5;
+            EXPECT_EQ(shown, (std::map<TArrowDirection, QPoint>{{TArrowDirection::Up, global(left, r.Bottom)},
+                                                                {TArrowDirection::Down, global(left, r.Top - 8)}}));
+        } else {
+            const int top = (c.Via < c.Source ? r.Top : r.Bottom) - 5;
+            EXPECT_EQ(shown, (std::map<TArrowDirection, QPoint>{{TArrowDirection::Right, global(r.Left - 10, top)},
+                                                                {TArrowDirection::Left, global(r.Right, top)}}));
+        }
+        QTest::mouseRelease(&Grid, Qt::LeftButton, {}, at(c.To));
+        EXPECT_TRUE(VisibleArrows(Grid).empty());
+    }
 }
 
 TEST_F(GridInput, DropMarkFollowsTheTargetCellAndGoesWithTheDrop) {

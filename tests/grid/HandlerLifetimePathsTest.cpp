@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -317,6 +318,54 @@ TEST(HandlerLifetimePaths, WheelHintAndFocusEventsThatFreeOrEmptyTheGrid) {
         }
 }
 
+// Selecting with the button held below the grid: the grid scrolls on its
+// own, tick by tick. A selection or scroll handler that frees or empties
+// the grid during a tick ends the scrolling. The press and moves go through
+// the window system, which keeps the held button the tick asks for.
+TEST(HandlerLifetimePaths, AutoScrollHandlersThatFreeOrEmptyTheGridEndTheScrolling) {
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&, TAct)> set;
+    } cases[] = {
+        {"select cell",
+         [](TExtStringGrid& g, TAct act) { g.OnSelectCell = [act](QObject*, int, int, bool&) { act(); }; }},
+        {"top left changed", [](TExtStringGrid& g, TAct act) { g.OnTopLeftChanged = [act](QObject*) { act(); }; }},
+    };
+    QWidget other;  // takes the release once the grid is gone
+    other.resize(50, 50);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    for (const bool free : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (free ? ", frees" : ", empties"));
+            int calls = 0;
+            bool armed = false;
+            QPointer<TExtStringGrid> g(ShownGrid(
+                free, calls,
+                [&](TExtStringGrid& grid, TAct act) {
+                    grid.SetRowCount(40);
+                    c.set(grid, [&armed, act] {
+                        if (armed) act();
+                    });
+                },
+                120));
+            QWindow* window = g->windowHandle();
+            ASSERT_NE(window, nullptr);
+            const QPoint start = Centre(*g, 1, 1);
+            QTest::mousePress(window, Qt::LeftButton, {}, start);
+            armed = true;
+            QTest::mouseMove(window, QPoint(start.x(), g->height() + 30));
+            for (int i = 0; i < 40 && g && calls == 0; ++i) QTest::qWait(20);
+            if (g)
+                QTest::mouseRelease(g->windowHandle(), Qt::LeftButton, {}, QPoint(start.x(), g->height() + 30));
+            else
+                QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::qWait(100);
+            ExpectLeft(g, free, calls);
+            delete g.data();
+        }
+}
+
 // A bare TBaseGrid: its key, wheel and selection events.
 TEST(HandlerLifetimePaths, ABareBaseGridFreedByItsKeyOrSelectionEvents) {
     const struct {
@@ -385,6 +434,41 @@ TEST(HandlerLifetimePaths, AValidationThatEmptiesTheGridEndsTheEdit) {
     QTest::keyClick(editor, Qt::Key_Return);
     ExpectLeft(g, false, calls);
     delete g.data();
+}
+
+// The validation and change handlers of an edit that a click on another
+// cell ends: a handler that frees or empties the grid ends the click, and
+// the value goes nowhere.
+TEST(HandlerLifetimePaths, ValidationAndChangeHandlersThatFreeOrEmptyTheGridEndTheClick) {
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&, TAct)> set;
+    } cases[] = {
+        {"validate", [](TExtStringGrid& g,
+                        TAct act) { g.OnCellValidate = [act](QObject*, int, int, std::string&, bool&) { act(); }; }},
+        {"cells changed",
+         [](TExtStringGrid& g, TAct act) { g.OnCellsChanged = [act](QObject*, const TGridRect&) { act(); }; }},
+    };
+    for (const bool free : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (free ? ", frees" : ", empties"));
+            int calls = 0;
+            QPointer<TExtStringGrid> g(ShownGrid(free, calls, [&](TExtStringGrid& grid, TAct act) {
+                grid.SetOptions(grid.Options() | goEditing);
+                grid.FloatingFooter.SetVisible(true);
+                c.set(grid, act);
+            }));
+            g->activateWindow();
+            g->setFocus();
+            g->FocusCell(2, 3, true);
+            QTest::keyClicks(g.data(), "typed");
+            ASSERT_TRUE(g->EditorShown());
+            const QPoint other = Centre(*g, 3, 5);
+            Mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, other);
+            Mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, other);
+            ExpectLeft(g, free, calls);
+            delete g.data();
+        }
 }
 
 // Enter on a check box in the last normal cell advances past the end: the

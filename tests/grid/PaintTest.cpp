@@ -60,6 +60,32 @@ TEST_F(PaintGrid, CellColoursAndGridLines) {
     EXPECT_EQ(Px(img, MidX(n), n.Bottom - 1), 0xFF0000u);
 }
 
+// The content of a cell lies inside its lines, as far in on every side:
+// GridLineWidth for a normal cell, 1 for a fixed one. The application's
+// drawing events are handed that rectangle one pixel wider on every side,
+// OnDrawCell one pixel in from it at the left and top and GridLineWidth in
+// at the right and bottom.
+TEST_F(PaintGrid, TheContentLiesInsideTheLinesOnEverySide) {
+    for (const int width : {0, 1, 3})
+        for (const TGridCoord at : {TGridCoord{2, 2}, TGridCoord{0, 2}}) {
+            SCOPED_TRACE("line width " + std::to_string(width) + ", column " + std::to_string(at.X));
+            grid.SetGridLineWidth(width);
+            TRect custom{}, drawn{};
+            grid.OnCustomCellDraw = [&](QObject*, cb::gfx::TCanvas&, int c, int r, TGridDrawState, TRect rect, bool) {
+                if (c == at.X && r == at.Y) custom = rect;
+            };
+            grid.OnDrawCell = [&](QObject*, int c, int r, TRect rect, TGridDrawState) {
+                if (c == at.X && r == at.Y) drawn = rect;
+            };
+            (void)grid.RenderToImage();
+            const int in = at.X < grid.FixedCols() ? 1 : width;
+            const TRect c = Cell(at.X, at.Y);
+            const TRect content{c.Left + in, c.Top + in, c.Right - in, c.Bottom - in};
+            EXPECT_EQ(custom, (TRect{content.Left - 1, content.Top - 1, content.Right + 1, content.Bottom + 1}));
+            EXPECT_EQ(drawn, (TRect{custom.Left + 1, custom.Top + 1, custom.Right - width, custom.Bottom - width}));
+        }
+}
+
 TEST_F(PaintGrid, SelectionColourAndBands) {
     grid.SetSelection({2, 3, 3, 3});
     grid.SetSelectionColor(0x00FF0000);

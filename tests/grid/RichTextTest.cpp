@@ -198,6 +198,25 @@ TEST_F(RichCells, BoldRunDrawsWiderThanPlainAndNotAsItsSource) {
     EXPECT_LT(plain, 120);
 }
 
+// A rich text keeps the text margin once more inside the text rectangle a
+// plain text is drawn in: the same letters in the same font start that many
+// pixels further right.
+TEST_F(RichCells, RichTextSitsInsideTheTextMarginOnceMore) {
+    Grid.SetCells(1, 2, "{\\rtf1 WWWWWW}");
+    Grid.SetCells(2, 2, "WWWWWW");
+    Grid.FocusCell(1, 3, true);
+    const QImage img = Grid.RenderToImage();
+    const auto inkLeft = [&](int col) {
+        const TRect r = Grid.CellRect(col, 2);
+        for (int x = r.Left; x < r.Right; ++x)
+            for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+                if (test::IsDark(test::Px(img, x, y))) return x - r.Left;
+        return -1;
+    };
+    ASSERT_GT(inkLeft(2), 0);
+    EXPECT_EQ(inkLeft(1), inkLeft(2) + Grid.TextMargin.X);
+}
+
 TEST_F(RichCells, MeasuringFollowsTheFormattedText) {
     Grid.SetCells(1, 1, "{\\rtf1\\fs20 {\\b WWWWWW}}");
     Grid.SetCells(1, 2, "{\\rtf1\\fs20 WWWWWW}");
@@ -339,6 +358,9 @@ TEST_F(RichCells, HugeRichTextsDrawWhatShows) {
         {"40,000 bold toggles", toggles(40000), toggles(1000)},
         {"20,000 paragraphs at 72 points", paragraphs(20000), paragraphs(5)},
     };
+    // A row tall enough for some of a 72-point line inside the text margins.
+    Grid.resize(500, 200);
+    Grid.SetRowHeights(2, 60);
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TRect r = Grid.CellRect(1, 2);

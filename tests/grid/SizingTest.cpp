@@ -4,17 +4,22 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/GridAccess.h"
 #include "grid/draw/GridImageList.h"
+#include "grid/util/GridLimits.h"
 #include "tests/common/TestSupport.h"
 
 #include "platform/os/RegistryIniFile.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/rtl/IniFile.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -94,6 +99,44 @@ TEST(Measure, ColumnsFitTheirWidestCell) {
     };
     grid.FitColumnWidth(3);
     EXPECT_EQ(grid.ColWidths(3), 77);
+}
+
+// Texts with characters above U+FFFF, and texts of 100,000 characters,
+// measure as the canvas draws them: whole characters, one line each unless
+// broken; a wrapped long text makes a tall row.
+TEST(Measure, LongTextsAndCharactersAboveTheBasicPlaneMeasureAsDrawn) {
+    TExtStringGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    const int gh = GhHeight(grid.Font());
+    std::string astral;
+    for (int i = 0; i < 20000; ++i) astral += "\xF0\x9F\x98\x80 \xF0\x9D\x94\xB8";  // U+1F600, U+1D538
+    const std::string texts[] = {"\xF0\x9F\x98\x80",
+                                 "a\xF0\x9D\x94\xB8"
+                                 "b",
+                                 std::string(100000, 'x'), astral};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 12) + " (" + std::to_string(text.size()) + " bytes)");
+        grid.SetCellText(1, 1, text);
+        const cb::gfx::TSize size = grid.MeasureCellContent(1, 1, false);
+        EXPECT_EQ(size.cx, TextWidthIn(grid.Font(), text) + 4);
+        EXPECT_EQ(size.cy, gh + 4);
+        grid.FitColumnWidth(1);
+        // Held to the largest extent a cell takes.
+        EXPECT_EQ(grid.ColWidths(1), std::min(2 + TextWidthIn(grid.Font(), text) + 4 + 2 + 2, kMaxCellExtent));
+    }
+    // Lines of characters above U+FFFF.
+    grid.SetMultilinecells(true);
+    grid.SetCellText(1, 1, "\xF0\x9F\x98\x80\r\n\xF0\x9D\x94\xB8\xF0\x9D\x94\xB8");
+    EXPECT_EQ(grid.MeasureCellContent(1, 1, false).cy, 2 * gh + 4);
+    // A long text wrapped in a narrow column.
+    grid.SetMultilinecells(false);
+    grid.SetWordWrap(true);
+    grid.SetColWidths(1, 100);
+    grid.SetCellText(1, 1, astral);
+    grid.FitRowHeight(1);
+    EXPECT_GT(grid.RowHeights(1), 100 * gh);
+    EXPECT_FALSE(grid.RenderToImage().isNull());
 }
 
 TEST(Measure, AutoSizeAddsTenPixelsToEveryNormalColumn) {
@@ -196,6 +239,59 @@ TEST_F(Shown, ColumnsFollowTheGridWidth) {
     grid.SetColWidths(1, 100);
     grid.resize(300, 100);
     EXPECT_EQ(grid.ColWidths(1), 150);
+}
+
+// Following the grid's width through a width of nothing scales nothing, so
+// the widths come back whole; and an editor open while the columns follow
+// goes with them: a control editor is closed with its value written, the
+// plain edit moves with its cell.
+TEST_F(Shown, ColumnsFollowTheGridWidthThroughNothingAndUnderAnOpenEditor) {
+    grid.ColumnSize.SynchWithGrid = true;
+    grid.resize(200, 100);
+    grid.SetColWidths(1, 100);
+    grid.resize(0, 100);
+    grid.resize(200, 100);
+    EXPECT_EQ(grid.ColWidths(1), 100);
+
+    grid.SetOptions(grid.Options() | goEditing);
+    QApplication::setActiveWindow(&grid);
+    for (const TEditorType kind : {edNormal, edComboEdit}) {
+        SCOPED_TRACE(int(kind));
+        grid.resize(200, 100);
+        for (int c = 0; c < 3; ++c) grid.SetColWidths(c, 60);
+        grid.OnGetEditorType = [kind](QObject*, int, int, TEditorType& k) { k = kind; };
+        grid.SetCells(1, 1, "old");
+        grid.setFocus();
+        grid.FocusCell(1, 1, true);
+        QTest::keyClick(&grid, Qt::Key_F2);
+        ASSERT_TRUE(grid.EditorShown());
+        QTest::keyClicks(QApplication::focusWidget(), "typed");
+        std::string shown;  // what the combo's edit holds
+        if (kind != edNormal) {
+            const QWidget* focus = QApplication::focusWidget();
+            const auto* line = qobject_cast<const QLineEdit*>(focus);
+            const auto* combo = qobject_cast<const QComboBox*>(focus);
+            ASSERT_TRUE(line || combo);
+            shown = (line ? line->text() : combo->currentText()).toStdString();
+            ASSERT_NE(shown, "old");
+        }
+        grid.resize(300, 100);
+        ASSERT_EQ(grid.ColWidths(1), 90);
+        const TRect cell = grid.CellRect(1, 1);
+        if (kind == edNormal) {
+            ASSERT_TRUE(grid.EditorShown());
+            const QWidget* editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            const QRect placed(editor->mapTo(&grid, QPoint(0, 0)), editor->size());
+            EXPECT_EQ(placed.left(), cell.Left);
+            EXPECT_EQ(placed.right(), cell.Right - 2);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(grid.Cells(1, 1), "old");
+        } else {
+            EXPECT_FALSE(grid.EditorShown());
+            EXPECT_EQ(grid.Cells(1, 1), shown);
+        }
+    }
 }
 
 TEST_F(Shown, SizingOneColumnScalesTheOthers) {
