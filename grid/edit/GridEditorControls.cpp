@@ -710,6 +710,8 @@ void TGridPasswordEdit::keyPressEvent(QKeyEvent* event) {
 
 void TGridPasswordEdit::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
+    // The press of this key ended the edit: its release is the grid's.
+    if (!isVisible()) return;
     // As the in-place edit does: the grid is told where the character
     // before the caret stands (the caret's place one character back).
     const int caret = cursorPosition();

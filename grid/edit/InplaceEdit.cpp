@@ -177,6 +177,8 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
+    // The press of this key ended the edit: its release is the grid's.
+    if (!isVisible()) return QPlainTextEdit::keyReleaseEvent(event);
     const int key = event->key();
     // The handlers below (OnEndRowSize) may free the grid with its editor.
     const QPointer<TExtInplaceEdit> alive(this);
