@@ -2,6 +2,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/ExtStringGridPrivate.h"
+#include "grid/edit/GridEditPart.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -60,6 +61,12 @@ void TEditLink::ClosePopupEditor() {
 
 void TEditLink::PopupDeactivated() {
     if (!Editing()) return;
+    if (TGridEditPart* part = EditPartOf(*FGrid)) {
+        // The value may free the link or the grid.
+        const cb::rtl::TObjectRef<TEditLink> self(this);
+        part->GiveInplaceLinkValue();
+        if (!self || !Editing()) return;
+    }
     if (FKeyExit)
         StoreEditorValue(ReadEditorValue());
     else

@@ -83,8 +83,9 @@ public:
     // backwards) and Up and Down move the grid's cell. key becomes 0 when
     // the edit ended.
     virtual void HandleEditorKey(QObject* sender, int& key, Qt::KeyboardModifiers shift);
-    // The popup window lost the activation: the value is stored, and the
-    // editor closed unless a key is ending the edit (HandleEditorKey).
+    // The popup window lost the activation: the grid's hidden in-place
+    // edit takes the value, which is stored, and the editor closed unless
+    // a key is ending the edit (HandleEditorKey).
     void PopupDeactivated();
     // Whether a key leaves the editor by the rule above.
     bool LeavesEditor(int key) const;

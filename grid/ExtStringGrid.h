@@ -544,8 +544,11 @@ public:
     virtual std::string EllipsClick(const std::string& text);
     virtual std::string GetCurrentCellText();
     virtual void SetCurrentCellText(const std::string& text);
-    // Called with the edit text on every key release of the in-place edit.
-    virtual void EditorNotify(const std::string& text);
+    // Told by the in-place edit: on each key release with the caret past
+    // the start, its text, the place of the character before the caret (the
+    // edit's client pixels) and the caret's position; when the edit ends,
+    // the cell's text, (-1, -1) and -1.
+    virtual void EditorNotify(const std::string& text, TPoint at, int caret);
     // The edit text of a cell: the text it stores (its base cell's, without
     // the display hook), mark-up removed unless EditWithTags.
     std::string GetEditText(int col, int row);

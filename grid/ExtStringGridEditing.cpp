@@ -86,7 +86,7 @@ void TExtStringGrid::SetCurrentCellText(const std::string& text) {
     SetCellText(RealColIndex(Col()), Row(), text);
 }
 
-void TExtStringGrid::EditorNotify(const std::string&) {}
+void TExtStringGrid::EditorNotify(const std::string&, TPoint, int) {}
 
 std::string TExtStringGrid::GetEditText(int col, int row) {
     const int real = RealColIndex(col);

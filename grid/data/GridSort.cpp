@@ -701,10 +701,11 @@ void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
 }
 
 // What every sort shares: painting suspended, the cursor following its row
-// with MoveRowOnSort. A format or compare handler that frees the grid during
-// one of its gestures ends the sort (Fire) and leaves the grid untouched.
+// when follow is set (MoveRowOnSort; a sort of the node groups always). A
+// format or compare handler that frees the grid during one of its gestures
+// ends the sort (Fire) and leaves the grid untouched.
 template <class Body>
-void SortFrame(TExtStringGrid& grid, Body body) {
+void SortFrame(TExtStringGrid& grid, bool follow, Body body) {
     grid.BeginUpdate();
     QPointer<TExtStringGrid> alive(&grid);
     auto resume = cb::rtl::OnScopeExit([&] {
@@ -713,7 +714,7 @@ void SortFrame(TExtStringGrid& grid, Body body) {
     int& tracked = TGridAccess::SortTrackedRow(grid);
     tracked = grid.Row();
     body();
-    if (grid.Navigation.MoveRowOnSort && tracked >= 0 && tracked != grid.Row())
+    if (follow && tracked >= 0 && tracked != grid.Row())
         grid.FocusCell(grid.Col(), tracked, true);
 }
 
@@ -728,7 +729,7 @@ void SortByColumn(TExtStringGrid& grid) {
     const int col = grid.SortSettings.Column;
     if (col < 0 || col >= grid.ColCount()) return;
     const int s = grid.SortSettings.Direction == sdDescending ? -1 : 1;
-    SortFrame(grid, [&] {
+    SortFrame(grid, grid.Navigation.MoveRowOnSort, [&] {
         const int first = grid.FixedRows(), last = LastNormalRow(grid);
         if (last <= first) return;
         TSortKeys keys(grid, first, last, TSortKeys::PlainColumns(grid, col));
@@ -742,7 +743,7 @@ void SortByIndex(TExtStringGrid& grid) {
         if (TSortIndexList::Column(entry) >= grid.ColCount())
             throw EExtGridError("Sort index column " + std::to_string(TSortIndexList::Column(entry)) +
                                 " is not a column of the grid");
-    SortFrame(grid, [&] {
+    SortFrame(grid, grid.Navigation.MoveRowOnSort, [&] {
         const int first = grid.FixedRows(), last = LastNormalRow(grid);
         if (last <= first) return;
         TSortKeys keys(grid, first, last, TSortKeys::IndexColumns(grid));
@@ -758,7 +759,8 @@ void SortNodeGroups(TExtStringGrid& grid) {
     if (col < 0 || col >= grid.ColCount()) return;
     const int s = grid.SortSettings.Direction == sdDescending ? -1 : 1;
     const int end = LastNormalRow(grid) + 1;  // the footer rows stay out
-    SortFrame(grid, [&] {
+    // The cursor follows its row through the groups' sort.
+    SortFrame(grid, true, [&] {
         for (int r = 0; r < end; ++r) {
             if (!grid.IsNodeRow(r)) continue;
             int last = r + 1;

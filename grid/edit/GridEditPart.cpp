@@ -21,6 +21,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <utility>
 
 namespace cb::grid {
 
@@ -240,6 +241,7 @@ void TGridEditPart::HideEditorControl() {
     TCellEditor* editor = FEditor;
     FEditor = nullptr;
     if (!editor) return;
+    FEndedInplace = editor->Family() == TEditorFamily::Inplace;
     QWidget* w = editor->Widget();
     const bool hadFocus = w->isAncestorOf(QApplication::focusWidget()) || w->hasFocus();
     FLeaving = true;
@@ -247,6 +249,26 @@ void TGridEditPart::HideEditorControl() {
     if (hadFocus) FGrid.setFocus(Qt::OtherFocusReason);
     w->hide();
     editor->Hidden();
+}
+
+void TGridEditPart::GiveInplaceLinkValue() {
+    if (FInplace && EditLink) FInplace->SetText(QString::fromStdString(EditLink->ReadEditorValue()));
+}
+
+void TGridEditPart::EditEnded() {
+    if (std::exchange(FEndedInplace, false) && FInplace) {
+        // The in-place edit ends holding the cell's text, and the grid is
+        // told it has no caret any more.
+        const int col = FGrid.RealColIndex(FMemoryCol);
+        std::string text;
+        if (col >= 0 && FMemoryRow >= 0 && col < FGrid.ColCount() && FMemoryRow < FGrid.RowCount())
+            text = FGrid.GetCellText(col, FMemoryRow);
+        FInplace->SetText(QString::fromStdString(text));
+        const QPointer<TExtStringGrid> alive(&FGrid);
+        FGrid.EditorNotify(text, TPoint{-1, -1}, -1);
+        if (!alive) return;
+    }
+    FGrid.DoEditingDone();
 }
 
 bool TGridEditPart::CommitEditor() {
@@ -262,7 +284,7 @@ bool TGridEditPart::CommitEditor() {
         return false;
     }
     HideEditorControl();
-    FGrid.DoEditingDone();
+    EditEnded();
     return true;
 }
 
@@ -270,7 +292,7 @@ void TGridEditPart::CancelEditor() {
     if (!FEditor) return;
     FEditInProgress = false;
     HideEditorControl();
-    FGrid.DoEditingDone();
+    EditEnded();
 }
 
 bool TGridEditPart::WriteBackUnchecked() {
@@ -283,7 +305,7 @@ bool TGridEditPart::WriteBackUnchecked() {
     }
     // Nothing changed: nothing is left to check.
     if (value == FMemoryText) FEditInProgress = false;
-    FGrid.DoEditingDone();
+    EditEnded();
     return true;
 }
 
@@ -293,7 +315,7 @@ void TGridEditPart::EscapeEditor() {
     FEditInProgress = false;
     HideEditorControl();
     RestoreEditText();
-    FGrid.DoEditingDone();
+    EditEnded();
 }
 
 void TGridEditPart::RememberEditCell(int col, int row) {
@@ -431,6 +453,9 @@ bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
             [this] {
                 if (!FEditor || FKind != edCustom) return;
                 try {
+                    // As the popup's deactivation does (TEditLink::PopupDeactivated).
+                    GiveInplaceLinkValue();
+                    if (!FEditor || FKind != edCustom) return;
                     if (!CommitEditor()) CancelEditor();
                 } catch (const std::exception& e) {
                     TGridAccess::ReportEditError(FGrid, e);

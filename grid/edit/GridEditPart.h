@@ -59,6 +59,9 @@ public:
     QWidget* EditorWidget() const;
     // The in-place edit (made at the first edit that needs it).
     TExtInplaceEdit* InplaceEdit() const { return FInplace; }
+    // A popup link editor lost the activation: the hidden in-place edit,
+    // when there is one, takes the link's value.
+    void GiveInplaceLinkValue();
     // Starts an edit of the current cell; pending: a typed text delivered
     // to the editor. False when the cell may not be edited.
     bool ShowEditor(const QString& pending = {}) override;
@@ -149,6 +152,9 @@ private:
     // outside the cells, on a fixed cell, on a cell's button, check box
     // or radio group.
     bool PressEndsEdit(int x, int y) const;
+    // The edit ended: the in-place edit takes the cell's text and the grid
+    // is told (EditorNotify), then OnEditingDone.
+    void EditEnded();
 
     TExtStringGrid& FGrid;  // owner
     TEditorType FKind = edNormal;
@@ -165,6 +171,8 @@ private:
     bool FAdvancing = false;
     bool FEditingSwitchedOff = false;
     bool FLeaving = false;
+    // The editor hidden last was the in-place edit.
+    bool FEndedInplace = false;
     // Where the click that may open an editor was (screen pixels).
     std::optional<QPoint> FCaretRequest;
 };

@@ -18,6 +18,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
@@ -705,6 +706,29 @@ bool TGridPasswordEdit::PlaceCaret(const QPoint& global) {
 void TGridPasswordEdit::keyPressEvent(QKeyEvent* event) {
     if (Kind != edPassword && FilterLineEditKey(*this, Kind, event)) return;
     QLineEdit::keyPressEvent(event);
+}
+
+void TGridPasswordEdit::keyReleaseEvent(QKeyEvent* event) {
+    QLineEdit::keyReleaseEvent(event);
+    // The press of this key ended the edit: its release is the grid's.
+    if (!isVisible()) return;
+    // As the in-place edit does: the grid is told where the character
+    // before the caret stands (the caret's place one character back).
+    const int caret = cursorPosition();
+    if (caret <= 0) return;
+    const int selStart = selectionStart();
+    const int selLength = int(selectedText().size());
+    const QSignalBlocker quiet(this);
+    setCursorPosition(caret - 1);
+    const QRect before = cursorRect();
+    if (selLength > 0 && caret == selStart)
+        setSelection(selStart + selLength, -selLength);
+    else if (selLength > 0)
+        setSelection(selStart, selLength);
+    else
+        setCursorPosition(caret);
+    // The cursor's rectangle starts 5 pixels left of the caret's line.
+    FGrid.EditorNotify(text().toStdString(), TPoint{before.left() + 5, before.top()}, caret);
 }
 
 }  // namespace cb::grid

@@ -177,13 +177,26 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
-    QPlainTextEdit::keyReleaseEvent(event);
+    // The press of this key ended the edit: its release is the grid's.
+    if (!isVisible()) return QPlainTextEdit::keyReleaseEvent(event);
     const int key = event->key();
-    if (key == Qt::Key_Left || key == Qt::Key_Right) return;
-    if (!event->text().isEmpty()) Complete();
-    if (FGrid.SizeWhileTyping.Width && FGrid.Col() >= 0) FGrid.MeasureColumnWidth(FGrid.Col(), true);
-    if (FGrid.SizeWhileTyping.Height && FGrid.WordWrap()) GrowRowToText();
-    FGrid.EditorNotify(toPlainText().toStdString());
+    // The handlers below (OnEndRowSize) may free the grid with its editor.
+    const QPointer<TExtInplaceEdit> alive(this);
+    // Left and Right only move the caret: no completion, no sizing.
+    if (key != Qt::Key_Left && key != Qt::Key_Right) {
+        QPlainTextEdit::keyReleaseEvent(event);
+        if (!event->text().isEmpty()) Complete();
+        if (FGrid.SizeWhileTyping.Width && FGrid.Col() >= 0) FGrid.MeasureColumnWidth(FGrid.Col(), true);
+        if (alive && FGrid.SizeWhileTyping.Height && FGrid.WordWrap()) GrowRowToText();
+        if (!alive) return;
+    }
+    // The grid is told where the character before the caret stands.
+    const int caret = textCursor().position();
+    if (caret <= 0) return;
+    QTextCursor before(document());
+    before.setPosition(caret - 1);
+    const QPoint at = viewport()->mapTo(this, cursorRect(before).topLeft());
+    FGrid.EditorNotify(toPlainText().toStdString(), TPoint{at.x(), at.y()}, caret);
 }
 
 void TExtInplaceEdit::GrowRowToText() {

@@ -14,6 +14,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <utility>
 
 namespace cb::grid {
 
@@ -284,10 +285,12 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
         if (FHover) update();
     }
     QWidget::mouseMoveEvent(e);
+    if (OnMouseMove) OnMouseMove(this, p.x(), p.y());
 }
 
 void TMarkupLabel::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    FClicked = e->button() == Qt::LeftButton && e->type() == QEvent::MouseButtonPress;
     if (OnMouseDown) {
         const TAlive alive(this);  // the handler may free the label
         OnMouseDown(this, p.x(), p.y());
@@ -301,6 +304,26 @@ void TMarkupLabel::mousePressEvent(QMouseEvent* e) {
     } else if (OnAnchorClick) {
         OnAnchorClick(this, target);
     }
+}
+
+void TMarkupLabel::mouseReleaseEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && std::exchange(FClicked, false) && rect().contains(p) && OnClick) {
+        const TAlive alive(this);  // the handler may free the label
+        OnClick(this);
+        if (!alive) return;
+    }
+    if (OnMouseUp) OnMouseUp(this, p.x(), p.y());
+}
+
+void TMarkupLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && OnDblClick) {
+        const TAlive alive(this);  // the handler may free the label
+        OnDblClick(this);
+        if (!alive) return;
+    }
+    // The second press: OnMouseDown and the link, but no click on release.
+    mousePressEvent(e);
 }
 
 void TMarkupLabel::enterEvent(QEnterEvent* e) {

@@ -103,12 +103,24 @@ public:
     std::function<void(TMarkupLabel*, std::string& anchor)> OnAnchorHint;
     std::function<void(TMarkupLabel*)> OnMouseEnter;
     std::function<void(TMarkupLabel*)> OnMouseLeave;
+    // Any button, before a link under the press is followed (also for the
+    // second press of a double click).
     std::function<void(TMarkupLabel*, int x, int y)> OnMouseDown;
+    // After the label's own link and hover handling.
+    std::function<void(TMarkupLabel*, int x, int y)> OnMouseMove;
+    // Any button, after OnClick.
+    std::function<void(TMarkupLabel*, int x, int y)> OnMouseUp;
+    // A left press released inside the label (not that of a double click).
+    std::function<void(TMarkupLabel*)> OnClick;
+    // Before the OnMouseDown of the double click's second press.
+    std::function<void(TMarkupLabel*)> OnDblClick;
 
 protected:
     void paintEvent(QPaintEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void resizeEvent(QResizeEvent*) override;
@@ -135,6 +147,8 @@ private:
     int FLastLink = -1;
     std::string FLastTarget;
     bool FHandCursor = false;
+    // A left press whose release inside the label is a click.
+    bool FClicked = false;
     bool FSizing = false;
     std::unique_ptr<THTMLHintWindow> FHintWindow;
 };

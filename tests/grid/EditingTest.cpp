@@ -1148,6 +1148,112 @@ TEST_F(EditingGrid, TypingCompletesFromLookupItemsAndBackspaceStopsIt) {
     EXPECT_EQ(edit->Text(), "ap");
 }
 
+// A grid that records what its in-place edit tells it, and when the edit
+// ends.
+struct TNotifiedGrid : TExtStringGrid {
+    struct TNote {
+        std::string Text;
+        TPoint At;
+        int Caret;
+    };
+    std::vector<TNote> Notes;
+    std::vector<std::string> Order;
+    void EditorNotify(const std::string& text, TPoint at, int caret) override {
+        Notes.push_back({text, at, caret});
+        Order.push_back("notify " + text + " " + std::to_string(caret));
+    }
+};
+
+// On each key release with the caret past the start (Left and Right too)
+// the grid is told the text, the place of the character before the caret
+// in the edit and the caret's position; when the edit ends, the text the
+// cell holds then (as the check corrected it), (-1, -1) and -1, before
+// OnEditingDone.
+TEST(EditorNotify, KeyReleasesTellTheCharacterBeforeTheCaretAndTheEndTellsNone) {
+    TNotifiedGrid grid;
+    grid.SetColCount(3);
+    grid.SetRowCount(3);
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.Navigation.EditSelectAll = false;
+    grid.Navigation.LineFeedOnEnter = false;
+    grid.SetColWidths(1, 120);
+    grid.SetRowHeights(1, 60);
+    grid.SetCells(1, 1, "ab");
+    grid.OnCellValidate = [](QObject*, int, int, std::string& value, bool&) {
+        if (value == "abx") value = "fixed";
+    };
+    grid.OnEditingDone = [&](QObject*) { grid.Order.push_back("done"); };
+    grid.resize(300, 150);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.FocusCell(1, 1, true);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorShown());
+    QWidget* edit = QApplication::focusWidget();
+    ASSERT_EQ(edit, EditPartOf(grid)->InplaceEdit());
+    grid.Notes.clear();
+
+    QTest::keyClick(edit, Qt::Key_Left);  // caret 1
+    QTest::keyClick(edit, Qt::Key_Left);  // caret 0: nothing told
+    QTest::keyClick(edit, Qt::Key_End);   // caret 2
+    QTest::keyClick(edit, Qt::Key_X);     // caret 3
+    ASSERT_EQ(grid.Notes.size(), 3u);
+    const auto& n = grid.Notes;
+    EXPECT_EQ(n[0].Text, "ab");
+    EXPECT_EQ(n[0].Caret, 1);
+    EXPECT_EQ(n[1].Caret, 2);
+    EXPECT_EQ(n[2].Text, "abx");
+    EXPECT_EQ(n[2].Caret, 3);
+    // Places in the edit's pixels, left to right along the line.
+    EXPECT_GE(n[0].At.X, 0);
+    EXPECT_LT(n[0].At.X, n[1].At.X);
+    EXPECT_LT(n[1].At.X, n[2].At.X);
+    EXPECT_LT(n[2].At.X, edit->width());
+    EXPECT_EQ(n[0].At.Y, n[2].At.Y);
+    EXPECT_GE(n[0].At.Y, 0);
+    EXPECT_LT(n[0].At.Y, edit->height());
+
+    grid.Order.clear();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_FALSE(grid.EditorShown());
+    EXPECT_EQ(grid.Cells(1, 1), "fixed");
+    EXPECT_EQ(grid.Order, (std::vector<std::string>{"notify fixed -1", "done"}));
+    EXPECT_EQ(grid.Notes.back().At, (TPoint{-1, -1}));
+    EXPECT_EQ(EditPartOf(grid)->InplaceEdit()->Text(), "fixed") << "the edit holds the cell's text";
+
+    // Escape: the text the cell had.
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    grid.Order.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(grid.Order, (std::vector<std::string>{"notify fixed -1", "done"}));
+
+    // A password cell's edit tells the same.
+    grid.OnGetEditorType = [](QObject*, int, int, TEditorType& kind) { kind = edPassword; };
+    grid.SetCells(1, 1, "");
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* secret = QApplication::focusWidget();
+    ASSERT_NE(secret, edit);
+    grid.Notes.clear();
+    grid.Order.clear();
+    QTest::keyClicks(secret, "pq");
+    QTest::keyClick(secret, Qt::Key_Left);
+    ASSERT_EQ(grid.Notes.size(), 3u);
+    EXPECT_EQ(n[0].Text, "p");
+    EXPECT_EQ(n[0].Caret, 1);
+    EXPECT_EQ(n[1].Caret, 2);
+    EXPECT_EQ(n[2].Caret, 1);
+    EXPECT_GE(n[0].At.X, 0);
+    EXPECT_LT(n[0].At.X, n[1].At.X);
+    EXPECT_EQ(n[0].At.X, n[2].At.X);
+    EXPECT_EQ(n[0].At.Y, n[1].At.Y);
+    grid.Order.clear();
+    QTest::keyClick(secret, Qt::Key_Return);
+    EXPECT_EQ(grid.Order, (std::vector<std::string>{"notify pq -1", "done"}));
+}
+
 }  // namespace
 
 namespace {

@@ -7,6 +7,7 @@
 #include "grid/controls/UnitEdit.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/GridEditorControls.h"
+#include "grid/edit/InplaceEdit.h"
 #include "grid/markup/RichText.h"
 #include "grid/util/TextUtils.h"
 #include "platform/rtl/DateTime.h"
@@ -1098,9 +1099,17 @@ TEST_F(ControlEditing, DatePickersFollowTheDateAndTimeFormats) {
 }
 
 // A popup link editor that keeps its control: closed as an outside click
-// closes a popup, it commits as the focus leaving an editor does, the grid
-// is usable at once, and the next popup edit shows the same control again.
+// closes a popup, it commits as the focus leaving an editor does (the
+// grid's hidden in-place edit taking the link's value first), the grid is
+// usable at once, and the next popup edit shows the same control again.
 TEST_F(ControlEditing, PopupLinkCommitsWhenClosedAndShowsItsControlAgain) {
+    // The grid's in-place edit exists (an edit of a text cell made it).
+    Grid.FocusCell(2, 2, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    QTest::keyClick(Focus(), Qt::Key_Escape);
+    TExtInplaceEdit* const inplace = EditPartOf(Grid)->InplaceEdit();
+    ASSERT_NE(inplace, nullptr);
     Kind = edCustom;
     TLineLink link;
     link.EditStyle = esPopup;
@@ -1130,6 +1139,7 @@ TEST_F(ControlEditing, PopupLinkCommitsWhenClosedAndShowsItsControlAgain) {
         EXPECT_FALSE(edit->isVisible());
         const std::string value = "after" + std::to_string(round);
         EXPECT_EQ(Grid.Cells(2, 2), value);
+        EXPECT_EQ(inplace->Text().toStdString(), value);
         EXPECT_EQ(Events, (std::vector<std::string>{"validate 2,2 " + value, kChanged, "done"}));
         // The grid answers its keys again at once.
         QTest::keyClick(&Grid, Qt::Key_F2);

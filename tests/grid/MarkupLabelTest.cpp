@@ -83,6 +83,68 @@ TEST_F(Label, ClicksOpenWebAndMailAndRaiseAnchorClickForOthers) {
     EXPECT_EQ(clicked, (std::vector<std::string>{"42", "file:///etc/hosts"}));
 }
 
+// The label's mouse events in the order a caller sees them: a left click
+// is down, click, up; a double click adds dblclick, then the second press's
+// down and its up without a click; a release outside the label or of
+// another button is no click; a move is told after the label's own link
+// handling (the anchor event first).
+TEST_F(Label, ClickDoubleClickAndMouseEventsInOrder) {
+    std::vector<std::string> events;
+    const auto at = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+    label.OnMouseDown = [&](TMarkupLabel*, int x, int y) { events.push_back("down " + at(x, y)); };
+    label.OnMouseUp = [&](TMarkupLabel*, int x, int y) { events.push_back("up " + at(x, y)); };
+    label.OnMouseMove = [&](TMarkupLabel*, int x, int y) { events.push_back("move " + at(x, y)); };
+    label.OnClick = [&](TMarkupLabel*) { events.push_back("click"); };
+    label.OnDblClick = [&](TMarkupLabel*) { events.push_back("dblclick"); };
+    label.OnAnchorEnter = [&](TMarkupLabel*, const std::string& a) { events.push_back("enter " + a); };
+    label.OnAnchorClick = [&](TMarkupLabel*, const std::string& a) { events.push_back("anchor " + a); };
+    const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
+                                                                                                       : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(p), QPointF(label.mapToGlobal(p)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&label, &e);
+    };
+    const QPoint plain(390, 50);
+    const std::string p = at(plain.x(), plain.y());
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QEvent::Type, QPoint>> sent;
+        Qt::MouseButton button;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"click",
+         {{QEvent::MouseButtonPress, plain}, {QEvent::MouseButtonRelease, plain}},
+         Qt::LeftButton,
+         {"down " + p, "click", "up " + p}},
+        {"double click",
+         {{QEvent::MouseButtonPress, plain},
+          {QEvent::MouseButtonRelease, plain},
+          {QEvent::MouseButtonDblClick, plain},
+          {QEvent::MouseButtonRelease, plain}},
+         Qt::LeftButton,
+         {"down " + p, "click", "up " + p, "dblclick", "down " + p, "up " + p}},
+        {"released outside",
+         {{QEvent::MouseButtonPress, plain}, {QEvent::MouseButtonRelease, QPoint(500, 50)}},
+         Qt::LeftButton,
+         {"down " + p, "up 500,50"}},
+        {"right button", {{QEvent::MouseButtonPress, plain}, {QEvent::MouseButtonRelease, plain}}, Qt::RightButton,
+         {"down " + p, "up " + p}},
+        {"a link", {{QEvent::MouseButtonPress, LinkPoint("num")}, {QEvent::MouseButtonRelease, LinkPoint("num")}},
+         Qt::LeftButton,
+         {"down " + at(LinkPoint("num").x(), LinkPoint("num").y()), "anchor 42", "click",
+          "up " + at(LinkPoint("num").x(), LinkPoint("num").y())}},
+        {"moves", {{QEvent::MouseMove, LinkPoint("num")}, {QEvent::MouseMove, plain}}, Qt::NoButton,
+         {"enter 42", "move " + at(LinkPoint("num").x(), LinkPoint("num").y()), "move " + p}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        for (const auto& [type, point] : c.sent) send(type, point, c.button);
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
 TEST_F(Label, HoverCursorAndAnchorEvents) {
     std::vector<std::string> entered, exited;
     label.OnAnchorEnter = [&](TMarkupLabel*, const std::string& a) { entered.push_back(a); };
@@ -258,11 +320,17 @@ TEST(LabelFreedFromItsEvents, EveryEventMayFreeTheLabelOrItsWindow) {
         eAnchorExit,
         eAnchorHint,
         eMouseEnter,
-        eMouseLeave
+        eMouseLeave,
+        eMouseUp,
+        eMouseMove,
+        eClick,
+        eDblClick
     };
-    const char* const kinds[] = {"OnMouseDown",  "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
-                                 "OnAnchorHint", "OnMouseEnter",  "OnMouseLeave"};
-    for (TEventKind kind : {eMouseDown, eAnchorClick, eAnchorEnter, eAnchorExit, eAnchorHint, eMouseEnter, eMouseLeave})
+    const char* const kinds[] = {"OnMouseDown", "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
+                                 "OnAnchorHint", "OnMouseEnter",  "OnMouseLeave",  "OnMouseUp",
+                                 "OnMouseMove",  "OnClick",       "OnDblClick"};
+    for (TEventKind kind : {eMouseDown, eAnchorClick, eAnchorEnter, eAnchorExit, eAnchorHint, eMouseEnter, eMouseLeave,
+                            eMouseUp, eMouseMove, eClick, eDblClick})
         for (TVictim victim : {vLabel, vWindow}) {
             SCOPED_TRACE(std::string(kinds[kind]) + (victim == vLabel ? " frees the label" : " frees its window"));
             auto window = std::make_unique<QWidget>();
@@ -327,6 +395,29 @@ TEST(LabelFreedFromItsEvents, EveryEventMayFreeTheLabelOrItsWindow) {
                 label->OnMouseLeave = [&](TMarkupLabel*) { free(); };
                 QEvent leave(QEvent::Leave);
                 QApplication::sendEvent(label, &leave);
+                break;
+            }
+            case eMouseUp:
+                label->OnMouseUp = [&](TMarkupLabel*, int, int) { free(); };
+                QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+                break;
+            case eMouseMove:
+                label->OnMouseMove = [&](TMarkupLabel*, int, int) { free(); };
+                move(onLink);
+                break;
+            case eClick:
+                // The up that would follow the click is not told.
+                label->OnClick = [&](TMarkupLabel*) { free(); };
+                label->OnMouseUp = [&](TMarkupLabel*, int, int) { ++calls; };
+                QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+                break;
+            case eDblClick: {
+                // Nor the down of the double click's press.
+                label->OnDblClick = [&](TMarkupLabel*) { free(); };
+                QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(onLink), QPointF(label->mapToGlobal(onLink)),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                label->OnMouseDown = [&](TMarkupLabel*, int, int) { ++calls; };
+                QApplication::sendEvent(label, &dbl);
                 break;
             }
             }

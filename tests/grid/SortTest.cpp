@@ -222,8 +222,16 @@ TEST(SortTest, CheckBoxesAndNodeGroups) {
         g->CellIndex = r == 1 ? 4 : 3;
     }
     tree.SortSettings.Column = 1;
+    // The cursor follows its row through a sort of the groups, also without
+    // MoveRowOnSort (a plain sort keeps the row number then).
+    ASSERT_FALSE(tree.Navigation.MoveRowOnSort);
+    tree.FocusCell(1, 2, true);  // c
     tree.SortNodeGroups();
     EXPECT_EQ(Column(tree, 1), (std::vector<std::string>{"Group A", "a", "b", "c", "Group B", "y", "z", "Sum"}));
+    EXPECT_EQ(tree.Row(), 4) << "the cursor went with c";
+    tree.SortSettings.Direction = sdDescending;
+    tree.SortByColumn();
+    EXPECT_EQ(tree.Row(), 4) << "a plain sort keeps the row number";
 }
 
 TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
