@@ -714,8 +714,7 @@ void SortFrame(TExtStringGrid& grid, bool follow, Body body) {
     int& tracked = TGridAccess::SortTrackedRow(grid);
     tracked = grid.Row();
     body();
-    if (follow && tracked >= 0 && tracked != grid.Row())
-        grid.FocusCell(grid.Col(), tracked, true);
+    if (follow && tracked >= 0 && tracked != grid.Row()) grid.FocusCell(grid.Col(), tracked, true);
 }
 
 int LastNormalRow(const TExtStringGrid& grid) {

@@ -18,10 +18,10 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QSignalBlocker>
 #include <QMimeData>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 
 #include <algorithm>

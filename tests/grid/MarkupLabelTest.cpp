@@ -99,8 +99,8 @@ TEST_F(Label, ClickDoubleClickAndMouseEventsInOrder) {
     label.OnAnchorEnter = [&](TMarkupLabel*, const std::string& a) { events.push_back("enter " + a); };
     label.OnAnchorClick = [&](TMarkupLabel*, const std::string& a) { events.push_back("anchor " + a); };
     const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button) {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton
-                                                                                                       : Qt::MouseButtons(button);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
         QMouseEvent e(type, QPointF(p), QPointF(label.mapToGlobal(p)), button, held, Qt::NoModifier);
         QApplication::sendEvent(&label, &e);
     };
@@ -128,13 +128,18 @@ TEST_F(Label, ClickDoubleClickAndMouseEventsInOrder) {
          {{QEvent::MouseButtonPress, plain}, {QEvent::MouseButtonRelease, QPoint(500, 50)}},
          Qt::LeftButton,
          {"down " + p, "up 500,50"}},
-        {"right button", {{QEvent::MouseButtonPress, plain}, {QEvent::MouseButtonRelease, plain}}, Qt::RightButton,
+        {"right button",
+         {{QEvent::MouseButtonPress, plain}, {QEvent::MouseButtonRelease, plain}},
+         Qt::RightButton,
          {"down " + p, "up " + p}},
-        {"a link", {{QEvent::MouseButtonPress, LinkPoint("num")}, {QEvent::MouseButtonRelease, LinkPoint("num")}},
+        {"a link",
+         {{QEvent::MouseButtonPress, LinkPoint("num")}, {QEvent::MouseButtonRelease, LinkPoint("num")}},
          Qt::LeftButton,
          {"down " + at(LinkPoint("num").x(), LinkPoint("num").y()), "anchor 42", "click",
           "up " + at(LinkPoint("num").x(), LinkPoint("num").y())}},
-        {"moves", {{QEvent::MouseMove, LinkPoint("num")}, {QEvent::MouseMove, plain}}, Qt::NoButton,
+        {"moves",
+         {{QEvent::MouseMove, LinkPoint("num")}, {QEvent::MouseMove, plain}},
+         Qt::NoButton,
          {"enter 42", "move " + at(LinkPoint("num").x(), LinkPoint("num").y()), "move " + p}},
     };
     for (const Case& c : cases) {
@@ -326,7 +331,7 @@ TEST(LabelFreedFromItsEvents, EveryEventMayFreeTheLabelOrItsWindow) {
         eClick,
         eDblClick
     };
-    const char* const kinds[] = {"OnMouseDown", "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
+    const char* const kinds[] = {"OnMouseDown",  "OnAnchorClick", "OnAnchorEnter", "OnAnchorExit",
                                  "OnAnchorHint", "OnMouseEnter",  "OnMouseLeave",  "OnMouseUp",
                                  "OnMouseMove",  "OnClick",       "OnDblClick"};
     for (TEventKind kind : {eMouseDown, eAnchorClick, eAnchorEnter, eAnchorExit, eAnchorHint, eMouseEnter, eMouseLeave,

@@ -322,7 +322,7 @@ TEST(NetUpgrader, TheHandOverClosesTheMainWindowThenEndsTheApplication) {
         bool timedOut = false;
         QTimer::singleShot(0, &other, [&] {
             f.Upgrader.InfoFileURL = InfoUrl("#date=3/1/2004\n#method=1\n#url=" + NetServer().Url("/files/a.bin") +
-                                               "\n#sha256=" + Sha("content of a.bin") + "\n");
+                                             "\n#sha256=" + Sha("content of a.bin") + "\n");
             f.Upgrader.CheckForUpdate();
         });
         QTimer failsafe;

@@ -537,8 +537,7 @@ TEST(ZipVolumes, AOneBlockBuildOnAFullDiskFailsOrLeavesAWholeArchive) {
         bool built = false;
         try {
             built = zip.ZipFiles() == 1;
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         if (!built) {
             ++failed;
             EXPECT_FALSE(std::filesystem::exists(archive));
