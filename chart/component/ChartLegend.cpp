@@ -10,6 +10,7 @@
 #include "chart/tools/CustomAxisPanel.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/LiveItems.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
@@ -578,19 +579,23 @@ void DrawSeriesLegendSymbol(TChartSeries& series, cb::gfx::TCanvas& canvas, cons
     std::unique_ptr<TCustomChart> temporary;
     TSeriesChart* owner = series.ParentChart();
     const bool attach = owner == nullptr;
-    if (attach) {
-        if (!chart) {
-            temporary = std::make_unique<TCustomChart>();
-            chart = temporary.get();
-        }
-        series.SetParentChart(chart);
-        owner = chart;
+    if (attach && !chart) {
+        temporary = std::make_unique<TCustomChart>();
+        chart = temporary.get();
     }
+    if (attach) owner = chart;
+    // The symbol's handlers, and the chart's listeners told of the series
+    // joining it, may free the chart (it goes once the symbol is drawn),
+    // free the series, or replace or take the chart's canvas (the symbol is
+    // drawn on the canvas it began with).
+    const TCustomPlotPanel::TCanvasInUse use(*owner);
+    const cb::rtl::TObjectRef<TChartSeries> alive(&series);
     auto detach = cb::rtl::OnScopeExit([&] {
-        if (attach) owner->RemoveSeries(&series);
+        if (attach && alive && alive->ParentChart() == owner) owner->RemoveSeries(&series);
     });
+    if (attach) series.SetParentChart(chart);
     TCanvas3D* c = owner->Canvas();
-    if (!c) return;
+    if (!alive || !c || series.ParentChart() != owner) return;
     TColor legendColor = owner->LegendColor();
     TChartPen* legendPen = nullptr;
     if (auto* full = dynamic_cast<TCustomChart*>(owner)) {

@@ -145,11 +145,26 @@ void TCustomPlotPanel::SetBorderWidth(int w) {
     StoreAndInvalidate(FSettings.BorderWidth, kPanelBevelRange.Hold(w));
 }
 
+bool TCustomPlotPanel::CanvasInUse() const {
+    return FCanvas && std::find(FCanvasesInUse.begin(), FCanvasesInUse.end(), FCanvas.get()) != FCanvasesInUse.end();
+}
+
+std::unique_ptr<TCanvas3D> TCustomPlotPanel::TakeCanvas() {
+    if (!CanvasInUse()) return std::move(FCanvas);
+    // The drawing under way ends on the canvas it began with.
+    FCanvasTaken = true;
+    if (FPendingCanvas) return std::move(FPendingCanvas);
+    auto copy = std::make_unique<TPlotCanvas3D>();
+    copy->AssignSettings(*FCanvas);
+    return copy;
+}
+
 void TCustomPlotPanel::ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas) {
     if (!canvas) return;
     // The drawing under way ends on the canvas it began with.
-    if (FCanvas && std::find(FCanvasesInUse.begin(), FCanvasesInUse.end(), FCanvas.get()) != FCanvasesInUse.end()) {
+    if (CanvasInUse()) {
         FPendingCanvas = std::move(canvas);
+        FCanvasTaken = false;
         return;
     }
     canvas->AttachCanvas(FToolkitCanvas.get());
@@ -190,11 +205,19 @@ void TCustomPlotPanel::Invalidate() {
 // Swaps in a canvas of the panel's settings for a drawing asked for while the
 // panel's canvas draws, and puts the panel's canvas and layout back after it.
 TCustomPlotPanel::TOwnCanvas::TOwnCanvas(TCustomPlotPanel& panel) : FPanel(panel) {
-    const auto& inUse = panel.FCanvasesInUse;
-    if (!panel.FCanvas || std::find(inUse.begin(), inUse.end(), panel.FCanvas.get()) == inUse.end()) return;
-    auto own = std::make_unique<TPlotCanvas3D>();
+    if (!panel.CanvasInUse()) return;
+    std::unique_ptr<TCanvas3D> own;
+    FWaiting = panel.FPendingCanvas != nullptr;
+    if (FWaiting)
+        own = std::move(panel.FPendingCanvas);
+    else
+        own = std::make_unique<TPlotCanvas3D>();
     own->AttachCanvas(panel.FToolkitCanvas.get());
-    own->AssignSettings(*panel.FCanvas);
+    {
+        const bool keep = std::exchange(panel.FAutoRepaint, false);
+        own->AssignSettings(*panel.FCanvas);
+        panel.FAutoRepaint = keep;
+    }
     own->SetBuffered(false);
     FSaved = std::exchange(panel.FCanvas, std::move(own));
     FBounds = panel.FChartBounds;
@@ -204,11 +227,27 @@ TCustomPlotPanel::TOwnCanvas::TOwnCanvas(TCustomPlotPanel& panel) : FPanel(panel
 
 TCustomPlotPanel::TOwnCanvas::~TOwnCanvas() {
     if (!FSaved) return;
-    FPanel.FCanvas = std::move(FSaved);
+    std::unique_ptr<TCanvas3D> drawn = std::exchange(FPanel.FCanvas, std::move(FSaved));
+    // The canvas that waited waits again, unless another took its place or
+    // it was taken meanwhile (then the handler holds another canvas).
+    if (FWaiting && drawn && !FPanel.FPendingCanvas && !FPanel.FCanvasTaken) FPanel.FPendingCanvas = std::move(drawn);
     FPanel.FChartBounds = FBounds;
     FPanel.FChartRect = FRect;
     FPanel.FLastDrawCutShort = FCutShort;
     FPanel.NormalizeChartRect();
+}
+
+TCustomPlotPanel::TCanvasInUse::TCanvasInUse(TCustomPlotPanel& panel) : FBusy(panel), FPanel(panel) {
+    FPanel.FCanvasesInUse.push_back(FPanel.FCanvas.get());
+}
+
+TCustomPlotPanel::TCanvasInUse::~TCanvasInUse() {
+    FPanel.FCanvasesInUse.pop_back();
+    if (!FPanel.FCanvasesInUse.empty()) return;
+    if (FPanel.FPendingCanvas)
+        FPanel.ReplaceCanvas(std::move(FPanel.FPendingCanvas));
+    else if (std::exchange(FPanel.FCanvasTaken, false))
+        FPanel.FCanvas.reset();
 }
 
 void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
@@ -219,11 +258,7 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
     const cb::desktop::TWidgetBusy busy(*this);
     const TOwnCanvas own(*this);
     if (!FCanvasesInUse.empty()) ++FNestedDrawings;
-    FCanvasesInUse.push_back(FCanvas.get());
-    auto done = cb::rtl::OnScopeExit([this] {
-        FCanvasesInUse.pop_back();
-        if (FCanvasesInUse.empty() && FPendingCanvas) ReplaceCanvas(std::move(FPendingCanvas));
-    });
+    const TCanvasInUse use(*this);
     const TDrawDeadline deadline;
     // A drawing asked for by one of this drawing's handlers lays the chart
     // out for its own picture: this one is then drawn once more.

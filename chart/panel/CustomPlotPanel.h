@@ -152,13 +152,32 @@ public:
 
     // The drawing canvas (owned; nullptr while an exporter holds it).
     TCanvas3D* Canvas() const { return FCanvas.get(); }
-    // Takes the canvas out, leaving none.
-    std::unique_ptr<TCanvas3D> TakeCanvas() { return std::move(FCanvas); }
+    // Takes the canvas out, leaving none. Asked for while a drawing uses the
+    // canvas (from a handler the drawing calls), the drawing ends on it and
+    // it goes once the drawings under way are over; the caller gets the
+    // canvas that waited to take over (ReplaceCanvas) or, when none waits,
+    // a canvas of the same settings.
+    std::unique_ptr<TCanvas3D> TakeCanvas();
     // Binds the new canvas, hands it the old one's settings and frees the
     // old one; nullptr does nothing. Asked for while a drawing uses the old
     // canvas (from a handler the drawing calls), the new one waits and takes
     // over once the drawings under way are over.
     void ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas);
+    // Marks the panel's canvas as drawn on for the length of a scope (each
+    // drawing; a series symbol drawn for another window), and the panel as
+    // busy: a handler called meanwhile may free the panel, which then goes
+    // once the scope ends, or replace or take the canvas, as above.
+    class TCanvasInUse {
+    public:
+        explicit TCanvasInUse(TCustomPlotPanel& panel);
+        ~TCanvasInUse();
+        TCanvasInUse(const TCanvasInUse&) = delete;
+        TCanvasInUse& operator=(const TCanvasInUse&) = delete;
+
+    private:
+        cb::desktop::TWidgetBusy FBusy;
+        TCustomPlotPanel& FPanel;  // local: kept by FBusy
+    };
     bool GetBuffered() const { return FCanvas && FCanvas->IsBuffered(); }
     void SetBuffered(bool on);
 
@@ -310,6 +329,8 @@ private:
     // A drawing asked for while another draws (from one of its handlers)
     // draws with a canvas of its own, and the drawing under way is drawn
     // once more after it, since the chart was laid out for the other picture.
+    // A canvas that waits to take over (ReplaceCanvas) is the one that
+    // drawing uses.
     class TOwnCanvas {
     public:
         explicit TOwnCanvas(TCustomPlotPanel& panel);
@@ -322,11 +343,15 @@ private:
         std::unique_ptr<TCanvas3D> FSaved;  // owned while the other drawing runs
         TRect FBounds, FRect;
         bool FCutShort = false;
+        bool FWaiting = false;  // the canvas drawn on is the one that waits
     };
+    // Whether a drawing under way uses the canvas.
+    bool CanvasInUse() const;
     void DrawPass(cb::gfx::TCanvas* canvas, const TRect& r, const TDrawDeadline& deadline);
     std::vector<const TCanvas3D*> FCanvasesInUse;  // tag: the canvases of the drawings under way, innermost last
     int FNestedDrawings = 0;
     std::unique_ptr<TCanvas3D> FPendingCanvas;  // owned: takes over once no drawing runs
+    bool FCanvasTaken = false;                  // the canvas goes once no drawing runs
 };
 
 // What a drawing cut short at its deadline says in its picture, on a box

@@ -34,7 +34,10 @@ void TCustomPlotPanel::DrawUnbuffered(cb::gfx::TCanvas* canvas, const TRect& r) 
     const TOwnCanvas own(*this);
     const bool buffered = FCanvas->IsBuffered();
     FCanvas->SetBuffered(false);
-    auto restore = cb::rtl::OnScopeExit([&] { FCanvas->SetBuffered(buffered); });
+    // A handler of the drawing may have taken the canvas out.
+    auto restore = cb::rtl::OnScopeExit([&] {
+        if (FCanvas) FCanvas->SetBuffered(buffered);
+    });
     DrawOnCanvas(canvas, r);
 }
 
@@ -42,7 +45,9 @@ void TCustomPlotPanel::DrawMetafiling(cb::gfx::TCanvas* canvas, const TRect& r) 
     if (!FCanvas) return;
     const TOwnCanvas own(*this);
     FCanvas->SetMetafiling(true);
-    auto restore = cb::rtl::OnScopeExit([&] { FCanvas->SetMetafiling(false); });
+    auto restore = cb::rtl::OnScopeExit([&] {
+        if (FCanvas) FCanvas->SetMetafiling(false);
+    });
     DrawUnbuffered(canvas, r);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/rtl/ObjectRef.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cb::chart {
 
@@ -61,6 +62,10 @@ TChartSeries::TChartSeries() : FImpl(std::make_unique<TImpl>(this)), FMarks(std:
 
 TChartSeries::~TChartSeries() {
     FDestroying = true;
+    // The clear handler and the chart's listeners, told of the going, may
+    // free the chart: it goes once this series has left it.
+    std::optional<cb::desktop::TWidgetBusy> chartBusy;
+    if (TSeriesChart* chart = ParentChart()) chartBusy.emplace(*chart);
     FFunction.reset();
     if (TPlotSeriesSource* source = FSeriesSource) {
         FSeriesSource = nullptr;

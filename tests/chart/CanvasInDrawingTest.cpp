@@ -1,5 +1,5 @@
-// A handler the chart calls while it draws may replace the chart's canvas or
-// ask for another picture of the chart (a bitmap, a metafile, a print). The
+// A handler the chart calls while it draws may replace or take the chart's
+// canvas or ask for another picture of the chart (a bitmap, a metafile, a print). The
 // drawing under way ends on the canvas and the target it began with, and is
 // the same picture as without the handler; a replaced canvas takes over from
 // the next drawing.
@@ -156,6 +156,53 @@ TEST_P(CanvasInDrawing, APictureAskedForMidDrawingLeavesTheDrawingWhole) {
         m.At(GetParam().stage, [&] { metafile = m.chart.DrawToMetafile(true, m.chart.PanelRect()); });
         EXPECT_EQ(m.Bitmap(), expected);
         EXPECT_NE(metafile, nullptr);
+    }
+}
+
+TEST_P(CanvasInDrawing, ACanvasTakenMidDrawingLeavesTheDrawingWhole) {
+    for (bool view3D : {false, true}) {
+        SCOPED_TRACE(view3D ? "3D" : "2D");
+        TwoSeries reference(view3D);
+        const QImage expected = reference.Bitmap();
+
+        // Taken and freed at once: the drawing under way ends on the canvas
+        // it began with, and the chart is left with none after it.
+        TwoSeries t(view3D);
+        t.At(GetParam().stage, [&] { t.chart.TakeCanvas(); });
+        EXPECT_EQ(t.Bitmap(), expected);
+        EXPECT_EQ(t.chart.Canvas(), nullptr);
+
+        // Taken, kept past the drawing and given back, as an export does.
+        TwoSeries k(view3D);
+        std::unique_ptr<TCanvas3D> kept;
+        k.At(GetParam().stage, [&] { kept = k.chart.TakeCanvas(); });
+        EXPECT_EQ(k.Bitmap(), expected);
+        ASSERT_NE(kept, nullptr);
+        k.chart.ReplaceCanvas(std::move(kept));
+        EXPECT_EQ(k.Bitmap(), expected);
+
+        // Replaced, then taken: what the handler takes is the canvas that
+        // waited, and the chart keeps drawing.
+        TwoSeries r(view3D);
+        TCanvas3D* replacement = nullptr;
+        std::unique_ptr<TCanvas3D> taken;
+        r.At(GetParam().stage, [&] {
+            auto canvas = std::make_unique<TPlotCanvas3D>();
+            replacement = canvas.get();
+            r.chart.ReplaceCanvas(std::move(canvas));
+            taken = r.chart.TakeCanvas();
+        });
+        EXPECT_EQ(r.Bitmap(), expected);
+        EXPECT_EQ(taken.get(), replacement);
+        EXPECT_EQ(r.chart.Canvas(), nullptr);
+
+        // On the screen, taken and given back at once.
+        TwoSeries s(view3D);
+        const QImage screen = s.Screen();
+        s.At(GetParam().stage, [&] { s.chart.ReplaceCanvas(s.chart.TakeCanvas()); });
+        s.chart.Invalidate();
+        EXPECT_EQ(s.Screen(), screen);
+        EXPECT_NE(s.chart.Canvas(), nullptr);
     }
 }
 

@@ -1,13 +1,24 @@
 // Legend items of the series types: the symbol each draws in its rectangle.
 #include "ChartTestSupport.h"
 
+#include "chart/canvas/PlotCanvas3D.h"
 #include "chart/component/Chart.h"
+#include "chart/component/ChartLegend.h"
 #include "chart/series/fastline/FastLineSeries.h"
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
 
+#include "platform/gfx/Bitmap.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
 
 using namespace cb::chart;
 using charttest::TestChart;
@@ -113,3 +124,54 @@ TEST(LegendSymbol, TheLegendsOwnSymbolPenDrawsTheLine) {
 }
 
 }  // namespace
+
+// A series of no chart draws its symbol, as the editors draw it, through the
+// chart it is given or one of its own. A handler the symbol calls may free
+// that chart, or replace or take its canvas: the symbol is drawn whole on
+// the canvas it began with, the series is left without a chart, and a chart
+// freed meanwhile goes once the drawing is over.
+TEST(LegendSymbol, ASeriesOfNoChartOutlivesWhatItsHandlersFree) {
+    struct Case {
+        const char* name;
+        bool given;  // the caller gives a chart
+        std::function<void(TChartSeries*)> act;
+    };
+    const Case cases[] = {
+        {"FreesTheChart", true, [](TChartSeries* s) { delete s->ParentChart(); }},
+        {"FreesItsOwnChart", false, [](TChartSeries* s) { delete s->ParentChart(); }},
+        {"ReplacesTheCanvas", true,
+         [](TChartSeries* s) { s->ParentChart()->ReplaceCanvas(std::make_unique<TPlotCanvas3D>()); }},
+        {"TakesTheCanvas", true, [](TChartSeries* s) { s->ParentChart()->TakeCanvas(); }},
+        {"TakesItsOwnChartsCanvas", false, [](TChartSeries* s) { s->ParentChart()->TakeCanvas(); }},
+        {"LeavesTheChart", true, [](TChartSeries* s) { s->SetParentChart(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* chart = c.given ? new TChart : nullptr;
+        const QPointer<TChart> alive(chart);
+        TLineSeries series;
+        series.SetSeriesColor(clRed);
+        series.Pointer().SetVisible(true);
+        series.AddValue(1);
+        bool once = false;
+        series.OnGetPointerStyle = [&](TChartSeries* s, int) {
+            if (!once) {
+                once = true;
+                c.act(s);
+            }
+            return psRectangle;
+        };
+        cb::gfx::TBitmap bmp(40, 20);
+        DrawSeriesLegendSymbol(series, bmp.Canvas(), {2, 2, 38, 18}, chart);
+        bmp.Canvas().ReleasePainter();
+        EXPECT_TRUE(once);
+        EXPECT_EQ(series.ParentChart(), nullptr);
+        const QRgb p = bmp.Image().pixel(20, 10);
+        EXPECT_EQ(cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p)), clRed);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (std::string(c.name) == "FreesTheChart") {
+            EXPECT_TRUE(alive.isNull());
+        }
+        delete alive.data();
+    }
+}
