@@ -578,17 +578,22 @@ bool THookHelpSystem::HelpHook(unsigned command, std::intptr_t data, bool& callH
     HHLogLine("THookHelpSystem.HelpHook(" + HelpCommandText(command) + ", " + std::to_string(data) + ")");
     callHelp = false;
     switch (command) {
+    // The procedures run from copies: one may free the hook, and itself with it.
     case HELP_CONTEXT:
-        if (ContextProc)
-            ContextProc(int(data));
-        else
+        if (ContextProc) {
+            const std::function<void(int)> proc = ContextProc;
+            proc(int(data));
+        } else {
             ShowContextNumber(int(data));
+        }
         break;
     case HELP_CONTEXTPOPUP:
-        if (PopupContextProc)
-            PopupContextProc(int(data), FPopupX, FPopupY);
-        else
+        if (PopupContextProc) {
+            const std::function<void(int, int, int)> proc = PopupContextProc;
+            proc(int(data), FPopupX, FPopupY);
+        } else {
             ShowContextNumber(int(data));
+        }
         break;
     case HELP_SETPOPUP_POS:
         FPopupX = std::int16_t(std::uint16_t(std::uintptr_t(data) & 0xFFFF));

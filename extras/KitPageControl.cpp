@@ -10,9 +10,24 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
+#include <utility>
+
 namespace cb::extras {
 
 using namespace cb::gfx;
+
+namespace {
+
+// Calls an event through a copy: the handler may free the control, and the
+// event with it.
+template <class TEvent, class... TArgs>
+void fire(const TEvent& event, TArgs&&... args) {
+    if (!event) return;
+    const TEvent handler = event;
+    handler(std::forward<TArgs>(args)...);
+}
+
+}  // namespace
 
 // The tab bar of a page control: with OwnerDraw the control draws the inside
 // of every tab over the frames the style drew.
@@ -165,7 +180,7 @@ void TKitPageControl::DrawTab(TCanvas& c, int index, TRect rect, bool active) {
         c.Font().SetColor(clInactiveCaptionText);
     }
     if (OnDrawTab) {
-        OnDrawTab(*this, index, rect, active, c);
+        fire(OnDrawTab, *this, index, rect, active, c);
         return;
     }
     c.FillRect(rect);
@@ -254,20 +269,19 @@ bool TKitPageControl::eventFilter(QObject* watched, QEvent* event) {
 void TKitPageControl::enterEvent(QEnterEvent* e) {
     QTabWidget::enterEvent(e);
     FHint.Enter(FHintColor);
-    if (OnMouseEnter) OnMouseEnter(*this);
+    fire(OnMouseEnter, *this);
 }
 
 void TKitPageControl::leaveEvent(QEvent* e) {
     QTabWidget::leaveEvent(e);
     FHint.Leave();
-    if (OnMouseLeave) OnMouseLeave(*this);
+    fire(OnMouseLeave, *this);
 }
 
 void TKitPageControl::changeEvent(QEvent* e) {
     QTabWidget::changeEvent(e);
-    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this) &&
-        OnParentColorChange)
-        OnParentColorChange(*this);
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this))
+        fire(OnParentColorChange, *this);
 }
 
 }  // namespace cb::extras

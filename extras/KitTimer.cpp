@@ -171,8 +171,10 @@ void TKitTimer::Rearm() {
                         try {
                             std::rethrow_exception(failure);
                         } catch (const std::exception& e) {
-                            if (*alive && timer->OnException)
-                                timer->OnException(e);
+                            // From a copy: the handler may free the timer, and itself with it.
+                            const auto heard = *alive ? timer->OnException : nullptr;
+                            if (heard)
+                                heard(e);
                             else
                                 cb::rtl::LogCurrentException("A timer's event");
                         } catch (...) {
@@ -273,8 +275,9 @@ void TKitTimer::onTimeout() {
     } catch (const EKitAbort&) {
         // silent
     } catch (const std::exception& e) {
-        if (*alive && OnException)
-            OnException(e);
+        const auto heard = *alive ? OnException : nullptr;  // a copy: it may free the timer
+        if (heard)
+            heard(e);
         else
             failure = std::current_exception();
     }

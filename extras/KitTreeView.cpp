@@ -210,7 +210,7 @@ void TKitTreeView::SetCtl3D(bool value) {
     if (value == FCtl3D) return;
     FCtl3D = value;
     setFrameShadow(value ? QFrame::Sunken : QFrame::Plain);
-    if (OnCtl3DChanged) OnCtl3DChanged(*this);
+    fire(OnCtl3DChanged, *this);
 }
 
 void TKitTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
@@ -223,7 +223,7 @@ void TKitTreeView::enterEvent(QEnterEvent* e) {
     FMouseOver = true;
     FHint.Enter(FHintColor);
     if (FMultiSelect) viewport()->update();
-    if (OnMouseEnter) OnMouseEnter(*this);
+    fire(OnMouseEnter, *this);
 }
 
 void TKitTreeView::leaveEvent(QEvent* e) {
@@ -232,14 +232,13 @@ void TKitTreeView::leaveEvent(QEvent* e) {
     FMouseOver = false;
     FHint.Leave();
     if (FMultiSelect) viewport()->update();
-    if (OnMouseLeave) OnMouseLeave(*this);
+    fire(OnMouseLeave, *this);
 }
 
 void TKitTreeView::changeEvent(QEvent* e) {
     QTreeWidget::changeEvent(e);
-    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this) &&
-        OnParentColorChange)
-        OnParentColorChange(*this);
+    if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this))
+        fire(OnParentColorChange, *this);
 }
 
 TKitTreeNode* TKitTreeView::SelectedNode(int index) const {
@@ -505,7 +504,7 @@ TKitTreeView::TItemPaint TKitTreeView::paintItem(QPainter* painter, QStyleOption
                 c.Brush().SetColor(clInactiveBorder);
             }
         }
-        if (OnCustomDrawItem) OnCustomDrawItem(*const_cast<TKitTreeView*>(this), node, state, c, defaultDraw);
+        fire(OnCustomDrawItem, *const_cast<TKitTreeView*>(this), node, state, c, defaultDraw);
         textColor = c.Font().Color();
         styles = c.Font().Style();
         background = c.Brush().Color();

@@ -371,6 +371,16 @@ void TKitGIFFrame::Assign(const QImage& source) {
     if (FOwner) FOwner->RecalcCanvasSize();
 }
 
+void TKitGIFFrame::AssignTo(cb::gfx::TBitmap& target) {
+    const QImage picture = FrameBitmap();  // may decode; the target may be drawn from it later
+    target.Assign(cb::gfx::TBitmap());
+    target.SetImage(picture);
+    if (ClearColor != cb::gfx::clNone) {
+        target.SetTransparentColor(ClearColor);
+        target.SetTransparent(true);
+    }
+}
+
 void TKitGIFFrame::Assign(const cb::gfx::TBitmap& source) {
     if (source.Empty()) {
         AssignNothing();
@@ -1052,6 +1062,21 @@ void TKitGIFImage::LoadFromMimeData(const QMimeData& mime) {
         return;
     }
     throw EGIF("Unsupported clipboard format");
+}
+
+void TKitGIFImage::AssignTo(cb::gfx::TBitmap& target) {
+    if (Empty()) {
+        target.Assign(cb::gfx::TBitmap());
+        return;
+    }
+    if (FActiveFrame < 0) {
+        const QImage* current = CurrentBitmap();
+        const QImage picture = current ? *current : QImage();
+        target.Assign(cb::gfx::TBitmap());
+        target.SetImage(picture);
+        return;
+    }
+    FrameAt(FActiveFrame).AssignTo(target);
 }
 
 void TKitGIFImage::AssignNothing() {

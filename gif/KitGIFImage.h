@@ -80,6 +80,9 @@ public:
     void Assign(const QImage& source);
     void Assign(const cb::gfx::TBitmap& source);
     void AssignNothing();
+    // Hands the frame's picture to a bitmap; a frame with a clear colour
+    // makes the bitmap transparent in that colour.
+    void AssignTo(cb::gfx::TBitmap& target);
 
     const TGIFItem& Item() const { return *FItem; }
     TGIFItem& MutableItem();  // copies shared data first
@@ -163,6 +166,9 @@ public:
     void Assign(const TKitGIFFrame& source);
     void Assign(const QImage& source);
     void AssignNothing();
+    // The image into a bitmap: an empty image leaves it empty, no active
+    // frame gives it CurrentBitmap, else the active frame assigns itself.
+    void AssignTo(cb::gfx::TBitmap& target);
 
     int Width() const override;
     int Height() const override;

@@ -13,6 +13,8 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include <sys/stat.h>
 
@@ -137,6 +139,31 @@ TEST_F(HelpDoors, CommandDataAtTheEnds) {
         EXPECT_TRUE(hook.HelpHook(command, 0, callHelp));
         EXPECT_TRUE(callHelp) << command;
         EXPECT_EQ(HelpCommandText(command), std::to_string(command) + " (\?\?)");
+    }
+}
+
+// A context procedure may free the hook that calls it, and with it the
+// procedure itself: what the procedure holds stays until it returns, and a
+// later help request reaches the handler from before the hook.
+TEST_F(HelpDoors, AProcedureThatFreesItsHookRunsToItsEnd) {
+    for (unsigned command : {unsigned(HELP_CONTEXT), unsigned(HELP_CONTEXTPOPUP)}) {
+        SCOPED_TRACE(command);
+        int before = 0;
+        ApplicationHelpEvent() = [&](unsigned, std::intptr_t, bool&) { return ++before, false; };
+        auto hook = std::make_unique<THookHelpSystem>(kHelpFile, "", hhkKeyHH);
+        std::string seen;
+        const std::string held(200, 'h');  // on the heap, as a procedure's own state is
+        const auto freeThenRead = [&hook, &seen, held] {
+            hook.reset();
+            seen = held;
+        };
+        hook->ContextProc = [freeThenRead](int) { freeThenRead(); };
+        hook->PopupContextProc = [freeThenRead](int, int, int) { freeThenRead(); };
+        EXPECT_TRUE(ApplicationHelpCommand(command, 7));
+        EXPECT_EQ(hook, nullptr);
+        EXPECT_EQ(seen, held);
+        EXPECT_FALSE(ApplicationHelpCommand(HELP_CONTEXT, 7));
+        EXPECT_EQ(before, 1);
     }
 }
 

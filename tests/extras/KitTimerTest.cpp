@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 using namespace cb::extras;
@@ -193,4 +194,37 @@ TEST(KitTimer, AnAsynchronousAnimatorPaintsOnTheUserInterfaceThread) {
     parent.repaint();
     delete anim;
     QTest::qWait(80);
+}
+
+// The handler that hears an event's failure may free the timer, and with it
+// the handler itself; what the handler holds stays until it returns. Both
+// ways: the failure of an event on the user-interface thread, and one passed
+// over from the worker.
+TEST(KitTimer, AFailureHandlerThatFreesTheTimerRunsToItsEnd) {
+    for (bool worker : {false, true}) {
+        SCOPED_TRACE(worker ? "worker" : "user-interface thread");
+        auto* timer = new TKitTimer;
+        timer->SetSyncEvent(!worker);
+        timer->SetInterval(5);
+        std::atomic<int> fired = 0;
+        std::string seen;
+        bool freed = false;
+        const std::string held(200, 'h');  // on the heap, as a handler's own state is
+        timer->OnException = [&freed, &seen, timer, held](const std::exception& e) {
+            delete timer;
+            freed = true;
+            seen = held + e.what();
+        };
+        timer->SetOnTimer([&fired] {
+            ++fired;
+            throw std::runtime_error("x");
+        });
+        if (!worker) timer->FireNowForTest();
+        waitFor([&] { return freed; });
+        ASSERT_TRUE(freed);
+        EXPECT_EQ(seen, held + "x");
+        const int atEnd = fired;
+        QTest::qWait(30);
+        EXPECT_EQ(fired, atEnd);
+    }
 }

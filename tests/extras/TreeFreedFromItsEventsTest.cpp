@@ -1,7 +1,9 @@
-// The tree view's selection event, fired from the tree's own handling of a
+// The tree view's selection event and the look events of the tree and the
+// page control. The selection event, fired from the tree's own handling of a
 // key, a click or a setter, with a handler that frees in turn the tree, the
 // window that owns it and another listed node; the window is painted again
 // afterwards. Faults show under the sanitizers.
+#include "extras/KitPageControl.h"
 #include "extras/KitTreeView.h"
 
 #include <QApplication>
@@ -89,5 +91,60 @@ TEST(TreeFreedFromItsEvents, TheSelectionEvent) {
                 QTest::keyClick(r.Tree, Qt::Key_Up);
                 r.Tree->viewport()->grab();
             }
+        }
+}
+
+// The look events (mouse enter and leave, the 3D look, the parent's colour)
+// of the tree and the page control, each with a handler that frees the
+// control and with it the handler itself: what the handler holds stays
+// until it returns.
+TEST(TreeFreedFromItsEvents, TheLookEventsOfTreeAndPages) {
+    enum TEvent { Enter, Leave, Look3D, ParentColour };
+    for (bool pages : {false, true})
+        for (TEvent event : {Enter, Leave, Look3D, ParentColour}) {
+            if (pages && event == Look3D) continue;  // the page control has no 3D look event
+            SCOPED_TRACE(std::string(pages ? "page control" : "tree") + ", event " + std::to_string(int(event)));
+            QWidget form;
+            form.resize(100, 100);
+            QPointer<QWidget> control;
+            std::string seen;
+            const std::string held(200, 'h');  // on the heap, as a handler's own state is
+            const auto freeThenRead = [&control, &seen, held] {
+                delete control.data();
+                seen = held;
+            };
+            if (pages) {
+                auto* p = new TKitPageControl(&form);
+                control = p;
+                TKitPageControl::TNotifyEvent handler = [freeThenRead](TKitPageControl&) { freeThenRead(); };
+                (event == Enter ? p->OnMouseEnter : event == Leave ? p->OnMouseLeave : p->OnParentColorChange) = handler;
+            } else {
+                auto* t = new TKitTreeView(&form);
+                control = t;
+                TKitTreeView::TNotifyEvent handler = [freeThenRead](TKitTreeView&) { freeThenRead(); };
+                (event == Enter          ? t->OnMouseEnter
+                 : event == Leave        ? t->OnMouseLeave
+                 : event == Look3D       ? t->OnCtl3DChanged
+                                         : t->OnParentColorChange) = handler;
+            }
+            form.show();
+            QApplication::processEvents();
+            if (event == Enter) {
+                QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+                QApplication::sendEvent(control, &enter);
+            } else if (event == Leave) {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(control, &leave);
+            } else if (event == Look3D) {
+                static_cast<TKitTreeView*>(control.data())->SetCtl3D(false);
+            } else {
+                QPalette p = form.palette();
+                p.setColor(form.backgroundRole(), Qt::darkRed);
+                form.setPalette(p);
+            }
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(control.isNull());
+            EXPECT_EQ(seen, held);
         }
 }

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace cb::gif;
@@ -397,4 +398,40 @@ TEST(KitGif, AssigningAPartOfItselfKeepsItsValue) {
         back.ReadGIF(out.Memory(), out.DataSize(), true);
         EXPECT_EQ(back.FrameCount(), c.frames);
     }
+}
+
+// An image or one of its frames assigned into a bitmap: the active frame's
+// picture (frame 0's without an active frame), transparent in the frame's
+// clear colour; an empty image leaves the bitmap empty.
+TEST(KitGif, AssignedToABitmap) {
+    const std::string file = giftest::Fixture("anim_restore.gif");
+    TKitGIFImage img;
+    img.LoadFromFile(file);
+    ASSERT_GE(img.FrameCount(), 2);
+    const auto rgb = [](const QImage& i) { return i.convertToFormat(QImage::Format_RGB32); };
+    for (int active : {-1, 0, 1}) {
+        SCOPED_TRACE(active);
+        img.SetActiveFrame(active);
+        TKitGIFFrame& frame = img.FrameAt(std::max(active, 0));
+        cb::gfx::TBitmap bmp(5, 5, cb::gfx::pf24bit);
+        img.AssignTo(bmp);
+        EXPECT_EQ(rgb(bmp.Image()), rgb(frame.FrameBitmap()));
+        const bool clear = active >= 0 && frame.ClearColor != cb::gfx::clNone;
+        EXPECT_EQ(bmp.Transparent(), clear);
+        if (clear) {
+            EXPECT_EQ(bmp.TransparentColor(), frame.ClearColor);
+        }
+    }
+    // A frame with a clear colour of its own, assigned alone.
+    TKitGIFFrame& last = img.FrameAt(img.FrameCount() - 1);
+    last.ClearColor = 0x00123456;
+    cb::gfx::TBitmap one;
+    last.AssignTo(one);
+    EXPECT_TRUE(one.Transparent());
+    EXPECT_EQ(one.TransparentColor(), 0x00123456u);
+    EXPECT_EQ(rgb(one.Image()), rgb(last.FrameBitmap()));
+    TKitGIFImage empty;
+    empty.AssignTo(one);
+    EXPECT_TRUE(one.Empty());
+    EXPECT_FALSE(one.Transparent());
 }
