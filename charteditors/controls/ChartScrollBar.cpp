@@ -60,17 +60,17 @@ TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, p
 }
 
 void TChartScrollBar::FollowBar() {
+    // Connecting tells connectNotify, which must not connect again.
+    FConnecting = true;
     disconnect(FFollow);
     FFollow = connect(this, &QScrollBar::valueChanged, this, [this](int p) { Changed(p); });
+    FConnecting = false;
 }
 
 void TChartScrollBar::connectNotify(const QMetaMethod& signal) {
     QScrollBar::connectNotify(signal);
     // The axes follow the bar after every other handler of its change.
-    if (signal != QMetaMethod::fromSignal(&QAbstractSlider::valueChanged) || FConnecting) return;
-    FConnecting = true;
-    FollowBar();
-    FConnecting = false;
+    if (signal == QMetaMethod::fromSignal(&QAbstractSlider::valueChanged) && !FConnecting) FollowBar();
 }
 
 void TChartScrollBar::applyRange() {
