@@ -742,6 +742,7 @@ void TGIFImage::Assign(const TGIFImage& source) {
     FHeader.Packed = source.FHeader.Packed;
     FHeader.BackgroundIndex = source.FHeader.BackgroundIndex;
     FHeader.AspectRatio = source.FHeader.AspectRatio;
+    PainterPriority = source.PainterPriority;
     PaintBackground = source.PaintBackground;
     PaintOptions = source.PaintOptions;
     ReductionKind = source.ReductionKind;

@@ -14,6 +14,7 @@
 #include "gif/GIFExtensions.h"
 #include "gif/GIFTypes.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/os/ThreadPriority.h"
 #include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Streams.h"
 
@@ -264,6 +265,9 @@ public:
     TGIFDitherKind DitherKind = dkNearest;
     TGIFCompressionMethod CompressionMethod = cmLZW;
     int SpeedPercent = 100;
+    // Handed to each asynchronous painter; the painters step on the
+    // user-interface thread, so it is carried, not applied to a thread.
+    cb::os::TThreadPriority PainterPriority = cb::os::tpNormal;
     cb::gfx::TColor PaintBackground = cb::gfx::clNone;
     // A caller's palette for rkCustomPalette.
     std::vector<TGIFColor> CustomPalette;

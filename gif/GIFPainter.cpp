@@ -47,6 +47,7 @@ TGIFPainter::TGIFPainter(TGIFImage* image, cb::gfx::TCanvas* canvas, const TRect
     : FImage(image), FCanvas(canvas), FChanges(changes), FRect(HeldDrawRect(r)), FOptions(options), FOwner(owner),
       FSpeed(image->SpeedPercent) {
     if (image->FrameCount() <= 1) FOptions &= TGIFPaintOptions(~(gpAsync | gpAnimate));
+    if (FOptions & gpAsync) FPriority = image->PainterPriority;
     // Background colour and the buffers the disposal methods need.
     cb::gfx::TColor bg = image->PaintBackground;
     if (bg == cb::gfx::clNone)
@@ -130,6 +131,7 @@ void TGIFPainter::Stop() {
     if (FTimer) FTimer->stop();
     if (FWaitLoop) FWaitLoop->quit();
     if (FOptions & gpAsync) {
+        FPriority = cb::os::tpNormal;
         Finish();
         ScheduleDelete();
     }

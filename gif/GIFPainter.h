@@ -21,6 +21,7 @@
 // the next one. SpeedPercent scales the waits.
 #include "gif/GIFTypes.h"
 #include "platform/gfx/Geometry.h"
+#include "platform/os/ThreadPriority.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <chrono>
@@ -64,6 +65,9 @@ public:
     bool Terminated() const { return FTerminated; }
     bool Finished() const { return FFinished; }
     TGIFPaintOptions Options() const { return FOptions; }
+    // The image's PainterPriority for an asynchronous painter (normal for a
+    // synchronous one, and once stopped). Carried only: there is no thread.
+    cb::os::TThreadPriority Priority() const { return FPriority; }
     const cb::gfx::TRect& Rect() const { return FRect; }
     // Null once the canvas went.
     cb::gfx::TCanvas* Canvas() const { return FCanvas; }
@@ -109,6 +113,7 @@ private:
     TGIFPaintOptions FOptions;
     TGIFPainter** FOwner;  // guarded: the image's draw painter field, followed only while FImage holds
     int FSpeed;
+    cb::os::TThreadPriority FPriority = cb::os::tpNormal;
     bool FStarted = false, FTerminated = false, FFinished = false, FPaintedSome = false;
     int FLoopCount = 1, FLoopPoint = 0;
     bool FLoopSeen = false;

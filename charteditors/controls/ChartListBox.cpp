@@ -243,8 +243,9 @@ void TChartListBox::FillSeries(TChartSeries* select) {
         if (count() > 0) setCurrentRow(row >= 0 ? row : 0);
     }
     SyncOtherItems();
+    const QPointer<TChartListBox> alive(this);
     if (OnOtherItemsChange) OnOtherItemsChange();
-    Refresh();
+    if (alive) Refresh();
 }
 
 TChartSeries* TChartListBox::SeriesAtRow(int row) const {
@@ -265,6 +266,15 @@ TChartSeries* TChartListBox::SelectedSeries() const {
 void TChartListBox::SelectSeries(TChartSeries* series) {
     const int row = RowOf(series);
     if (row >= 0) setCurrentRow(row);
+}
+
+void TChartListBox::SelectIndex(int i) {
+    QListWidgetItem* row = item(i);
+    if (!row) return;
+    if (selectionMode() != QAbstractItemView::SingleSelection)
+        row->setSelected(true);
+    else
+        setCurrentRow(i);
 }
 
 std::vector<TChartSeries*> TChartListBox::SelectedList() const {
@@ -290,9 +300,14 @@ void TChartListBox::MoveSeries(int from, int to) {
     TChartSeries* a = SeriesAtRow(from);
     TChartSeries* b = SeriesAtRow(to);
     if (!chart || !a || !b || from == to) return;
+    // Each handler on the way may free the list.
+    const QPointer<TChartListBox> alive(this);
     chart->SwapSeries(a, b);  // the chart's order event lists the rows again
+    if (!alive) return;
     FillSeries(a);
+    if (!alive) return;
     if (OnChangeOrder) OnChangeOrder(a, b);
+    if (!alive) return;
     setFocus();
     Refresh();
 }
@@ -308,8 +323,10 @@ void TChartListBox::MoveDown() {
 TChartSeries* TChartListBox::AddSeries() {
     TGalleryCreateSeriesHook& hook = GalleryCreateSeriesHook();
     if (!hook) return nullptr;
+    const QPointer<TChartListBox> alive(this);
     TChartSeries* added = hook(window(), Chart(), SelectedSeries());
-    if (!added) return nullptr;
+    // The list may have gone while the gallery was up.
+    if (!added || !alive) return added;
     if (selectionMode() != QAbstractItemView::SingleSelection) clearSelection();
     SelectSeries(added);
     Refresh();
@@ -331,8 +348,11 @@ bool TChartListBox::DeleteSelected() {
     }
     // Each leaves its chart, which tells the list; one freed meanwhile (a
     // series may free another) is skipped.
+    const QPointer<TChartListBox> alive(this);
     for (TChartSeries* s : doomed.Live())
         if (doomed.Holds(s)) delete s;
+    // A removal handler may have freed the list.
+    if (!alive) return true;
     if (count() > 0) setCurrentRow(0);
     Refresh();
     return true;
@@ -452,7 +472,7 @@ void TChartListBox::ToggleActive(TChartSeries* series) {
         series->SetActive(!series->Active());
     }
     viewport()->update();
-    if (OnChangeActive) OnChangeActive(series);
+    if (OnChangeActive) OnChangeActive(series);  // may free the list
 }
 
 void TChartListBox::mousePressEvent(QMouseEvent* e) {
@@ -462,7 +482,9 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
     const int section = SectionAt(p.x());
     if (TChartSeries* s = SeriesAtRow(row); s && section == lbsCheck) {
         setCurrentRow(row);
+        const QPointer<TChartListBox> alive(this);
         ToggleActive(s);
+        if (!alive) return;
         FComingFromDoubleClick = false;
         if (OnOtherItemsChange) OnOtherItemsChange();
         return;

@@ -96,6 +96,9 @@ public:
     cb::chart::TChartSeries* SeriesAtRow(int row) const;
     cb::chart::TChartSeries* SelectedSeries() const;
     void SelectSeries(cb::chart::TChartSeries* series);
+    // With multiple selection marks row i selected, else makes it the
+    // current row; a row not in the list changes nothing.
+    void SelectIndex(int i);
     // Exchanges two rows and the two series in the chart.
     void MoveSeries(int from, int to);
     void MoveUp();

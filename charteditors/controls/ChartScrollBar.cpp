@@ -6,6 +6,9 @@
 #include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/LiveItems.h"
 
+#include <QMetaMethod>
+#include <QPointer>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -46,7 +49,7 @@ TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, p
     setSingleStep(300);
     setEnabled(false);
     FChart.OnGone = [this] { Detach(true); };
-    connect(this, &QScrollBar::valueChanged, this, [this](int p) { Changed(p); });
+    FollowBar();
     // The toolkit bar pages by its page step, which is the thumb's size:
     // a page action moves by LargeChange instead.
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
@@ -54,6 +57,20 @@ TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, p
             setSliderPosition(
                 cb::rtl::StepClamped(value(), FLargeChange, action == SliderPageStepAdd ? 1 : -1, INT_MIN, INT_MAX));
     });
+}
+
+void TChartScrollBar::FollowBar() {
+    // Connecting tells connectNotify, which must not connect again.
+    FConnecting = true;
+    disconnect(FFollow);
+    FFollow = connect(this, &QScrollBar::valueChanged, this, [this](int p) { Changed(p); });
+    FConnecting = false;
+}
+
+void TChartScrollBar::connectNotify(const QMetaMethod& signal) {
+    QScrollBar::connectNotify(signal);
+    // The axes follow the bar after every other handler of its change.
+    if (signal == QMetaMethod::fromSignal(&QAbstractSlider::valueChanged) && !FConnecting) FollowBar();
 }
 
 void TChartScrollBar::applyRange() {
@@ -168,7 +185,10 @@ void TChartScrollBar::Changed(int position) {
     // The thumb's middle along the data (the page itself in paging mode).
     const int q = HeldInt(flipped() ? std::int64_t(FMin) + FMax - position - FPageSize / 2
                                     : std::int64_t(position) + FPageSize / 2);
+    // A page handler may free the bar or the chart.
+    const QPointer<TChartScrollBar> alive(this);
     for (TChartAxis* axis : cb::rtl::LiveItems(SelectedAxes())) {
+        if (!alive || !Chart()) return;
         if (!AxisHasSeries(axis)) continue;
         if (chart->MaxPointsPerPage() > 0) {
             chart->SetPage(q);

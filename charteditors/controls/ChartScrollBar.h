@@ -62,7 +62,12 @@ public:
     // The bar follows the axes (the chart scrolled, zoomed or paged).
     void RecalcPosition();
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
+    // Connects the axes to the bar's change, after the handlers already there.
+    void FollowBar();
     void Detach(bool chartGoing);
     void Changed(int position);
     void applyRange();
@@ -78,6 +83,8 @@ private:
     int FPageSize = 0;
     int FLargeChange = 3000;
     bool FSetting = false;
+    bool FConnecting = false;
+    QMetaObject::Connection FFollow;
     // The bar's hooks on the chart's page, scroll, zoom and undo-zoom events.
     std::array<cb::rtl::TConnection, 4> FHooks;
 };

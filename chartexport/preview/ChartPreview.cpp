@@ -5,6 +5,7 @@
 
 #include "chart/core/PlotHelpers.h"
 #include "chart/panel/CustomPlotPanel.h"
+#include "chart/style/PlotGradient.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
@@ -56,8 +57,7 @@ int& Side(TRect& r, int side) {
 
 std::unique_ptr<QPrinter> NewChartPrinter() {
     auto printer = std::make_unique<QPrinter>();
-    // Charts are wider than tall: a new printer starts in landscape; after
-    // that the orientation is the user's.
+    // Charts are wider than tall.
     printer->setPageOrientation(QPageLayout::Landscape);
     return printer;
 }
@@ -146,6 +146,12 @@ TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(New
     QPalette p = PlotPreviewPanel1->palette();
     p.setColor(QPalette::Window, QColor(192, 192, 192));
     PlotPreviewPanel1->setPalette(p);
+    // Grey from the top-left corner, light towards the far one.
+    cb::chart::TPlotGradient& back = PlotPreviewPanel1->Gradient();
+    back.SetDirection(cb::chart::gdFromTopLeft);
+    back.SetEndColor(cb::gfx::clGray);
+    back.SetStartColor(cb::gfx::clSilver);
+    back.SetVisible(true);
     body->addWidget(PlotPreviewPanel1, 1);
     root->addLayout(body, 1);
 
@@ -183,8 +189,9 @@ TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(New
         BReset->setEnabled(false);
     });
     connect(ShowMargins, &QCheckBox::toggled, this, [this](bool on) {
-        PlotPreviewPanel1->Margins.Visible = on;
-        PlotPreviewPanel1->update();
+        TPreviewChartPen pen = PlotPreviewPanel1->Margins();
+        pen.Visible = on;
+        PlotPreviewPanel1->SetMargins(pen);
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { PlotPreviewPanel1->SetAsBitmap(on); });
     connect(CBProp, &QCheckBox::toggled, this, [this](bool on) {
@@ -306,6 +313,9 @@ void TChartPreview::PrintClicked() {
 void TChartPreview::TakePanel() {
     CreateNavigator();
     QGuiApplication::restoreOverrideCursor();
+    // Charts are wider than tall: each showing starts in landscape (a PDF
+    // file is always a printer here).
+    FPrinter->setPageOrientation(QPageLayout::Landscape);
     FillPrinters();
     auto* panel = PlotPreviewPanel1->Panel();
     const bool hasPanel = panel != nullptr;

@@ -24,7 +24,7 @@ namespace cb::chartexport {
 
 class TCustomPlotNavigator;
 
-// A printer for charts: landscape until the user chooses otherwise.
+// A printer for charts, in landscape.
 std::unique_ptr<QPrinter> NewChartPrinter();
 
 // Makes a page navigator for the dialog (a navigator "class").

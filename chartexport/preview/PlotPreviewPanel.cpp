@@ -2,9 +2,13 @@
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/canvas/Metafile.h"
+#include "chart/canvas/PlotCanvas3D.h"
+#include "chart/canvas/StylePaint.h"
+#include "chart/canvas/View3DOptions.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotResources.h"
 #include "chart/panel/CustomPlotPanel.h"
+#include "chart/style/PlotGradient.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -59,7 +63,8 @@ bool Near(int a, int b) {
 
 }  // namespace
 
-TPlotPreviewPanel::TPlotPreviewPanel(QWidget* parent) : QWidget(parent) {
+TPlotPreviewPanel::TPlotPreviewPanel(QWidget* parent)
+    : QWidget(parent), FGradient(std::make_unique<cb::chart::TPlotGradient>([this] { update(); })) {
     resize(432, 312);
     setMouseTracking(true);
 }
@@ -69,6 +74,30 @@ TPlotPreviewPanel::~TPlotPreviewPanel() = default;
 void TPlotPreviewPanel::SetAsBitmap(bool on) {
     if (FAsBitmap == on) return;
     FAsBitmap = on;
+    update();
+}
+
+void TPlotPreviewPanel::SetMargins(const TPreviewChartPen& pen) {
+    if (FMargins == pen) return;
+    FMargins = pen;
+    update();
+}
+
+void TPlotPreviewPanel::SetPaperShadow(const TPreviewPaperShadow& shadow) {
+    if (FPaperShadow == shadow) return;
+    FPaperShadow = shadow;
+    update();
+}
+
+void TPlotPreviewPanel::SetShowImage(bool on) {
+    if (FShowImage == on) return;
+    FShowImage = on;
+    update();
+}
+
+void TPlotPreviewPanel::SetSmoothBitmap(bool on) {
+    if (FSmoothBitmap == on) return;
+    FSmoothBitmap = on;
     update();
 }
 
@@ -227,7 +256,7 @@ void TPlotPreviewPanel::DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotP
             panel->DrawOnPrinterCanvas(&bitmap.Canvas(), TRect{0, 0, w, h});
         }
         bitmap.Canvas().ReleasePainter();
-        if (SmoothBitmap)
+        if (FSmoothBitmap)
             painter.drawImage(target.topLeft(),
                               bitmap.Image().scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         else
@@ -256,7 +285,7 @@ void TPlotPreviewPanel::DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotP
 
 void TPlotPreviewPanel::DrawPanel(QPainter& painter, cb::chart::TCustomPlotPanel* panel) {
     const TRect image = CalcImageRect(FPaperRect, panel);
-    if (!ShowImage || image.Width() <= 0 || image.Height() <= 0) return;
+    if (!FShowImage || image.Width() <= 0 || image.Height() <= 0) return;
     painter.save();
     const auto restore = cb::rtl::OnScopeExit([&] { painter.restore(); });
     painter.setClipRect(QRect(FPaperRect.Left, FPaperRect.Top, FPaperRect.Width(), FPaperRect.Height()));
@@ -270,12 +299,31 @@ void TPlotPreviewPanel::UpdateLayout() {
     if (FDragging == pdzNone) FImageRect = CalcImageRect(FPaperRect, Panel());
 }
 
+void TPlotPreviewPanel::PaintBackground(QPainter& painter) {
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (!FGradient->Visible() || width() <= 0 || height() <= 0) return;
+    // The chart engine's gradient, drawn as a chart's background is.
+    const cb::gfx::TRect r{0, 0, width(), height()};
+    cb::gfx::TBitmap bitmap(r.Right, r.Bottom);
+    {
+        cb::chart::TView3DOptions options;
+        cb::chart::TPlotCanvas3D canvas;
+        canvas.SetBuffered(false);
+        canvas.BeginDraw(&bitmap.Canvas(), &options, cb::gfx::FromQColor(palette().color(QPalette::Window)), false, r);
+        canvas.SetProjectionCenter(0, r, r);
+        canvas.RestoreDefaults();
+        cb::chart::PaintGradient(canvas, *FGradient, r);
+    }
+    bitmap.Canvas().ReleasePainter();
+    painter.drawImage(0, 0, bitmap.Image());
+}
+
 void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
+    PaintBackground(painter);
     UpdateLayout();
     const QRect paper(FPaperRect.Left, FPaperRect.Top, FPaperRect.Width(), FPaperRect.Height());
-    painter.fillRect(paper.translated(PaperShadow.Size, PaperShadow.Size), cb::gfx::ToQColor(PaperShadow.Color));
+    painter.fillRect(paper.translated(FPaperShadow.Size, FPaperShadow.Size), cb::gfx::ToQColor(FPaperShadow.Color));
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(cb::gfx::ToQColor(FPaperColor));
     painter.drawRect(paper.adjusted(0, 0, -1, -1));
@@ -288,8 +336,8 @@ void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
             // A panel that cannot draw leaves its place empty.
         }
     }
-    if (Margins.Visible) {
-        QPen pen(cb::gfx::ToQColor(Margins.Color), 1, Margins.SmallDots ? Qt::DotLine : Qt::DashLine);
+    if (FMargins.Visible) {
+        QPen pen(cb::gfx::ToQColor(FMargins.Color), 1, FMargins.SmallDots ? Qt::DotLine : Qt::DashLine);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
         painter.drawLine(FImageRect.Left - 1, FPaperRect.Top + 1, FImageRect.Left - 1, FPaperRect.Bottom);

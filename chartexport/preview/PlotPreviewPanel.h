@@ -19,7 +19,8 @@ class QPrinter;
 
 namespace cb::chart {
 class TCustomPlotPanel;
-}
+class TPlotGradient;
+}  // namespace cb::chart
 
 namespace cb::chartexport {
 
@@ -48,11 +49,13 @@ struct TPreviewChartPen {
     bool Visible = true;
     cb::gfx::TColor Color = cb::gfx::clBlack;
     bool SmallDots = true;
+    bool operator==(const TPreviewChartPen&) const = default;
 };
 
 struct TPreviewPaperShadow {
     cb::gfx::TColor Color = 0x808080;
     int Size = 4;
+    bool operator==(const TPreviewPaperShadow&) const = default;
 };
 
 class TPlotPreviewPanel : public QWidget {
@@ -63,12 +66,19 @@ public:
     bool AllowResize = true;
     bool AllowMove = true;
     bool DragImage = false;
-    bool ShowImage = true;
-    bool SmoothBitmap = true;
     std::string Title;
-    TPreviewChartPen Margins;
-    TPreviewPaperShadow PaperShadow;
-    // Settings that repaint when changed.
+    // Settings that repaint when changed; the pen and the shadow are copied.
+    const TPreviewChartPen& Margins() const { return FMargins; }
+    void SetMargins(const TPreviewChartPen& pen);
+    const TPreviewPaperShadow& PaperShadow() const { return FPaperShadow; }
+    void SetPaperShadow(const TPreviewPaperShadow& shadow);
+    bool ShowImage() const { return FShowImage; }
+    void SetShowImage(bool on);
+    bool SmoothBitmap() const { return FSmoothBitmap; }
+    void SetSmoothBitmap(bool on);
+    // The background around the paper, when visible (a plain fill in the
+    // widget's window colour otherwise); a change repaints.
+    cb::chart::TPlotGradient& Gradient() { return *FGradient; }
     bool AsBitmap() const { return FAsBitmap; }
     void SetAsBitmap(bool on);
     TPlotPreviewPanelOrientation Orientation() const { return FOrientation; }
@@ -119,6 +129,7 @@ protected:
 
 private:
     void ApplyOrientation();
+    void PaintBackground(QPainter& painter);
     void DrawPanel(QPainter& painter, cb::chart::TCustomPlotPanel* panel);
     void DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotPanel* panel, const cb::gfx::TRect& image);
     void UpdateMargins();
@@ -127,6 +138,11 @@ private:
     std::unique_ptr<QPrinter> FOwnPrinter;
     std::shared_ptr<QPrinter> FPrinter;
     bool FAsBitmap = false;
+    bool FShowImage = true;
+    bool FSmoothBitmap = true;
+    TPreviewChartPen FMargins;
+    TPreviewPaperShadow FPaperShadow;
+    std::unique_ptr<cb::chart::TPlotGradient> FGradient;
     TPlotPreviewPanelOrientation FOrientation = ppoDefault;
     cb::gfx::TColor FPaperColor = cb::gfx::clWhite;
     cb::gfx::TRect FPaperRect, FImageRect;

@@ -110,20 +110,20 @@ TEST_F(ChartViewExportTest, ExportToWritesEachFormatAndKeepsTheAnnotation) {
     }
 }
 
-TEST_F(ChartViewExportTest, PrintStartsInLandscapeAndKeepsTheUsersOrientation) {
+TEST_F(ChartViewExportTest, PrintStartsInLandscapeEveryTime) {
     std::vector<bool> landscape;
     view->chartGraphPreviewer().OnShow = [&](QDialog* form) {
         QTimer::singleShot(0, form, [&, form] {
             auto* preview = static_cast<cb::chartexport::TChartPreview*>(form);
             landscape.push_back(preview->RBLandscape->isChecked());
-            // The user turns the page for the next time.
+            // The user turns the page; the next showing is in landscape again.
             preview->Printer().setPageOrientation(QPageLayout::Portrait);
             form->accept();
         });
     };
     view->tbbPrintClick();
     view->tbbPrintClick();
-    EXPECT_EQ(landscape, (std::vector<bool>{true, false}));
+    EXPECT_EQ(landscape, (std::vector<bool>{true, true}));
 }
 
 // The copy to the clipboard is drawn whole, with the limit of exports (the

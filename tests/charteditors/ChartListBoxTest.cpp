@@ -5,7 +5,13 @@
 #include "chart/series/ChartValueList.h"
 #include "chart/series/SeriesHelpers.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <climits>
+#include <functional>
 
 using namespace cb::charteditors;
 using cb::chart::TChartSeries;
@@ -386,6 +392,129 @@ TEST_F(ListBoxFixture, TheHandShowsOverIconAndColourWhileTheyMayChange) {
     list.EnableChangeColor = false;
     QTest::mouseMove(list.viewport(), At(0, TChartListBox::kColorLeft + 6));
     EXPECT_EQ(list.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// SelectIndex adds a row to the selection with multiple selection, else
+// makes it the current row; rows outside the list change nothing.
+TEST_F(ListBoxFixture, SelectIndexMarksARowByTheSelectionMode) {
+    const int n = list.count();
+    ASSERT_GE(n, 3);
+    for (const bool multi : {true, false}) {
+        SCOPED_TRACE(multi ? "multiple" : "single");
+        list.setSelectionMode(multi ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        list.clearSelection();
+        list.setCurrentRow(0);
+        list.clearSelection();
+        for (const int i : {INT_MIN, -1, n, n + 1, INT_MAX}) list.SelectIndex(i);
+        EXPECT_EQ(list.currentRow(), 0);
+        EXPECT_TRUE(list.selectedItems().isEmpty());
+        list.SelectIndex(2);
+        list.SelectIndex(1);
+        EXPECT_EQ(list.selectedItems().size(), multi ? 2 : 1);
+        EXPECT_EQ(list.currentRow(), multi ? 0 : 1);
+        EXPECT_TRUE(list.item(1)->isSelected());
+    }
+}
+
+// Each handler of the list may free the list (a host that closes its form
+// from it): the gesture, key or call that raised it ends there.
+TEST(ChartListBoxLifetime, AHandlerThatFreesTheListEndsWhatRaisedIt) {
+    using TAct = std::function<void()>;
+    enum TDo {
+        kCheckClick,
+        kTitleDoubleClick,
+        kMoveDown,
+        kInsertKey,
+        kDeleteKey,
+        kSeriesGoes
+    };
+    const struct {
+        const char* name;
+        TDo what;
+        std::function<void(TChartListBox&, TAct)> set;
+    } cases[] = {
+        {"OnChangeActive", kCheckClick,
+         [](TChartListBox& l, TAct act) { l.OnChangeActive = [act](TChartSeries*) { act(); }; }},
+        {"OnOtherItemsChange on a press", kCheckClick,
+         [](TChartListBox& l, TAct act) { l.OnOtherItemsChange = [act] { act(); }; }},
+        {"OnDblClickSeries", kTitleDoubleClick,
+         [](TChartListBox& l, TAct act) { l.OnDblClickSeries = [act](int) { act(); }; }},
+        {"OnChangeOrder", kMoveDown,
+         [](TChartListBox& l, TAct act) { l.OnChangeOrder = [act](TChartSeries*, TChartSeries*) { act(); }; }},
+        {"OnRefresh on a move", kMoveDown, [](TChartListBox& l, TAct act) { l.OnRefresh = [act] { act(); }; }},
+        {"the gallery's new series", kInsertKey,
+         [](TChartListBox&, TAct act) {
+             GalleryCreateSeriesHook() = [act](QWidget*, cb::chart::TCustomAxisPanel* c, TChartSeries*) {
+                 act();
+                 return cb::chart::DuplicateSeries(*c->SeriesAt(0));
+             };
+         }},
+        {"OnRefresh on a delete", kDeleteKey,
+         [](TChartListBox& l, TAct act) {
+             l.AskDelete = false;
+             l.OnRefresh = [act] { act(); };
+         }},
+        {"OnRemovedSeries", kSeriesGoes,
+         [](TChartListBox& l, TAct act) { l.OnRemovedSeries = [act](TChartSeries*) { act(); }; }},
+    };
+    THooks kept;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chart = cbtest::MakeSampleChart();
+        auto* box = new TChartListBox;
+        QPointer<TChartListBox> alive(box);
+        box->resize(300, 400);
+        box->SetChart(chart.get());
+        box->show();
+        box->setCurrentRow(0);
+        int calls = 0;
+        c.set(*box, [&calls, box] {
+            if (++calls == 1) delete box;
+        });
+        const auto send = [&](QEvent::Type type, QPoint at) {
+            if (!alive) return;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent e(type, QPointF(at), QPointF(alive->viewport()->mapToGlobal(at)), Qt::LeftButton, held,
+                          Qt::NoModifier);
+            QApplication::sendEvent(alive->viewport(), &e);
+        };
+        const auto key = [&](int k) {
+            if (!alive) return;
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+            QApplication::sendEvent(alive.data(), &release);
+        };
+        const int y = box->visualItemRect(box->item(1)).center().y();
+        switch (c.what) {
+        case kCheckClick:
+            send(QEvent::MouseButtonPress, {TChartListBox::kCheckLeft + 6, y});
+            send(QEvent::MouseButtonRelease, {TChartListBox::kCheckLeft + 6, y});
+            break;
+        case kTitleDoubleClick:
+            send(QEvent::MouseButtonPress, {TChartListBox::kTitleLeft + 20, y});
+            send(QEvent::MouseButtonRelease, {TChartListBox::kTitleLeft + 20, y});
+            send(QEvent::MouseButtonDblClick, {TChartListBox::kTitleLeft + 20, y});
+            send(QEvent::MouseButtonRelease, {TChartListBox::kTitleLeft + 20, y});
+            break;
+        case kMoveDown:
+            box->MoveDown();
+            break;
+        case kInsertKey:
+            key(Qt::Key_Insert);
+            break;
+        case kDeleteKey:
+            key(Qt::Key_Delete);
+            break;
+        case kSeriesGoes:
+            delete chart->SeriesAt(2);
+            break;
+        }
+        EXPECT_EQ(calls, 1);
+        EXPECT_FALSE(alive);
+        delete alive.data();
+        // The chart carries on without the list.
+        EXPECT_GT(chart->NumberOfSeries(), 0);
+        chart->SeriesAt(0)->SetTitle("after");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/series/line/LineSeries.h"
 
+#include <QPointer>
+
+#include <vector>
+
 using namespace cb::charteditors;
 using cb::chart::TChart;
 
@@ -224,6 +228,55 @@ TEST(ChartScrollBar, AChartThatGoesDetachesTheBar) {
     chart.reset();
     EXPECT_EQ(bar.Chart(), nullptr);
     EXPECT_FALSE(bar.isEnabled());
+}
+
+// The bar's own change event comes first, with the axes where they were;
+// then the axes follow the bar, for handlers connected before or after the
+// chart was set.
+TEST(ChartScrollBar, TheBarsChangeEventRunsBeforeTheAxesFollow) {
+    auto chart = LineChart();
+    chart->BottomAxis().SetManualRange(20, 40);
+    TChartScrollBar bar;
+    std::vector<double> seen;
+    QObject::connect(&bar, &QScrollBar::valueChanged, [&] { seen.push_back(chart->BottomAxis().Minimum()); });
+    bar.SetChart(chart.get());
+    QObject::connect(&bar, &QScrollBar::valueChanged, [&] { seen.push_back(chart->BottomAxis().Minimum()); });
+    seen.clear();
+    bar.setValue(15000 - bar.PageSize() / 2);
+    EXPECT_EQ(seen, (std::vector<double>{20, 20}));
+    EXPECT_NEAR(chart->BottomAxis().Minimum(), 39.5, 0.01);
+}
+
+// A page-change handler of the chart may free the bar that turned the
+// page, or the chart itself, while the bar pages both axes of its side.
+TEST(ChartScrollBar, APageHandlerThatFreesTheBarOrTheChartEndsTheMove) {
+    for (const bool freeChart : {false, true}) {
+        SCOPED_TRACE(freeChart ? "frees the chart" : "frees the bar");
+        auto chart = LineChart();
+        chart->SeriesAt(0)->SetHorizAxis(cb::chart::aBothHorizAxis);
+        chart->SetMaxPointsPerPage(10);
+        auto* bar = new TChartScrollBar;
+        QPointer<TChartScrollBar> alive(bar);
+        bar->SetChart(chart.get());
+        int calls = 0;
+        chart->OnPageChange = [&](cb::chart::TCustomAxisPanel*) {
+            if (++calls > 1) return;
+            if (freeChart)
+                chart.reset();
+            else
+                delete bar;
+        };
+        bar->setValue(4);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(bool(alive), freeChart);
+        if (alive) {
+            EXPECT_EQ(alive->Chart(), nullptr);
+            EXPECT_FALSE(alive->isEnabled());
+        } else {
+            EXPECT_EQ(chart->Page(), 4);
+        }
+        delete alive.data();
+    }
 }
 
 }  // namespace

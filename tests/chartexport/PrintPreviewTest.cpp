@@ -30,6 +30,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace cb::chartexport;
@@ -208,22 +209,22 @@ TEST(ChartPreviewer, ExecuteHonoursOptionsAndRestoresTheChart) {
     EXPECT_TRUE(shown);
     EXPECT_FALSE(chart->PrintProportional());
     EXPECT_EQ(cb::chart::PlotPanelOptions().PrintPanelBackground, printPanel);
-    // The first showing is in landscape; the orientation the user chose
-    // stays for the next showing.
+    // Every showing starts in landscape, whatever the printer was left in.
     EXPECT_EQ(previewer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
-    bool landscape = true;
+    int showings = 0;
     previewer.OnShow = [&](QDialog* form) {
         QTimer::singleShot(0, form, [&, form] {
-            EXPECT_EQ(static_cast<TChartPreview*>(form)->RBLandscape->isChecked(), landscape);
+            EXPECT_TRUE(static_cast<TChartPreview*>(form)->RBLandscape->isChecked());
+            ++showings;
             form->accept();
         });
     };
-    previewer.Execute();
-    EXPECT_EQ(previewer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
-    landscape = false;
-    previewer.Printer().setPageOrientation(QPageLayout::Portrait);
-    previewer.Execute();
-    EXPECT_EQ(previewer.Printer().pageLayout().orientation(), QPageLayout::Portrait);
+    for (const auto left : {QPageLayout::Landscape, QPageLayout::Portrait}) {
+        previewer.Printer().setPageOrientation(left);
+        previewer.Execute();
+        EXPECT_EQ(previewer.Printer().pageLayout().orientation(), QPageLayout::Landscape);
+    }
+    EXPECT_EQ(showings, 2);
     // A chart that goes is forgotten.
     chart.reset();
     EXPECT_EQ(previewer.Chart(), nullptr);
@@ -550,6 +551,65 @@ TEST(PlotPreviewPanel, ChartsAreDrawnAsPrintedWithOrWithoutTheirBackground) {
                                             int((paint.y() + r.Top + r.Height() * 0.02) * k));
             EXPECT_TRUE(background ? yellow(printed) : white(printed)) << std::hex << printed;
         }
+}
+
+// The guide lines' pen, the paper's shadow, showing the charts and smooth
+// bitmaps repaint the preview when they change, and only then; the pen and
+// the shadow are copies of what they were given.
+TEST_F(PreviewFixture, EachSettingRepaintsWhenItChanges) {
+    int paints = 0;
+    preview.OnAfterDraw = [&](TPlotPreviewPanel*) { ++paints; };
+    const auto paintsAfter = [&](const std::function<void()>& change) {
+        QCoreApplication::processEvents();
+        paints = 0;
+        change();
+        QCoreApplication::processEvents();
+        return paints;
+    };
+    TPreviewChartPen pen;
+    pen.Visible = false;
+    TPreviewPaperShadow shadow;
+    shadow.Size = 9;
+    struct Case {
+        const char* name;
+        std::function<void()> change, again;
+    };
+    const Case cases[] = {
+        {"Margins", [&] { preview.SetMargins(pen); }, [&] { preview.SetMargins(pen); }},
+        {"PaperShadow", [&] { preview.SetPaperShadow(shadow); }, [&] { preview.SetPaperShadow(shadow); }},
+        {"ShowImage", [&] { preview.SetShowImage(false); }, [&] { preview.SetShowImage(false); }},
+        {"SmoothBitmap", [&] { preview.SetSmoothBitmap(false); }, [&] { preview.SetSmoothBitmap(false); }},
+        {"Gradient", [&] { preview.Gradient().SetVisible(true); }, [&] { preview.Gradient().SetVisible(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_GT(paintsAfter(c.change), 0);
+        EXPECT_EQ(paintsAfter(c.again), 0);
+    }
+    pen.Visible = true;
+    shadow.Size = 1;
+    EXPECT_FALSE(preview.Margins().Visible);
+    EXPECT_EQ(preview.PaperShadow().Size, 9);
+    EXPECT_FALSE(preview.ShowImage());
+    EXPECT_FALSE(preview.SmoothBitmap());
+    // Without the charts the image rectangle stays paper white.
+    const QImage shown = preview.grab().toImage();
+    const TRect image = preview.ImageRect();
+    EXPECT_EQ(shown.pixel((image.Left + image.Right) / 2, (image.Top + image.Bottom) / 2), qRgb(255, 255, 255));
+}
+
+// The dialog's preview lies on a grey gradient from its top-left corner:
+// darker there than at the far corner, both grey.
+TEST(ChartPreview, ThePaperLiesOnAGreyGradientFromTheTopLeft) {
+    cetest::BarPanel chart;
+    TChartPreview form;
+    form.PlotPreviewPanel1->SetPanel(&chart);
+    form.show();
+    const QImage shown = form.PlotPreviewPanel1->grab().toImage();
+    const QRgb near = shown.pixel(1, 1);
+    const QRgb far = shown.pixel(shown.width() - 2, shown.height() - 2);
+    for (const QRgb c : {near, far}) EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << std::hex << c;
+    EXPECT_LT(qGray(near) + 40, qGray(far)) << std::hex << near << " " << far;
 }
 
 // A canvas that renders a full 3D scene, which bitmaps show best.

@@ -573,3 +573,48 @@ TEST(GifPainterRanges, TileSizes) {
     EXPECT_EQ(screen.pixel(30, 29), qRgb(255, 255, 255));
     EXPECT_EQ(screen.pixel(29, 30), qRgb(255, 255, 255));
 }
+
+// The image's PainterPriority goes with the image's copies and to each
+// asynchronous painter it starts, which drops to normal when stopped; a
+// synchronous painter paints at normal.
+TEST(GifPainter, AnAsynchronousPainterCarriesTheImagesPriority) {
+    using cb::os::TThreadPriority;
+    TGIFImage img;
+    EXPECT_EQ(img.PainterPriority, cb::os::tpNormal);
+    redThenGreen(img);
+    img.PainterPriority = cb::os::tpLowest;
+    TGIFImage copy;
+    copy.Assign(img);
+    EXPECT_EQ(copy.PainterPriority, cb::os::tpLowest);
+    struct Case {
+        TGIFPaintOptions options;
+        int frames;
+        TThreadPriority seen;
+    };
+    for (const Case& c : {Case{gpAsync | gpAnimate | gpLoop | gpLoopForever | gpDirectDraw, 2, cb::os::tpLowest},
+                          Case{gpAnimate | gpDirectDraw, 2, cb::os::tpNormal}}) {
+        SCOPED_TRACE(testing::Message() << "options " << c.options << ", frames " << c.frames);
+        TGIFImage shown;
+        shown.Assign(img);
+        while (shown.FrameCount() > c.frames) shown.DeleteFrame(shown.FrameCount() - 1);
+        shown.PaintOptions = c.options;
+        TThreadPriority seen = cb::os::tpIdle;
+        TGIFPainter* running = nullptr;
+        shown.OnFramePaint = [&](TGIFPainter* p) {
+            seen = p->Priority();
+            running = p;
+        };
+        QImage screen(8, 8, QImage::Format_ARGB32);
+        cb::gfx::TCanvas canvas(&screen);
+        shown.Draw(canvas, {0, 0, 8, 8});
+        waitFor([&] { return running != nullptr; });
+        EXPECT_EQ(seen, c.seen);
+        if (!shown.Painters().empty()) {
+            TGIFPainter* p = shown.Painters().front();
+            p->Stop();
+            EXPECT_EQ(p->Priority(), cb::os::tpNormal);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(shown.Painters().empty());
+    }
+}
