@@ -259,6 +259,10 @@ public:
     // shows the fixed last row. A summed cell that is not a number raises
     // EExtGridError; the cells written before stay written.
     virtual void UpdateFooter(int col);
+    // A change of one column's cells, and of every column's: the footer
+    // follows (a summed cell that is not a number leaves it as it was).
+    virtual void CellChanged(int col);
+    virtual void AllCellsChanged();
 
     // --- cell graphics (paint/GridGraphics.h does the work) --------------------
     // Columns are real columns unless named display columns.

@@ -48,6 +48,18 @@ void TExtStringGrid::UpdateFooter(int col) {
     }
 }
 
+void TExtStringGrid::CellChanged(int col) {
+    try {
+        UpdateFooter(col);
+    } catch (const EExtGridError&) {
+        // A change of cells is never refused for the footer's sake.
+    }
+}
+
+void TExtStringGrid::AllCellsChanged() {
+    RecalcFooter();
+}
+
 void TExtStringGrid::RecalcFooter() {
     if (!FloatingFooter.Visible() || FloatingFooter.FooterStyle() != fsFixedLastRow) return;
     try {

@@ -55,7 +55,7 @@ void TExtStringGrid::CellsChanged(const TGridRect& cells) {
     // The handler may free the grid.
     const QPointer<TExtStringGrid> alive(this);
     if (OnCellsChanged) OnCellsChanged(this, cells);
-    if (alive) RecalcFooter();
+    if (alive) AllCellsChanged();
 }
 
 void TExtStringGrid::ClearRect(int c1, int r1, int c2, int r2) {

@@ -357,11 +357,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         const bool changed = written != FMemoryText;
         FGrid.SetCellText(col, row, written);
         if (changed) {
-            try {
-                FGrid.UpdateFooter(col);
-            } catch (const EExtGridError&) {
-                // A change of cells is never refused for the footer's sake.
-            }
+            FGrid.CellChanged(col);
             // Through Fire: a handler that frees the grid in one of its
             // gestures ends the gesture.
             const std::function<void()> report = [&] { FGrid.CellsChanged({col, row, col, row}); };
@@ -592,6 +588,13 @@ bool TGridEditPart::MouseRelease(QMouseEvent& event) {
     // selecting; a release that ends a sizing or moving opens nothing.
     const bool click = FGrid.GridState() == gsNormal || FGrid.GridState() == gsSelecting;
     if (!click || c.X != FGrid.Col() || c.Y != FGrid.Row()) return false;
+    if (FGrid.MouseActions.DirectEdit && !(FGrid.Options() & goAlwaysShowEditor)) {
+        // A click near a cell's left or right edge is left to sizing and
+        // selecting, as is one on a check box or radio group.
+        const TRect r = FGrid.CellRect(c.X, c.Y);
+        const int x = int(event.position().x());
+        if (x - r.Left <= 3 || r.Right - x <= 3 || FGrid.IsCheckOrRadioCell(c.X, c.Y)) return false;
+    }
     // The grid finishes the click first; the editor then opens on the cell.
     QMetaObject::invokeMethod(
         this,

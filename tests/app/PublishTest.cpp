@@ -541,6 +541,13 @@ TEST(PublishMail, FileNamesReachTheMailProgramIntact) {
     EXPECT_EQ(recorder.Arguments(), (std::vector<std::string>{"--utf8", "--subject", "Emailing " + report, "--attach",
                                                               report, "--attach", chart}));
 
+    // A file gone since the list was made goes without an attachment; the
+    // others still go.
+    const std::vector<std::string> withGone{dir.file("gone.html"), report, dir.path().string()};
+    EXPECT_TRUE(SendEmail("s", "", "", &withGone, context.Context()));
+    EXPECT_TRUE(context.UI.Errors.empty());
+    EXPECT_EQ(recorder.Arguments(), (std::vector<std::string>{"--utf8", "--subject", "s", "--attach", report}));
+
     // One recipient, trimmed; a missing file goes without an attachment.
     EXPECT_TRUE(SendFileByEmail("s", "body", "  someone@example.org ", dir.file("gone.cub"), context.Context()));
     EXPECT_EQ(recorder.Arguments(),

@@ -99,7 +99,12 @@ TEST(TreeFreedFromItsEvents, TheSelectionEvent) {
 // control and with it the handler itself: what the handler holds stays
 // until it returns.
 TEST(TreeFreedFromItsEvents, TheLookEventsOfTreeAndPages) {
-    enum TEvent { Enter, Leave, Look3D, ParentColour };
+    enum TEvent {
+        Enter,
+        Leave,
+        Look3D,
+        ParentColour
+    };
     for (bool pages : {false, true})
         for (TEvent event : {Enter, Leave, Look3D, ParentColour}) {
             if (pages && event == Look3D) continue;  // the page control has no 3D look event
@@ -117,15 +122,17 @@ TEST(TreeFreedFromItsEvents, TheLookEventsOfTreeAndPages) {
                 auto* p = new TKitPageControl(&form);
                 control = p;
                 TKitPageControl::TNotifyEvent handler = [freeThenRead](TKitPageControl&) { freeThenRead(); };
-                (event == Enter ? p->OnMouseEnter : event == Leave ? p->OnMouseLeave : p->OnParentColorChange) = handler;
+                (event == Enter   ? p->OnMouseEnter
+                 : event == Leave ? p->OnMouseLeave
+                                  : p->OnParentColorChange) = handler;
             } else {
                 auto* t = new TKitTreeView(&form);
                 control = t;
                 TKitTreeView::TNotifyEvent handler = [freeThenRead](TKitTreeView&) { freeThenRead(); };
-                (event == Enter          ? t->OnMouseEnter
-                 : event == Leave        ? t->OnMouseLeave
-                 : event == Look3D       ? t->OnCtl3DChanged
-                                         : t->OnParentColorChange) = handler;
+                (event == Enter    ? t->OnMouseEnter
+                 : event == Leave  ? t->OnMouseLeave
+                 : event == Look3D ? t->OnCtl3DChanged
+                                   : t->OnParentColorChange) = handler;
             }
             form.show();
             QApplication::processEvents();

@@ -331,6 +331,71 @@ TEST_F(EditingGrid, AChangedTextIsReportedOnceWrittenWithItsColumnsFooter) {
     }
 }
 
+// A grid that overrides the change operations hears an edit's change of one
+// column and a change of cells, each before its footer is worked out again.
+class TChangeHearingGrid : public TExtStringGrid {
+public:
+    std::vector<std::string> Heard;
+    void CellChanged(int col) override {
+        Heard.push_back("cell " + std::to_string(col) + " footer " + Cells(2, 5));
+        TExtStringGrid::CellChanged(col);
+    }
+    void AllCellsChanged() override {
+        Heard.push_back("all footer " + Cells(2, 5));
+        TExtStringGrid::AllCellsChanged();
+    }
+};
+
+TEST(EditingChanges, TheChangeOperationsAreHeardAndKeepTheFooter) {
+    TChangeHearingGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(6);
+    grid.SetOptions(grid.Options() | goEditing);
+    for (int r = 1; r <= 4; ++r) grid.SetCells(2, r, "1");
+    grid.FloatingFooter.SetVisible(true);
+    grid.EnsureCellProperties(2, 5)->FooterCalcKind = 1;
+    grid.UpdateFooter(2);
+    grid.resize(400, 200);
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setFocus();
+    grid.FocusCell(2, 2, true);
+    QTest::keyClicks(&grid, "5");
+    ASSERT_TRUE(grid.EditorShown());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.Heard, (std::vector<std::string>{"cell 2 footer 4.00", "all footer 8.00"}));
+    EXPECT_EQ(grid.Cells(2, 5), "8.00");
+
+    grid.Heard.clear();
+    grid.SetCells(2, 1, "3");
+    grid.CellsChanged({2, 1, 2, 1});
+    EXPECT_EQ(grid.Heard, (std::vector<std::string>{"all footer 8.00"}));
+    EXPECT_EQ(grid.Cells(2, 5), "10.00");
+}
+
+TEST_F(EditingGrid, DirectEditOpensOnlyOnClicksWellInsideTheCell) {
+    // A click within 3 pixels of a cell's left or right edge is left to
+    // sizing and selecting; one further in opens the editor.
+    const TRect r = Grid.CellRect(2, 2);
+    const int y = (r.Top + r.Bottom) / 2;
+    const struct {
+        int x;
+        bool opens;
+    } cases[] = {{r.Left + 1, false}, {r.Left + 3, false}, {r.Left + 4, true}, {(r.Left + r.Right) / 2, true},
+                 {r.Right - 4, true}, {r.Right - 3, false}};
+    Grid.MouseActions.DirectEdit = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x - r.Left);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, QPoint(c.x, y));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Grid.EditorShown(), c.opens);
+        if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
 TEST_F(EditingGrid, EndingWithoutAChangeFiresNoValidation) {
     Grid.SetCells(2, 2, "same");
     Grid.FocusCell(2, 2, true);

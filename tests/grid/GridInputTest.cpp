@@ -1587,6 +1587,7 @@ TEST_F(GridInput, InCellEditAndComboWriteTheirValueIntoTheTag) {
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, comboAt);
     auto combos = ChildrenOf<TControlCombo>(Grid);
     ASSERT_EQ(combos.size(), 1u);
+    EXPECT_TRUE(combos[0]->XPLook()) << "the combo takes the grid's look";
     EXPECT_EQ(combos[0]->currentText(), "Green");
     EXPECT_EQ(combos[0]->count(), 3);
     combos[0]->hidePopup();

@@ -14,7 +14,10 @@ bool SendEmail(const std::string& subject, const std::string& body, const std::s
         mail.Subject = subject;
         mail.SetBody(body);
         if (!IsBlankString(recipient)) mail.Recipients.AddRecipient(cb::rtl::Trim(recipient), {}, cb::os::rkTo);
-        if (attachments) mail.Attachments = *attachments;
+        // A file that is not there (any more) goes without an attachment.
+        if (attachments)
+            for (const std::string& file : *attachments)
+                if (cb::os::FileExists(file)) mail.Attachments.push_back(file);
         return mail.SendMail(true);
     } catch (const std::exception& e) {
         context.ShowError(std::string("The e-mail could not be prepared: ") + e.what());
