@@ -96,7 +96,7 @@ TKitPageControl::TKitPageControl(QWidget* parent) : QTabWidget(parent), TFreeabl
         const TNotifyEvent handler = OnChange;
         handler(*this);
     });
-    if (parent && parent->window()) parent->window()->installEventFilter(this);
+    watchWindow();
     FParentColor.Changed(this);
 }
 
@@ -104,7 +104,19 @@ TKitPageControl::~TKitPageControl() {
     FHint.Leave();
 }
 
+// Ctrl+Tab is taken from the whole window the control is in. The control may
+// be made without a parent and put into a window later, or moved with its
+// container: a parent change and every show look again.
+void TKitPageControl::watchWindow() {
+    QWidget* w = window();
+    if (w == FTabWindow) return;
+    if (FTabWindow) FTabWindow->removeEventFilter(this);
+    FTabWindow = w == this ? nullptr : w;
+    if (FTabWindow) FTabWindow->installEventFilter(this);
+}
+
 bool TKitPageControl::event(QEvent* e) {
+    if (e->type() == QEvent::Show) watchWindow();
     if (!Counts(e)) return QTabWidget::event(e);
     const cb::desktop::TWidgetBusy busy(*this);
     return QTabWidget::event(e);
@@ -280,6 +292,7 @@ void TKitPageControl::leaveEvent(QEvent* e) {
 
 void TKitPageControl::changeEvent(QEvent* e) {
     QTabWidget::changeEvent(e);
+    if (e->type() == QEvent::ParentChange) watchWindow();
     if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this))
         fire(OnParentColorChange, *this);
 }

@@ -9,6 +9,7 @@
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QTabWidget>
 
@@ -83,6 +84,7 @@ protected:
 private:
     void applyTabs();
     void placePages();
+    void watchWindow();
     bool FHideAllTabs = false;
     int FClientBorderWidth = 4;
     bool FHandleGlobalTab = false;
@@ -91,6 +93,7 @@ private:
     cb::gfx::TColor FHintColor = cb::gfx::clInfoBk;
     TKitHintSwap FHint;
     TKitParentColorWatch FParentColor;
+    QPointer<QWidget> FTabWindow;  // the window whose keys are watched for Ctrl+Tab
     QWidget* FStack = nullptr;  // part: the pages' container, QTabWidget's own
     QRect FBase;                // the container's geometry as the tab widget set it
     QRect FPlaced;              // the container's geometry we last set

@@ -112,6 +112,9 @@ TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent), TFreeableWidg
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int) { scrolled(Qt::Vertical); });
     connect(horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, [this](int) { scrolled(Qt::Horizontal); });
     FParentColor.Changed(this);
+    // Dragging scrolls only by the tree's own timer, and only with
+    // AutoDragScroll on.
+    setAutoScroll(false);
     FScrollTimer.setInterval(200);
     connect(&FScrollTimer, &QTimer::timeout, this, [this]() {
         QScrollBar* v = verticalScrollBar();
@@ -389,7 +392,10 @@ void TKitTreeView::keyPressEvent(QKeyEvent* e) {
 }
 
 void TKitTreeView::contextMenuEvent(QContextMenuEvent* e) {
+    // A right click on blank space leaves the selected node as it is: its
+    // menu is the one shown.
     auto* node = dynamic_cast<TKitTreeNode*>(itemAt(e->pos()));
+    if (!node && e->reason() == QContextMenuEvent::Mouse) node = Selected();
     if (node && node->FMenu && !node->FMenu->isEmpty()) {
         node->FMenu->popup(e->globalPos());
         e->accept();

@@ -2,14 +2,21 @@
 #include "extras/KitTreeView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QDragMoveEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -531,6 +538,140 @@ TEST(TreeView, ScrollMouseAndLookEvents) {
     p.setColor(form.backgroundRole(), Qt::darkRed);
     form.setPalette(p);
     EXPECT_EQ(events, (std::vector<std::string>{"vertical", "horizontal", "enter", "leave", "3d", "parent colour"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+Tab pressed in another control of the form turns the page, however the
+// page control came into the form.
+TEST(PageControl, GlobalCtrlTabWhereverTheControlWasMade) {
+    const std::vector<std::pair<const char*, std::function<void(QWidget&, TKitPageControl*&, QLineEdit*&)>>> ways = {
+        {"made without a parent, then laid out",
+         [](QWidget& form, TKitPageControl*& pages, QLineEdit*& edit) {
+             auto* layout = new QVBoxLayout(&form);
+             edit = new QLineEdit;
+             pages = new TKitPageControl;
+             layout->addWidget(edit);
+             layout->addWidget(pages);
+         }},
+        {"made in a panel that is put in the form later",
+         [](QWidget& form, TKitPageControl*& pages, QLineEdit*& edit) {
+             auto* panel = new QWidget;
+             pages = new TKitPageControl(panel);
+             auto* layout = new QVBoxLayout(&form);
+             edit = new QLineEdit;
+             layout->addWidget(edit);
+             layout->addWidget(panel);
+         }},
+        {"moved from another form",
+         [](QWidget& form, TKitPageControl*& pages, QLineEdit*& edit) {
+             QWidget other;
+             pages = new TKitPageControl(&other);
+             auto* layout = new QVBoxLayout(&form);
+             edit = new QLineEdit;
+             layout->addWidget(edit);
+             layout->addWidget(pages);
+         }},
+    };
+    for (const auto& [way, make] : ways) {
+        QWidget form;
+        TKitPageControl* pages = nullptr;
+        QLineEdit* edit = nullptr;
+        make(form, pages, edit);
+        for (const char* name : {"One", "Two", "Three"}) pages->addTab(new QWidget, name);
+        pages->SetHandleGlobalTab(true);
+        form.resize(300, 250);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(pages->ActivePageIndex(), 1) << way;
+        QTest::keyClick(edit, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(pages->ActivePageIndex(), 0) << way;
+    }
+}
+
+// A drag held at the top edge scrolls one line every 200 ms, and only with
+// AutoDragScroll on.
+TEST(TreeView, DragAtTheEdgeScrollsOnlyByItsOwnTimer) {
+    for (bool on : {true, false}) {
+        TKitTreeView tree;
+        for (int i = 0; i < 200; ++i) tree.AddRootNode("Node " + std::to_string(i));
+        tree.resize(200, 200);
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        tree.SetAutoDragScroll(on);
+        tree.setAcceptDrops(true);  // a drop target
+        QScrollBar* bar = tree.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        // Each move of the view: how far, and how long after the one before.
+        std::vector<std::pair<int, qint64>> steps;
+        QElapsedTimer clock;
+        int last = bar->value();
+        QObject::connect(bar, &QScrollBar::valueChanged, &tree, [&](int value) {
+            steps.emplace_back(value - last, clock.restart());
+            last = value;
+        });
+        QWidget* port = tree.viewport();
+        const QPoint at(50, 2);
+        QCursor::setPos(port->mapToGlobal(at));
+        QMimeData data;
+        data.setData("application/x-qabstractitemmodeldatalist", {});  // nodes from a tree
+        clock.start();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(port, &move);
+        // Qt's own edge scrolling would move the view within 50 ms.
+        if (on)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 2; }, 5000));
+        else
+            QTest::qWait(650);
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(port, &leave);
+        if (!on) {
+            EXPECT_TRUE(steps.empty()) << steps.size();
+            continue;
+        }
+        for (const auto& [by, after] : steps) {
+            EXPECT_EQ(by, -bar->singleStep());
+            EXPECT_GE(after, 180) << "ms";
+        }
+    }
+}
+
+// A right click shows the selected node's own menu at the mouse, also on the
+// blank space below the nodes.
+TEST(TreeView, RightClickShowsTheSelectedNodesMenu) {
+    TKitTreeView tree;
+    TKitTreeNode* a = tree.AddRootNode("A");
+    TKitTreeNode* b = tree.AddRootNode("B");
+    a->PopupMenu()->addAction("Open A");
+    b->PopupMenu()->addAction("Open B");
+    tree.resize(200, 200);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QWidget* port = tree.viewport();
+    const QPoint onB = tree.visualItemRect(b).center();
+    const QPoint blank(onB.x(), port->height() - 10);
+    ASSERT_EQ(tree.itemAt(blank), nullptr);
+    struct {
+        const char* where;
+        TKitTreeNode* selectedFirst;
+        QPoint at;
+        TKitTreeNode* shown;
+    } cases[] = {{"on B", a, onB, b}, {"on blank space", a, blank, a}};
+    for (const auto& c : cases) {
+        tree.SetSelected(c.selectedFirst);
+        QTest::mouseClick(port, Qt::RightButton, {}, c.at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, c.at, port->mapToGlobal(c.at));
+        QApplication::sendEvent(port, &menu);
+        EXPECT_EQ(tree.Selected(), c.shown) << c.where;
+        EXPECT_TRUE(c.shown->PopupMenu()->isVisible()) << c.where;
+        for (TKitTreeNode* n : {a, b}) n->PopupMenu()->hide();
+    }
 }
 
 }  // namespace
