@@ -94,9 +94,9 @@ private:
     TKitHintSwap FHint;
     TKitParentColorWatch FParentColor;
     QPointer<QWidget> FTabWindow;  // the window whose keys are watched for Ctrl+Tab
-    QWidget* FStack = nullptr;  // part: the pages' container, QTabWidget's own
-    QRect FBase;                // the container's geometry as the tab widget set it
-    QRect FPlaced;              // the container's geometry we last set
+    QWidget* FStack = nullptr;     // part: the pages' container, QTabWidget's own
+    QRect FBase;                   // the container's geometry as the tab widget set it
+    QRect FPlaced;                 // the container's geometry we last set
     bool FPlacing = false;
 };
 
