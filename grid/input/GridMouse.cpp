@@ -335,7 +335,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 in.InlineCell = {col, row};
                 in.InlineID = hit.ControlID;
                 in.InlineType = type;
-                if (auto* look = qobject_cast<TControlCombo*>(in.InlineCombo.data())) look->SetXPLook(FGrid.XPLook);
+                if (auto* look = dynamic_cast<TControlCombo*>(in.InlineCombo.data())) look->SetXPLook(FGrid.XPLook);
                 QComboBox* combo = in.InlineCombo;
                 combo->clear();
                 combo->setEditable(edit);
