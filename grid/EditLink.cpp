@@ -2,7 +2,6 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/ExtStringGridPrivate.h"
-#include "grid/edit/GridEditPart.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -61,7 +60,7 @@ void TEditLink::ClosePopupEditor() {
 
 void TEditLink::PopupDeactivated() {
     if (!Editing()) return;
-    if (TGridEditPart* part = EditPartOf(*FGrid)) {
+    if (TGridEditing* part = EditingOf(*FGrid)) {
         // The value may free the link or the grid.
         const cb::rtl::TObjectRef<TEditLink> self(this);
         part->GiveInplaceLinkValue();

@@ -90,6 +90,9 @@ public:
     virtual void CancelEditor() = 0;
     // Takes the edit link's control out of the grid (it is the link's).
     virtual void ReleaseLinkControl() = 0;
+    // A popup link editor lost the activation: the hidden in-place edit,
+    // when there is one, takes the link's value.
+    virtual void GiveInplaceLinkValue() = 0;
     virtual void RememberEditCell(int col, int row) = 0;
     virtual bool ValidateEditedCell(const std::string& newText) = 0;
     virtual void RestoreEditText() = 0;

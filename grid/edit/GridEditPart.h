@@ -59,9 +59,7 @@ public:
     QWidget* EditorWidget() const;
     // The in-place edit (made at the first edit that needs it).
     TExtInplaceEdit* InplaceEdit() const { return FInplace; }
-    // A popup link editor lost the activation: the hidden in-place edit,
-    // when there is one, takes the link's value.
-    void GiveInplaceLinkValue();
+    void GiveInplaceLinkValue() override;
     // Starts an edit of the current cell; pending: a typed text delivered
     // to the editor. False when the cell may not be edited.
     bool ShowEditor(const QString& pending = {}) override;
