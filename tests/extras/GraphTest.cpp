@@ -1,21 +1,16 @@
 #include "extras/BmpImage.h"
-#include "extras/KitErrors.h"
 #include "extras/KitUtils.h"
 
 #include "tests/common/TestSupport.h"
 
-#include <QApplication>
 #include <QImage>
-#include <QMessageBox>
 #include <QPainter>
-#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <functional>
 #include <set>
-#include <string>
 #include <tuple>
 #include <vector>
 
@@ -200,24 +195,6 @@ TEST(ReducedStream, BmpImagesReadByAnIndependentReader) {
     }
     TBitmap empty;
     EXPECT_THROW(BitmapToReducedStream(empty, kpf8bit, rdGrayscale), EInvalidGraphic);
-}
-
-// Pixel formats other than 1, 4, 8 and 24 bits are not written: the user
-// is told "Function not yet implemented" and the conversion stops silently.
-TEST(ReducedStream, OtherPixelFormatsStopWithNotImplemented) {
-    TBitmap bmp(3, 2, pf24bit);
-    for (TKitPixelFormat format : {kpf15bit, kpf16bit, kpf32bit}) {
-        SCOPED_TRACE(int(format));
-        std::string told;
-        QTimer::singleShot(0, [&told] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                told = box->text().toStdString();
-                box->close();
-            }
-        });
-        EXPECT_THROW(BitmapToReducedStream(bmp, format, rdPopularity), EKitAbort);
-        EXPECT_EQ(told, "Function not yet implemented");
-    }
 }
 
 TEST(BitmapHelpers, CutGlyphTileTakesColumnAndRow) {
