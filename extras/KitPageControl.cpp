@@ -1,4 +1,5 @@
 #include "extras/KitPageControl.h"
+#include "extras/KitEvents.h"
 #include "platform/rtl/Property.h"
 
 #include <QEnterEvent>
@@ -15,19 +16,6 @@
 namespace cb::extras {
 
 using namespace cb::gfx;
-
-namespace {
-
-// Calls an event through a copy: the handler may free the control, and the
-// event with it.
-template <class TEvent, class... TArgs>
-void fire(const TEvent& event, TArgs&&... args) {
-    if (!event) return;
-    const TEvent handler = event;
-    handler(std::forward<TArgs>(args)...);
-}
-
-}  // namespace
 
 // The tab bar of a page control: with OwnerDraw the control draws the inside
 // of every tab over the frames the style drew.
@@ -192,7 +180,7 @@ void TKitPageControl::DrawTab(TCanvas& c, int index, TRect rect, bool active) {
         c.Font().SetColor(clInactiveCaptionText);
     }
     if (OnDrawTab) {
-        fire(OnDrawTab, *this, index, rect, active, c);
+        FireThroughCopy(OnDrawTab, *this, index, rect, active, c);
         return;
     }
     c.FillRect(rect);
@@ -281,20 +269,20 @@ bool TKitPageControl::eventFilter(QObject* watched, QEvent* event) {
 void TKitPageControl::enterEvent(QEnterEvent* e) {
     QTabWidget::enterEvent(e);
     FHint.Enter(FHintColor);
-    fire(OnMouseEnter, *this);
+    FireThroughCopy(OnMouseEnter, *this);
 }
 
 void TKitPageControl::leaveEvent(QEvent* e) {
     QTabWidget::leaveEvent(e);
     FHint.Leave();
-    fire(OnMouseLeave, *this);
+    FireThroughCopy(OnMouseLeave, *this);
 }
 
 void TKitPageControl::changeEvent(QEvent* e) {
     QTabWidget::changeEvent(e);
     if (e->type() == QEvent::ParentChange) watchWindow();
     if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this))
-        fire(OnParentColorChange, *this);
+        FireThroughCopy(OnParentColorChange, *this);
 }
 
 }  // namespace cb::extras

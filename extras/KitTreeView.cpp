@@ -1,4 +1,5 @@
 #include "extras/KitTreeView.h"
+#include "extras/KitEvents.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Property.h"
 
@@ -17,18 +18,6 @@
 #include <utility>
 
 namespace cb::extras {
-
-namespace {
-
-// Calls an event through a copy: the handler may free the tree.
-template <class TEvent, class... TArgs>
-void fire(const TEvent& event, TArgs&&... args) {
-    if (!event) return;
-    const TEvent handler = event;
-    handler(std::forward<TArgs>(args)...);
-}
-
-}  // namespace
 
 TKitTreeNode::TKitTreeNode(const std::string& text, void* data) : FData(data) {
     setText(0, QString::fromStdString(text));
@@ -134,7 +123,7 @@ TKitTreeView::TKitTreeView(QWidget* parent) : QTreeWidget(parent), TFreeableWidg
             if (select) addSelected(node);
             if (!alive) return;
         }
-        fire(OnChange, *this);
+        FireThroughCopy(OnChange, *this);
         if (alive) showLinkedPage(node);
     });
 }
@@ -187,7 +176,7 @@ void TKitTreeView::showLinkedPage(TKitTreeNode* node) {
             const cb::rtl::TObjectRef<TKitTreeNode> held(node);
             FPageControl->setCurrentIndex(i);
             if (!alive || !held || !page || cb::desktop::IsGone(FPageControl)) return;
-            fire(OnPageChanged, *this, node, page.data());
+            FireThroughCopy(OnPageChanged, *this, node, page.data());
             return;
         }
 }
@@ -213,12 +202,12 @@ void TKitTreeView::SetCtl3D(bool value) {
     if (value == FCtl3D) return;
     FCtl3D = value;
     setFrameShadow(value ? QFrame::Sunken : QFrame::Plain);
-    fire(OnCtl3DChanged, *this);
+    FireThroughCopy(OnCtl3DChanged, *this);
 }
 
 void TKitTreeView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     QTreeWidget::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::RevertModelCache) fire(OnEditCancelled, *this);
+    if (hint == QAbstractItemDelegate::RevertModelCache) FireThroughCopy(OnEditCancelled, *this);
 }
 
 void TKitTreeView::enterEvent(QEnterEvent* e) {
@@ -226,7 +215,7 @@ void TKitTreeView::enterEvent(QEnterEvent* e) {
     FMouseOver = true;
     FHint.Enter(FHintColor);
     if (FMultiSelect) viewport()->update();
-    fire(OnMouseEnter, *this);
+    FireThroughCopy(OnMouseEnter, *this);
 }
 
 void TKitTreeView::leaveEvent(QEvent* e) {
@@ -235,13 +224,13 @@ void TKitTreeView::leaveEvent(QEvent* e) {
     FMouseOver = false;
     FHint.Leave();
     if (FMultiSelect) viewport()->update();
-    fire(OnMouseLeave, *this);
+    FireThroughCopy(OnMouseLeave, *this);
 }
 
 void TKitTreeView::changeEvent(QEvent* e) {
     QTreeWidget::changeEvent(e);
     if ((e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) && FParentColor.Changed(this))
-        fire(OnParentColorChange, *this);
+        FireThroughCopy(OnParentColorChange, *this);
 }
 
 TKitTreeNode* TKitTreeView::SelectedNode(int index) const {
@@ -317,7 +306,7 @@ bool TKitTreeView::IsSelected(const TKitTreeNode* node) const {
 void TKitTreeView::ClearSelection() {
     if (FSelected.empty()) return;
     const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);
-    fire(OnSelectionChange, *this);
+    FireThroughCopy(OnSelectionChange, *this);
     if (!alive) return;
     FSelected.clear();
     viewport()->update();
@@ -327,7 +316,7 @@ void TKitTreeView::addSelected(TKitTreeNode* node) {
     if (!node || IsSelected(node)) return;
     FSelected.push_back(node);
     viewport()->update(visualItemRect(node));
-    fire(OnSelectionChange, *this);
+    FireThroughCopy(OnSelectionChange, *this);
 }
 
 void TKitTreeView::toggleSelected(TKitTreeNode* node) {
@@ -335,7 +324,7 @@ void TKitTreeView::toggleSelected(TKitTreeNode* node) {
     if (IsSelected(node)) {
         std::erase(FSelected, node);
         viewport()->update(visualItemRect(node));
-        fire(OnSelectionChange, *this);
+        FireThroughCopy(OnSelectionChange, *this);
     } else {
         addSelected(node);
     }
@@ -510,7 +499,7 @@ TKitTreeView::TItemPaint TKitTreeView::paintItem(QPainter* painter, QStyleOption
                 c.Brush().SetColor(clInactiveBorder);
             }
         }
-        fire(OnCustomDrawItem, *const_cast<TKitTreeView*>(this), node, state, c, defaultDraw);
+        FireThroughCopy(OnCustomDrawItem, *const_cast<TKitTreeView*>(this), node, state, c, defaultDraw);
         textColor = c.Font().Color();
         styles = c.Font().Style();
         background = c.Brush().Color();
