@@ -311,6 +311,29 @@ TEST(BarSeries, HorizontalBarsMirrorTheRules) {
     EXPECT_EQ(s->PointAtPixel(bottom.PixelOfValue(-7), s->ScreenY(1) + 1), -1);
 }
 
+// Without a pen a horizontal bar fills its excluded right edge: the value
+// end of a bar right of the origin, the origin end of one left of it, which
+// also reaches one pixel further out at its value end.
+TEST(BarSeries, PenlessHorizontalBarsReachPastTheirEnds) {
+    BarChart b(400, 300);
+    auto* s = b.Add({10, -10}, mbSide, 0, clBlue, boHorizontal);
+    s->BarPen().Hide();
+    auto bmp = b.Draw();
+    struct Case {
+        int index, left, right;  // first and last blue pixel along the bar
+    } cases[] = {{0, s->OriginX(0), s->ScreenX(0)}, {1, s->ScreenX(1) - 1, s->OriginX(1)}};
+    for (const Case& k : cases) {
+        const int y = s->ScreenY(k.index) + s->BarSize() / 2;
+        const int mid = (k.left + k.right) / 2;
+        ASSERT_EQ(PixelAt(*bmp, mid, y), clBlue) << "bar " << k.index;
+        int l = mid, r = mid;
+        while (PixelAt(*bmp, l - 1, y) == clBlue) --l;
+        while (PixelAt(*bmp, r + 1, y) == clBlue) ++r;
+        EXPECT_EQ(l, k.left) << "bar " << k.index;
+        EXPECT_EQ(r, k.right) << "bar " << k.index;
+    }
+}
+
 // Offscreen renderings: each bar's drawn height is its value's share of
 // the axis, in 2D and in 3D.
 TEST(BarSeries, DrawnHeightsAreProportionalToValues) {

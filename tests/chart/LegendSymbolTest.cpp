@@ -4,6 +4,7 @@
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/component/Chart.h"
 #include "chart/component/ChartLegend.h"
+#include "chart/series/bar/BarSeries.h"
 #include "chart/series/fastline/FastLineSeries.h"
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
@@ -120,6 +121,49 @@ TEST(LegendSymbol, TheLegendsOwnSymbolPenDrawsTheLine) {
             EXPECT_GT(blue, 4);  // the pointer, in the series' colour
         else
             EXPECT_EQ(blue, 0);
+    }
+}
+
+// A hatched bar symbol in the legend lies over what the bars lie over: the
+// bar brush's colour, or the chart's when that is automatic; never the
+// legend's own colour.
+TEST(LegendSymbol, AHatchedBarSymbolLiesOverTheBarBrushColour) {
+    const TColor green = cb::gfx::RGB(160, 230, 160);
+    struct Case {
+        const char* name;
+        TColor brush;     // BarBrush's colour
+        TColor expected;  // under the hatch
+    } cases[] = {{"own colour", clYellow, clYellow}, {"automatic", clDefault, green}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TChart chart;
+        chart.resize(400, 300);
+        chart.SetView3D(false);
+        chart.SetColor(green);
+        auto* bars = chart.CreateSeries<TBarSeries>();
+        bars->SetSeriesColor(clBlue);
+        bars->BarBrush().SetStyle(cb::gfx::bsDiagCross);
+        bars->BarBrush().SetColor(k.brush);
+        for (double v : {3, 5, 4}) bars->AddValue(v);
+        TChartLegend& legend = chart.Legend();
+        legend.SetLegendStyle(lsSeries);
+        legend.SetAlignment(laRight);
+        legend.SetColor(clWhite);
+        auto bitmap = chart.DrawToBitmap(clWhite, chart.PanelRect());
+        bitmap->Canvas().ReleasePainter();
+        const QImage image = bitmap->Image();
+        const TRect box = legend.Bounds();
+        const QRgb want =
+            qRgb(cb::gfx::GetRValue(k.expected), cb::gfx::GetGValue(k.expected), cb::gfx::GetBValue(k.expected));
+        int under = 0, hatch = 0;
+        for (int y = box.Top + 1; y < box.Bottom - 1; ++y)
+            for (int x = box.Left + 1; x < box.Right - 1; ++x) {
+                const QRgb p = image.pixel(x, y);
+                under += p == want;
+                hatch += p == qRgb(0, 0, 255);
+            }
+        EXPECT_GT(under, 10);
+        EXPECT_GT(hatch, 10);
     }
 }
 

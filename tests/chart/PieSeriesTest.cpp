@@ -6,7 +6,10 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/pie/PieSeries.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Streams.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +98,41 @@ TEST(PieSeries, SinglePointIsAFullEllipse) {
         t.Draw();
         const double area = kPi * s->XRadius() * s->YRadius();
         EXPECT_GT(t.Count(clRed) + t.Count(DarkenColor(clRed, 32)), (is3D ? 0.6 : 0.9) * area) << is3D;
+    }
+}
+
+// A circled pie drawn on a device whose pixels are not square (more of
+// them to the millimetre across than down, or the other way) is round on
+// that device: its width over its height in pixels is the device's ratio.
+TEST(PieSeries, ACircledPieIsRoundOnADeviceOfOblongPixels) {
+    constexpr int kDotsPerMetre = 3780;  // 96 dots per inch
+    const struct {
+        int across, down;
+        double ratio;  // width over height of the drawn pie
+    } cases[] = {{kDotsPerMetre, kDotsPerMetre, 1.0},
+                 {2 * kDotsPerMetre, kDotsPerMetre, 2.0},
+                 {kDotsPerMetre, 2 * kDotsPerMetre, 0.5}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::to_string(k.across) + " x " + std::to_string(k.down));
+        TestChart t(400, 300);
+        auto* s = AddPie(t, {7});
+        s->SetCircled(true);
+        cb::gfx::TBitmap device(400, 300);
+        device.Image().fill(Qt::white);
+        device.Image().setDotsPerMeterX(k.across);
+        device.Image().setDotsPerMeterY(k.down);
+        t.chart.DrawUnbuffered(&device.Canvas(), t.chart.PanelRect());
+        device.Canvas().ReleasePainter();
+        const QImage& image = device.Image();
+        const int xc = s->CircleXCenter(), yc = s->CircleYCenter();
+        auto red = [&](int x, int y) { return image.pixel(x, y) == qRgb(255, 0, 0); };
+        ASSERT_TRUE(red(xc, yc));
+        int l = xc, r = xc, top = yc, bottom = yc;
+        while (l > 0 && red(l - 1, yc)) --l;
+        while (r < 399 && red(r + 1, yc)) ++r;
+        while (top > 0 && red(xc, top - 1)) --top;
+        while (bottom < 299 && red(xc, bottom + 1)) ++bottom;
+        EXPECT_NEAR(double(r - l + 1) / (bottom - top + 1), k.ratio, 0.03);
     }
 }
 

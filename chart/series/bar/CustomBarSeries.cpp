@@ -465,12 +465,25 @@ TBarStyle TCustomBarSeries::StyleOfPoint(int index) {
     return style;
 }
 
+TColor TCustomBarSeries::barBackground() {
+    const TColor own = BarBrush().Color();
+    if (own != clDefault) return own;
+    TSeriesChart* c = ParentChart();
+    return c ? c->Color() : clDefault;
+}
+
 void TCustomBarSeries::prepareBar() {
     TSeriesChart* c = ParentChart();
     TCanvas3D& canvas = *c->Canvas();
     canvas.SelectPen(BarPen());
-    const TColor back = BarBrush().Color() == clDefault ? c->Color() : BarBrush().Color();
-    c->SelectBrushOverBackground(FBarColor, BarBrush(), back);
+    c->SelectBrushOverBackground(FBarColor, BarBrush(), barBackground());
+}
+
+void TCustomBarSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {
+    (void)index;
+    // The item has selected BarPen (cleared when hidden) and BarBrush's style.
+    style = BarBrush().Style();
+    background = barBackground();
 }
 
 std::unique_ptr<TPlotBlend> TCustomBarSeries::beginBarTransparency(const TRect& r) {

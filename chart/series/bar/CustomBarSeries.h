@@ -154,6 +154,9 @@ public:
     virtual bool OffersStackStyles() const { return true; }
     TBarStyle StyleOfPoint(int index);
 
+    // The legend symbol lies over the bar brush's colour (the chart's when
+    // that is automatic), as the bars do.
+    void AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) override;
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;
     // Wide gradient bars, side by side.
@@ -193,6 +196,8 @@ protected:
     void shareLayout();
     bool sameClass(const TChartSeries* other) const;
     int indexInChart() const;
+    // What hatched bars lie over: BarBrush's colour, else the chart's.
+    TColor barBackground();
     // Selects pen and brush for the bar in the current colour.
     void prepareBar();
     void drawBarRectangle(int left, int top, int right, int bottom);

@@ -41,11 +41,20 @@ void TCustomBarSeries::DrawPoint(int i) {
     }
     int value = ValueEnd(i), origin = OriginEnd(i);
     if (!BarPen().Visible()) {
-        // Without a pen the excluded right and bottom edges are filled too.
-        if (origin > value)
-            ++origin;
-        else
+        // Without a pen the excluded right and bottom edges are filled too;
+        // a horizontal bar left of its origin also reaches one pixel further
+        // out at its value end.
+        if (vertical()) {
+            if (origin > value)
+                ++origin;
+            else
+                ++value;
+        } else if (value > origin) {
             ++value;
+        } else {
+            ++origin;
+            --value;
+        }
         ++end;
     }
     // From the value end to the origin, as the solids expect.

@@ -7,7 +7,10 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/gfx/Canvas.h"
 #include "platform/rtl/ObjectRef.h"
+
+#include <QPaintDevice>
 
 #include <cmath>
 #include <numbers>
@@ -135,6 +138,16 @@ void TCircledSeries::ReserveMarksRoom() {
     FCircleRect.Left += h;
     FCircleRect.Right -= h;
     NormalizeCircleRect();
+}
+
+double TCircledSeries::ScreenAspectRatio() const {
+    TSeriesChart* c = ParentChart();
+    cb::gfx::TCanvas* dc = c && c->Canvas() ? c->Canvas()->GetDeviceContext() : nullptr;
+    const QPaintDevice* device = dc ? dc->Device() : nullptr;
+    if (!device) return 1.0;
+    const int across = device->logicalDpiX(), down = device->logicalDpiY();
+    if (across <= 0 || down <= 0) return 1.0;
+    return double(across) / down;
 }
 
 void TCircledSeries::MakeCircular() {

@@ -62,8 +62,10 @@ public:
     void ApplyRadii();
     void ReserveMarksRoom();
     void MakeCircular();
-    // Width over height of a device pixel pair; pixels are square here.
-    virtual double ScreenAspectRatio() const { return 1.0; }
+    // Pixels per millimetre across over pixels per millimetre down on the
+    // device the chart draws on (a circle's width over its height in
+    // pixels); 1 without a device or one that tells no resolution.
+    virtual double ScreenAspectRatio() const;
     // What patterned slices are drawn over: CircleBackColor, else white
     // while printing, else the back wall's colour when it is opaque, else
     // the chart's (white when that is the default colour).
