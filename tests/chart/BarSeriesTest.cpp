@@ -318,6 +318,9 @@ TEST(BarSeries, PenlessHorizontalBarsReachPastTheirEnds) {
     BarChart b(400, 300);
     auto* s = b.Add({10, -10}, mbSide, 0, clBlue, boHorizontal);
     s->BarPen().Hide();
+    // Keep both bar ends off the chart frame.
+    b.chart.BottomAxis().SetMinimumOffset(20);
+    b.chart.BottomAxis().SetMaximumOffset(20);
     auto bmp = b.Draw();
     struct Case {
         int index, left, right;  // first and last blue pixel along the bar

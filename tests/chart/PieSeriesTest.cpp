@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -124,14 +125,18 @@ TEST(PieSeries, ACircledPieIsRoundOnADeviceOfOblongPixels) {
         t.chart.DrawUnbuffered(&device.Canvas(), t.chart.PanelRect());
         device.Canvas().ReleasePainter();
         const QImage& image = device.Image();
-        const int xc = s->CircleXCenter(), yc = s->CircleYCenter();
-        auto red = [&](int x, int y) { return image.pixel(x, y) == qRgb(255, 0, 0); };
-        ASSERT_TRUE(red(xc, yc));
-        int l = xc, r = xc, top = yc, bottom = yc;
-        while (l > 0 && red(l - 1, yc)) --l;
-        while (r < 399 && red(r + 1, yc)) ++r;
-        while (top > 0 && red(xc, top - 1)) --top;
-        while (bottom < 299 && red(xc, bottom + 1)) ++bottom;
+        // The red disc's bounding box (its outline and the slice edge are
+        // drawn in the pen's colour).
+        int l = image.width(), r = -1, top = image.height(), bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                    l = std::min(l, x);
+                    r = std::max(r, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        ASSERT_GE(r, l);
         EXPECT_NEAR(double(r - l + 1) / (bottom - top + 1), k.ratio, 0.03);
     }
 }
