@@ -53,11 +53,11 @@ void TAxisSizes::Splice(std::size_t from, std::size_t to, const TNewRun* runs, s
         FRuns[j].Start = std::uint32_t(std::ptrdiff_t(FRuns[j].Start) + shift);
     FCount = std::size_t(std::ptrdiff_t(FCount) + shift);
     // Make room for the new runs (and the tail) in place of [first, last).
-    const std::size_t slots = count + (tail ? 1 : 0);
-    if (slots > last - first)
-        FRuns.insert(FRuns.begin() + std::ptrdiff_t(last), slots - (last - first), TRun{});
+    const std::size_t room = count + (tail ? 1 : 0);
+    if (room > last - first)
+        FRuns.insert(FRuns.begin() + std::ptrdiff_t(last), room - (last - first), TRun{});
     else
-        FRuns.erase(FRuns.begin() + std::ptrdiff_t(first + slots), FRuns.begin() + std::ptrdiff_t(last));
+        FRuns.erase(FRuns.begin() + std::ptrdiff_t(first + room), FRuns.begin() + std::ptrdiff_t(last));
     std::size_t w = first, at = from;
     for (std::size_t i = 0; i < count; ++i) {
         FRuns[w++] = {std::uint32_t(at), runs[i].Size};
