@@ -107,7 +107,7 @@ void TsstStrings::Write(TBiffOut& out) {
     std::vector<std::uint32_t> sizes = RecordSizes();
     size_t next = 0;
     std::string body;  // the record being written
-    auto emit = [&](std::uint16_t id) {
+    auto flush = [&](std::uint16_t id) {
         if (body.size() != sizes[next])
             throw ETabExportError("Internal error: shared string record size differs from its plan");
         out.Record(id, body.data(), body.size());
@@ -124,7 +124,7 @@ void TsstStrings::Write(TBiffOut& out) {
         std::size_t n = 3 + 2 * e.size();
         const bool countsOnly = id == biff::kSST && body.size() == kSstCounts;
         if (body.size() + n > kMax && !countsOnly) {
-            emit(id);
+            flush(id);
             id = biff::kCONTINUE;
         }
         u16(std::uint16_t(e.size()));
@@ -139,13 +139,13 @@ void TsstStrings::Write(TBiffOut& out) {
             for (std::size_t k = 0; k < take; ++k) u16(std::uint16_t(e[pos + k]));
             pos += take;
             if (pos == e.size()) break;
-            emit(id);
+            flush(id);
             id = biff::kCONTINUE;
             body += char(1);
             take = TakeUnits(e, e.size(), pos, kMax - 1);
         }
     }
-    emit(id);
+    flush(id);
 }
 
 }  // namespace cb::tabexport
