@@ -76,7 +76,7 @@ void LZWEncode(const std::uint8_t* pixels, std::size_t pixelBytes, int width, in
     TGIFCodeWriter w(out);
     int codeWidth = m + 1;
     int next = clear + 2;
-    const auto putCode = [&](int code) {
+    const auto emitCode = [&](int code) {
         w.Put(code, codeWidth);
         if (next >= (1 << codeWidth) && codeWidth < 12) ++codeWidth;
     };
@@ -115,12 +115,12 @@ void LZWEncode(const std::uint8_t* pixels, std::size_t pixelBytes, int width, in
                     prefix = code;
                     continue;
                 }
-                putCode(prefix);
+                emitCode(prefix);
                 if (afterLast) {
                     table->Store(slot, key, next);
                     const int assigned = next++;
                     if (assigned >= 4094) {
-                        putCode(p);
+                        emitCode(p);
                         emitClear(*table);
                         prefix = -1;
                     } else {
@@ -142,7 +142,7 @@ void LZWEncode(const std::uint8_t* pixels, std::size_t pixelBytes, int width, in
         out.resize(start);
         throw;
     }
-    if (prefix >= 0) putCode(prefix);
+    if (prefix >= 0) emitCode(prefix);
     w.Put(end, codeWidth);
     w.Finish();
 }

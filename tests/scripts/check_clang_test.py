@@ -68,6 +68,25 @@ class CheckClang(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("1 sources, 0 refused", r.stdout)
 
+    def test_reads_a_source_without_gccs_precompiled_header(self):
+        # The libraries' build puts GCC's precompiled header first; clang
+        # cannot read it, and checks the source with its own includes alone.
+        build = os.path.join(self.root, "build")
+        header = os.path.join(build, "cmake_pch.hxx")
+        with open(header, "w") as f:
+            f.write("#include <vector>\n")
+        gch = subprocess.run(["c++", "-std=c++20", "-x", "c++-header", header, "-o", header + ".gch"],
+                             capture_output=True, text=True)
+        self.assertEqual(gch.returncode, 0, gch.stderr)
+        path = os.path.join(self.root, "chart/Good.cpp")
+        with open(os.path.join(build, "compile_commands.json"), "w") as f:
+            json.dump([{"directory": build, "file": path,
+                        "command": f"/usr/bin/c++ -std=c++20 -I{self.root} -Winvalid-pch -include {header} "
+                                   f"-o x.o -c {path}"}], f)
+        r = self.run_check()
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("1 sources, 0 refused", r.stdout)
+
     def test_checks_only_what_changed_since_the_last_whole_check(self):
         good = os.path.join(self.root, "chart/Good.cpp")
         listed = os.path.join(self.root, "scripts/clang-checked")
