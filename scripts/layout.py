@@ -1,8 +1,8 @@
 """The layout of the tree: which folder may include and link which.
 
 scripts/check-includes and scripts/check-links read their rules from here.
-The README's map of folders is the layout; check_readme() fails when the
-README's two tables and the rules below say different things.
+The map of folders in CONTRIBUTING.md is the layout; check_map() fails when
+its two tables and the rules below say different things.
 
 A unit is a folder with rules of its own (a key of ALLOWED); a file belongs
 to the most specific unit that holds it, so olap/xmla/X.cpp is olap/xmla's,
@@ -215,7 +215,7 @@ def read_deps(build):
     return deps
 
 
-# The README's map ---------------------------------------------------------
+# The map of CONTRIBUTING.md -----------------------------------------------
 
 TICKED = re.compile(r"`([^`]+)`")
 
@@ -235,7 +235,7 @@ def _table(lines, start):
 
 
 def _may_include(cell, above):
-    """The units (and "Qt", "curl") a "may include" cell of the README names."""
+    """The units (and "Qt", "curl") a "may include" cell of the map names."""
     if cell.strip() == "anything":
         return None
     out = set()
@@ -256,7 +256,7 @@ def _may_include(cell, above):
 
 
 def _order_cell(cell):
-    """The order a README cell states: names in backticks, "." for the folder's own files, a layer of
+    """The order a cell of the map states: names in backticks, "." for the folder's own files, a layer of
     several folders in brackets; words in parentheses are comments."""
     order, group = [], None
     for m in re.finditer(r'`([^`]+)`|"\."|(\[)|(\])', re.sub(r"\([^)]*\)", "", cell)):
@@ -270,14 +270,14 @@ def _order_cell(cell):
     return order
 
 
-def check_readme(path):
-    """Where the README's map of folders and the rules above differ."""
+def check_map(path):
+    """Where the map of folders (CONTRIBUTING.md) and the rules above differ."""
     with open(path, encoding="utf-8") as fh:
         lines = fh.read().splitlines()
     try:
-        start = next(i for i, l in enumerate(lines) if l.startswith("## For contributors: the layout"))
+        start = next(i for i, l in enumerate(lines) if l.startswith("## The layout"))
     except StopIteration:
-        return [f"{path}: no section \"For contributors: the layout\""]
+        return [f"{path}: no section \"The layout\""]
     bad = []
     rows, end = _table(lines, start)
     orders, _ = _table(lines, end)
@@ -327,5 +327,5 @@ def check_readme(path):
         if listed.get(folder) != ORDER.get(folder):
             said = order_text(listed[folder]) if folder in listed else "nothing"
             kept = order_text(ORDER[folder]) if folder in ORDER else "nothing"
-            bad.append(f"{where}: the order of {folder}'s sub-folders is {said} in the README, {kept} in the checker")
+            bad.append(f"{where}: the order of {folder}'s sub-folders is {said} in the map, {kept} in the checker")
     return bad

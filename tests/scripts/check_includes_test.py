@@ -269,15 +269,15 @@ class IncludesOnSmallTrees(unittest.TestCase):
         self.assertIn("extras/help/Help.cpp: extras has sub-folders but no stated order of them", err)
 
 
-class TheReadmeMap(unittest.TestCase):
-    """The README's map of folders and the checker's rules say the same."""
+class TheContributorsMap(unittest.TestCase):
+    """The map of folders in CONTRIBUTING.md and the checker's rules say the same."""
 
     def check(self, edit):
-        with open(os.path.join(REPO, "README.md"), encoding="utf-8") as fh:
+        with open(os.path.join(REPO, "CONTRIBUTING.md"), encoding="utf-8") as fh:
             readme = fh.read()
         changed = edit(readme)
         self.assertNotEqual(changed, readme)
-        return check_tree({**CLEAN, "README.md": changed})
+        return check_tree({**CLEAN, "CONTRIBUTING.md": changed})
 
     def test_the_real_map_agrees(self):
         code, err = self.check(lambda text: text + "\n")
@@ -287,17 +287,17 @@ class TheReadmeMap(unittest.TestCase):
         cases = {
             "a folder that may include more": (
                 lambda t: t.replace("| `platform`, `gif`, Qt |", "| `platform`, `gif`, `grid`, Qt |"),
-                "README.md: the layout says extras may include"),
+                "CONTRIBUTING.md: the layout says extras may include"),
             "a Qt-free folder that may include Qt": (
                 lambda t: t.replace("`platform/rtl`, `platform/os`; no Qt |", "`platform/rtl`, `platform/os`, Qt |", 1),
-                "README.md: the layout says olap may include Qt"),
+                "CONTRIBUTING.md: the layout says olap may include Qt"),
             "an order that differs": (
                 lambda t: t.replace("| `app/ui` | `widgets`, `dialogs`, `views`, `main` |",
                                     "| `app/ui` | `dialogs`, `widgets`, `views`, `main` |"),
-                "README.md: the order of app/ui's sub-folders is dialogs, widgets"),
+                "CONTRIBUTING.md: the order of app/ui's sub-folders is dialogs, widgets"),
             "a folder without a row": (
                 lambda t: "\n".join(l for l in t.split("\n") if not l.startswith("| `gif/`")),
-                "README.md: the layout has no row for gif"),
+                "CONTRIBUTING.md: the layout has no row for gif"),
         }
         for name, (edit, words) in cases.items():
             with self.subTest(name):
