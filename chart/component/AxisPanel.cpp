@@ -8,6 +8,7 @@
 #include "chart/series/PlotFunction.h"
 #include "chart/series/PlotSeriesSource.h"
 #include "chart/series/SeriesHelpers.h"
+#include "chart/series/StackBases.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
@@ -138,6 +139,8 @@ void TAxisPanel::SwapSeries(TChartSeries* a, TChartSeries* b) {
 }
 
 void TAxisPanel::BroadcastSeriesEvent(TChartSeries* series, TPlotSeriesEventCode code) {
+    // A series came, went, moved, changed its points or its activity.
+    StackInputsChanged();
     TPlotSeriesEvent e;
     e.Series = series;
     e.Code = code;

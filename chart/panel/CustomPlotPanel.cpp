@@ -4,6 +4,7 @@
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/style/ChartBrush.h"
 #include "platform/gfx/Bitmap.h"
@@ -17,6 +18,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QRegion>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -482,7 +484,18 @@ void TCustomPlotPanel::paintEvent(QPaintEvent*) {
     if (!FCanvas->ShowBufferIfValid()) {
         const QRect c = rect();
         const TScreenDrawing screen;
-        DrawOnCanvas(FToolkitCanvas.get(), {0, 0, c.width(), c.height()});
+        // A handler of the drawing that fails leaves the picture as far as
+        // it got; the failure is said once, after the paint, and again only
+        // when a later paint fails otherwise.
+        try {
+            DrawOnCanvas(FToolkitCanvas.get(), {0, 0, c.width(), c.height()});
+            FPaintFailure.clear();
+        } catch (const std::exception& ex) {
+            if (FPaintFailure != ex.what()) {
+                FPaintFailure = ex.what();
+                QTimer::singleShot(0, this, [text = FPaintFailure] { ShowEngineError(text); });
+            }
+        }
     }
     // A handler of the drawing may have taken the canvas out.
     if (FCanvas) FCanvas->AttachCanvas(FToolkitCanvas.get());

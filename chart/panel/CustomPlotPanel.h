@@ -318,6 +318,8 @@ private:
     int FWidth3D = 0;
     TPlotEventListeners FListeners;
     bool FRounding = false;
+    // The failure of the last paint, said once.
+    std::string FPaintFailure;
     bool FLoading = false;
     QCursor FSavedCursor;
     bool FDestroying = false;

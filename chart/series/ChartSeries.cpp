@@ -96,7 +96,8 @@ bool TChartSeries::HasColorList() const {
     return DrawingViewShown() ? FImpl->Drawn->HasColors : FImpl->HasColors;
 }
 std::string TChartSeries::PointLabel(int index) const {
-    return (DrawingViewShown() ? FImpl->Drawn->Labels : FImpl->Labels).LabelAt(index);
+    const bool drawn = DrawingViewShown() || (FImpl->Drawn && index >= HeldPointCount() && DrawnOnlyPoint(index));
+    return (drawn ? FImpl->Drawn->Labels : FImpl->Labels).LabelAt(index);
 }
 bool TChartSeries::ManualData() const {
     return FImpl->ManualData;

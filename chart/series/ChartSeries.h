@@ -273,6 +273,9 @@ public:
     virtual void DeletePoints(int index, int count, bool renumber = false);
     virtual void RemoveAllPoints();
     virtual void SwapPoints(int i, int j);
+    // Point i becomes the point at from[i] (every index once), in every
+    // list, colour and label; the dependents are told once.
+    virtual void ReorderPoints(const std::vector<int>& from);
     bool IsEmptyPoint(int index) { return PointColor(index) == clNone; }
     virtual TColor PointColor(int index);
     void SetPointColor(int index, TColor color);
@@ -489,6 +492,15 @@ public:
     bool DrawingViewShown() const { return FDrawnX && TDrawnPointsScope::Shown(); }
     // Drops the drawn points: drawing code reads the held ones again.
     void DropDrawingView();
+    // A point the last paint drew after the held ones, which the series
+    // does not hold (a pie's other slice): whoever is handed its index
+    // (a handler of a mark, a value text, a click) reads it as drawn from
+    // the held lists, labels and colours; the drawn twin of held, or none.
+    virtual bool DrawnOnlyPoint(int index) const {
+        (void)index;
+        return false;
+    }
+    const TChartValueList* DrawnBeyondHeld(const TChartValueList& held, int index) const;
     // A change of the held points begins and ends (nested pairs count): in
     // a paint, a series drawn from its held points gets a copy of them to
     // draw for the rest of the paint; outside one the drawn points go.

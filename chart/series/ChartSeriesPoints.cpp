@@ -163,8 +163,29 @@ void TChartSeries::SwapPoints(int i, int j) {
     if (!FImpl->Labels.Empty()) FImpl->Labels.Exchange(i, j);
 }
 
+void TChartSeries::ReorderPoints(const std::vector<int>& from) {
+    const int n = HeldPointCount();
+    if (int(from.size()) != n) return;
+    {
+        const TPointsChange change(this);
+        for (int k = 0; k < FImpl->ValueLists.Count(); ++k)
+            if (FImpl->ValueLists[k]->ValueCount() == n) FImpl->ValueLists[k]->Reorder(from);
+        if (FImpl->HasColors) {
+            std::vector<TColor> colors(std::size_t(n), clDefault);
+            for (int i = 0; i < n; ++i)
+                if (from[std::size_t(i)] < int(FImpl->Colors.size()))
+                    colors[std::size_t(i)] = FImpl->Colors[std::size_t(from[std::size_t(i)])];
+            colors.resize(std::max(colors.size(), FImpl->Colors.size()), clDefault);
+            FImpl->Colors.swap(colors);
+        }
+        FImpl->Labels.Reorder(from);
+    }
+    const THeldPointsScope held;
+    NotifyDependents(dcModified, 0);
+}
+
 TColor TChartSeries::StoredPointColor(int index) const {
-    const bool drawn = DrawingViewShown();
+    const bool drawn = DrawingViewShown() || (FImpl->Drawn && index >= HeldPointCount() && DrawnOnlyPoint(index));
     const std::vector<TColor>& colors = drawn ? FImpl->Drawn->Colors : FImpl->Colors;
     const bool has = drawn ? FImpl->Drawn->HasColors : FImpl->HasColors;
     return has && index >= 0 && index < int(colors.size()) ? colors[std::size_t(index)] : clDefault;

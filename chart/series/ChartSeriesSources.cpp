@@ -2,6 +2,7 @@
 // function, random sample values; and copying one series into another.
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesImpl.h"
+#include "chart/series/StackBases.h"
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
@@ -251,6 +252,8 @@ void TChartSeries::CopyPointsFrom(TChartSeries& source) {
 void TChartSeries::AssignSettings(const TChartSeries& source) {
     // Given itself, nothing changes: its sources are its settings' own.
     if (&source == this) return;
+    // The settings copied may stack the series otherwise.
+    StackInputsChanged();
     UnlinkFromSources();
     if (FYMandatory == source.FYMandatory) {
         FX->Assign(*source.FX);

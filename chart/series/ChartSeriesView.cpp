@@ -9,6 +9,7 @@
 // the first such change.
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesImpl.h"
+#include "chart/series/StackBases.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,14 +103,26 @@ void TChartSeries::Show(TPointsView& view) {
     drawn->Colors = std::move(view.Colors);
     drawn->HasColors = view.HasColors;
     FImpl->Drawn = std::move(drawn);
+    StackInputsChanged();
     const TDrawnPointsScope drawing;
     DrawingViewBegun();
+}
+
+const TChartValueList* TChartSeries::DrawnBeyondHeld(const TChartValueList& held, int index) const {
+    if (!FImpl || !FImpl->Drawn || index < HeldPointCount() || !DrawnOnlyPoint(index)) return nullptr;
+    for (int k = 0; k < FImpl->ValueLists.Count() && k < FImpl->Drawn->Lists.Count(); ++k)
+        if (FImpl->ValueLists[k] == &held) {
+            const TChartValueList* drawn = FImpl->Drawn->Lists[k];
+            return index < drawn->ValueCount() ? drawn : nullptr;
+        }
+    return nullptr;
 }
 
 void TChartSeries::DropDrawingView() {
     if (!FImpl || !FImpl->Drawn) return;
     FDrawnX = FDrawnY = FDrawnMandatory = FDrawnOther = nullptr;
     FImpl->Drawn.reset();
+    StackInputsChanged();
     DrawingViewDropped();
 }
 
@@ -121,6 +134,7 @@ void TChartSeries::EndDrawingView() {
 }
 
 void TChartSeries::BeginPointsChange() {
+    StackInputsChanged();
     if (!FImpl || FImpl->Changing++ > 0) return;
     if (FImpl->Painting == 0) {
         DropDrawingView();
@@ -135,6 +149,7 @@ void TChartSeries::BeginPointsChange() {
 }
 
 void TChartSeries::EndPointsChange() {
+    StackInputsChanged();
     if (FImpl && FImpl->Changing > 0) --FImpl->Changing;
 }
 

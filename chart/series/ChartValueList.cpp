@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 
 namespace cb::chart {
 
@@ -89,6 +90,9 @@ void TChartValueList::SetValueCount(int n) {
 }
 
 double TChartValueList::Value(int index) const {
+    // A point a paint drew after the held ones (a pie's other slice).
+    if (index >= FCount && FOwner)
+        if (const TChartValueList* drawn = FOwner->DrawnBeyondHeld(*this, index)) return drawn->Value(index);
     checkIndex(index, FCount - 1);
     return FValues[std::size_t(index)];
 }
@@ -260,19 +264,23 @@ void TChartValueList::SortByOrder() {
     bool sorted = true;
     for (int i = 1; i < FCount && sorted; ++i) sorted = CompareValues(i - 1, i) <= 0;
     if (sorted) return;
-    // Each exchange of points tells the owner's dependents, whose handlers
-    // may free the owner and this list with it: the sort then runs out
-    // without reading either.
-    SortWithCallbacks(
-        0, FCount - 1, [this, &change](int a, int b) { return change.Gone() ? 0 : CompareValues(a, b); },
-        [this, &change](int a, int b) {
-            if (change.Gone()) return;
-            if (FOwner)
-                FOwner->SwapPoints(a, b);
-            else
-                std::swap(FValues[std::size_t(a)], FValues[std::size_t(b)]);
-        });
-    if (!change.Gone()) changed(true);
+    // One sort of the places; the points then move at once, and the
+    // owner's dependents hear of it once.
+    std::vector<int> from(static_cast<std::size_t>(FCount), 0);
+    std::iota(from.begin(), from.end(), 0);
+    std::stable_sort(from.begin(), from.end(), [this](int a, int b) { return CompareValues(a, b) < 0; });
+    if (FOwner)
+        FOwner->ReorderPoints(from);
+    else
+        Reorder(from);
+}
+
+void TChartValueList::Reorder(const std::vector<int>& from) {
+    if (int(from.size()) != FCount) return;
+    std::vector<double> values(FValues.size());
+    for (int i = 0; i < FCount; ++i) values[std::size_t(i)] = FValues[std::size_t(from[std::size_t(i)])];
+    FValues.swap(values);
+    changed(true);
 }
 
 void TChartValueList::Assign(const TChartValueList& source) {

@@ -121,8 +121,13 @@ public:
     // Every value one place to the front, the first becomes the last.
     void RotateValues();
     int CompareValues(int i, int j) const;
-    // Sorts by Order, moving every column, colour and label of the owner.
+    // Sorts by Order, moving every column, colour and label of the owner
+    // at once (points of equal values keep their order); the owner's
+    // dependents are told once.
     void SortByOrder();
+    // Value i becomes the value at from[i] (from holds each index of the
+    // list once); tells no one.
+    void Reorder(const std::vector<int>& from);
 
     // Order, DateTime and ValueSource (not the values, not Name).
     void Assign(const TChartValueList& source);

@@ -65,6 +65,15 @@ void TLabelsList::Exchange(int i, int j) {
     exchange(i, j);
 }
 
+void TLabelsList::Reorder(const std::vector<int>& from) {
+    if (FItems.empty()) return;
+    std::vector<std::string> items(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i)
+        if (from[i] >= 0 && from[i] < Count()) items[i] = FItems[std::size_t(from[i])];
+    while (!items.empty() && items.back().empty()) items.pop_back();
+    FItems.swap(items);
+}
+
 void TLabelsList::ClearLabels() {
     FItems.clear();
 }

@@ -38,6 +38,8 @@ public:
     void InsertText(int index, const std::string& text);
     void RemoveAt(int index, int n = 1);
     void Exchange(int i, int j);
+    // Label i becomes the label at from[i].
+    void Reorder(const std::vector<int>& from);
     void ClearLabels();
     // Clears, then takes the other list's texts slot by slot (only at points
     // this list's series has).

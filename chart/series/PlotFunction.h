@@ -49,6 +49,10 @@ public:
     TFunctionPeriodAlign PeriodAlign() const { return FSettings.PeriodAlign; }
     void SetPeriodAlign(TFunctionPeriodAlign align);
 
+    // The component name ("PlotFunction1" when made for a series).
+    const std::string& Name() const { return FName; }
+    void SetName(const std::string& name) { FName = name; }
+
     // The series this function fills (set by TChartSeries::AttachFunction).
     TChartSeries* ParentSeries() const { return FParent; }
     void SetParentSeries(TChartSeries* series) { FParent = series; }
@@ -107,6 +111,7 @@ protected:
     bool FNeedsNoSource = false;
 
 private:
+    std::string FName;
     double nextPeriodStart(double t) const;
 
     TSettings FSettings;

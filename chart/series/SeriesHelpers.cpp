@@ -33,16 +33,33 @@ TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& serie
 
 TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& functionClass) {
     if (!functionClass.Create) return nullptr;
-    series.AttachFunction(functionClass.Create());
+    std::unique_ptr<TPlotFunction> function = functionClass.Create();
+    // Named apart from the functions of the series' chart (of the series alone without one).
+    TSeriesChart* chart = series.ParentChart();
+    function->SetName(MakeUniqueComponentName(
+        [&](const std::string& name) {
+            const std::vector<TChartSeries*> all =
+                chart ? chart->SeriesList().Items() : std::vector<TChartSeries*>{&series};
+            for (const TChartSeries* s : all)
+                if (s->Function() && s->Function()->Name() == name) return true;
+            return false;
+        },
+        "PlotFunction"));
+    series.AttachFunction(std::move(function));
     return series.Function();
 }
 
 TChartSeries* DuplicateSeries(TChartSeries& series) {
-    TSeriesChart* chart = series.ParentChart();
-    if (!chart) return nullptr;
     const TSeriesClass* c = FindSeriesClassByName(SeriesClassName(series));
     if (!c || !c->IsClassOf(series)) return nullptr;
-    TChartSeries* copy = CreateSeriesOfClass(*chart, *c);
+    TSeriesChart* chart = series.ParentChart();
+    TChartSeries* copy = nullptr;
+    if (chart) {
+        copy = CreateSeriesOfClass(*chart, *c);
+    } else {
+        copy = c->Create().release();
+        copy->SetName(NewSeriesName(nullptr));
+    }
     copy->AssignSeries(series);
     return copy;
 }
@@ -105,8 +122,9 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
 void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass) {
     if (!series || newClass.IsClassOf(*series)) return;
     TSeriesChart* chart = series->ParentChart();
-    if (!chart) return;
-    TChartSeries* created = CreateSeriesOfClass(*chart, newClass);
+    // A series of no chart is replaced by a series of no chart, which
+    // whoever held the old one holds instead.
+    TChartSeries* created = chart ? CreateSeriesOfClass(*chart, newClass) : newClass.Create().release();
     const cb::rtl::TObjectRef<TChartSeries> made(created);
     ReplaceSeries(series, *created);
     // Replaced: the new series, or none when a handler freed it too.

@@ -38,14 +38,17 @@ TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& serie
 // A new function of the class attached to the series (which owns it and is
 // filled by it); the function the series had before is freed.
 TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& functionClass);
-// A copy of the series in its chart.
+// A copy of the series in its chart; of a series of no chart, a copy of
+// no chart, which the caller frees.
 TChartSeries* DuplicateSeries(TChartSeries& series);
 // Puts newSeries in oldSeries' place: settings, points, handlers, name,
 // dependents, tools and list position move over; oldSeries is freed and
 // the pointer cleared.
 void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries);
 // Converts the series to another class; the pointer then refers to the
-// new series. Nothing happens when the class is the same.
+// new series (of no chart for a series of no chart: the old one is freed,
+// and whoever held it holds the new one). Nothing happens when the class
+// is the same.
 void ChangeSeriesClass(TChartSeries*& series, const TSeriesClass& newClass);
 
 }  // namespace cb::chart

@@ -20,6 +20,16 @@ std::map<std::string, const TSeriesClass*>& classRegistry() {
     return registry;
 }
 
+// A C++ class's name without its namespaces ("TBarSeries").
+std::string shortTypeName(std::type_index type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
 std::string upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -136,9 +146,24 @@ void RegisterStandardFunctionType(const TFunctionClass& functionClass, TPlotText
 }
 
 void UnregisterSeriesOrFunction(bool bySeries, std::type_index type) {
+    // Kinds of one C++ class (vertical and horizontal bars) are classes of
+    // their own: the type names the kind that bears its name, when one is
+    // registered, and every kind of it otherwise.
+    const std::string own = shortTypeName(type);
+    bool named = false;
+    for (int i = 0; bySeries && i < SeriesTypes().Count(); ++i) {
+        const TSeriesClass* c = SeriesTypes().GetItem(i)->SeriesClass;
+        named = named || (c && c->Type == type && c->Name == own);
+    }
     SeriesTypes().RemoveIf([&](const TPlotSeriesType& e) {
-        return bySeries ? e.SeriesClass && e.SeriesClass->Type == type
+        return bySeries ? e.SeriesClass && e.SeriesClass->Type == type && (!named || e.SeriesClass->Name == own)
                         : e.FunctionClass && e.FunctionClass->Type == type;
+    });
+}
+
+void UnregisterSeriesClass(const TSeriesClass& seriesClass) {
+    SeriesTypes().RemoveIf([&](const TPlotSeriesType& e) {
+        return e.SeriesClass && e.SeriesClass->Type == seriesClass.Type && e.SeriesClass->Name == seriesClass.Name;
     });
 }
 

@@ -103,8 +103,11 @@ void RegisterStandardSeriesType(const TSeriesClass& seriesClass, TPlotText descr
 void RegisterFunctionType(const TFunctionClass& functionClass, TPlotText description, TPlotText galleryPage,
                           int gallerySeriesCount);
 void RegisterStandardFunctionType(const TFunctionClass& functionClass, TPlotText description);
-// Removes every entry whose series class (or function class) is type.
+// By series: the entries of the class of that type that bears the type's
+// name (of every class of the type when none does).
 void UnregisterSeriesOrFunction(bool bySeries, std::type_index type);
+// The entries of exactly this class (one kind of bars, say).
+void UnregisterSeriesClass(const TSeriesClass& seriesClass);
 void UnregisterSeriesTypes(const std::vector<std::type_index>& types);
 // The registered description of the series' class, else the class name.
 std::string SeriesTypeDescription(const TChartSeries& series);

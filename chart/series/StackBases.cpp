@@ -40,17 +40,25 @@ struct TKept {
     std::unordered_map<const TChartSeries*, TStackBases> Bases;  // tag: the series are keys, never followed
 };
 thread_local TKept tKept;
+// Outside a drawing: one table for the held points, one for the drawn.
+thread_local TKept tIdle[2];
 
 }  // namespace
 
 TStackBases* KeptStackBases(const TChartSeries& series) {
     const std::uint64_t drawing = DrawingUnderWay();
-    if (drawing == 0) return nullptr;
+    if (drawing == 0) return &tIdle[TDrawnPointsScope::Shown() ? 1 : 0].Bases[&series];
     if (tKept.Drawing != drawing) {
         tKept.Bases.clear();
         tKept.Drawing = drawing;
     }
     return &tKept.Bases[&series];
+}
+
+void StackInputsChanged() {
+    // Asked at every change of any point: an empty table costs nothing.
+    for (TKept& idle : tIdle)
+        if (!idle.Bases.empty()) idle.Bases.clear();
 }
 
 void FillStackBases(const std::vector<TStackMember>& members, int kinds, const std::function<bool(int, int)>& takes) {

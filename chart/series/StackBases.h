@@ -19,10 +19,14 @@
 // them, so the bases are the same numbers.
 //
 // A drawing keeps what it worked out in a table of its own, by series,
-// which the next drawing empties (KeptStackBases); outside a drawing the
-// bases are worked out again each time. The pass looks at the drawing's
-// deadline and stops when it has passed (the rest of the bases are 0; the
-// drawing draws no more then).
+// which the next drawing empties (KeptStackBases). Outside a drawing (a hit
+// test, a mark tip, an axis range asked for) a table is kept as well, one
+// for the held and one for the drawn points, until something the bases
+// are made of changes: the points of any series, the points a paint draws,
+// the series of a chart, their order, activity or stacking
+// (StackInputsChanged empties it). The pass looks at the drawing's deadline
+// and stops when it has passed (the rest of the bases are 0; the drawing
+// draws no more then).
 #include <functional>
 #include <vector>
 
@@ -39,10 +43,15 @@ struct TStackBases {
     double At(int index, bool all) const { return all ? Total[std::size_t(index)] : Below[std::size_t(index)]; }
 };
 
-// The entry of the series in the table of the drawing under way (made
-// empty when missing); none outside a drawing. It stays until the next
-// drawing begins.
+// The entry of the series in the table of the drawing under way, or
+// outside a drawing in the table of the points read now (made empty when
+// missing). It stays until the next drawing begins, or until the stacks'
+// inputs change.
 TStackBases* KeptStackBases(const TChartSeries& series);
+
+// Something stack bases are made of changed: the tables kept outside a
+// drawing are worked out again when next asked.
+void StackInputsChanged();
 
 struct TStackMember {
     TChartSeries* Series;  // local

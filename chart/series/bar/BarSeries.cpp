@@ -9,6 +9,7 @@
 #include "chart/series/SeriesChart.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
+#include "chart/series/StackBases.h"
 
 #include <algorithm>
 
@@ -27,6 +28,7 @@ void TBarSeries::SetOrientation(TBarOrientation orientation) {
         MakeYMandatory();
     XValues().SwapValues(YValues());
     applyOrientation();
+    StackInputsChanged();
     InvalidateChart();
 }
 

@@ -91,7 +91,13 @@ void TCustomBarSeries::SetMultiBar(TMultiBar m) {
     if (FSettings.MultiBar == m) return;
     FSettings.MultiBar = m;
     shareLayout();
+    StackInputsChanged();
     InvalidateChart();
+}
+
+void TCustomBarSeries::SetStackGroup(int g) {
+    StoreIntegerAndRepaint(FSettings.StackGroup, kStackGroupRange.Hold(g));
+    StackInputsChanged();
 }
 
 void TCustomBarSeries::SetSideMargins(bool on) {
@@ -264,8 +270,9 @@ double TCustomBarSeries::StackBase(int index, bool all) {
     switch (FSettings.MultiBar) {
     case mbStacked:
     case mbStacked100: {
-        // A drawing works the bases out once for all its points.
-        if (DrawingUnderWay() != 0) {
+        // The bases are worked out once for all points, and kept until a
+        // drawing ends or the stacks change.
+        {
             std::vector<TStackBases> scratch;
             const TStackBases* b = WorkOutStackBases(
                 *this, [this](TChartSeries* s) { return sameClass(s); }, scratch);
@@ -287,7 +294,7 @@ double TCustomBarSeries::StackBase(int index, bool all) {
         return sum;
     }
     case mbSelfStack: {
-        if (DrawingUnderWay() != 0) {
+        {
             std::vector<TStackBases> scratch;
             const TStackBases* b = WorkOutStackBases(
                 *this, [this](TChartSeries* s) { return sameClass(s); }, scratch);

@@ -106,7 +106,7 @@ public:
     bool SideMargins() const { return FSettings.SideMargins; }
     void SetSideMargins(bool on);
     int StackGroup() const { return FSettings.StackGroup; }
-    void SetStackGroup(int g) { StoreIntegerAndRepaint(FSettings.StackGroup, kStackGroupRange.Hold(g)); }
+    void SetStackGroup(int g);
     TChartHiddenPen& TickLines() { return *FTickLines; }
     int Transparency() const { return FSettings.Transparency; }
     void SetTransparency(int percent) {

@@ -101,6 +101,16 @@ void TGanttSeries::SwapPoints(int i, int j) {
     renumber([i, j](int t) { return t == i ? j : t == j ? i : t; });
 }
 
+void TGanttSeries::ReorderPoints(const std::vector<int>& from) {
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    TCustomSeries::ReorderPoints(from);
+    if (!self || int(from.size()) != PointCount()) return;
+    // The next tasks name the points by their new places.
+    std::vector<int> to(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to[std::size_t(from[i])] = int(i);
+    renumber([&to](int t) { return t < int(to.size()) ? to[std::size_t(t)] : t; });
+}
+
 void TGanttSeries::DrawPoint(int i) {
     TSeriesChart* chart = ParentChart();
     if (!chart || !chart->Canvas() || !Pointer().Visible()) return;

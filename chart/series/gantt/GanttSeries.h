@@ -30,6 +30,7 @@ public:
     void DeletePoint(int index) override;
     void DeletePoints(int index, int count, bool renumber = false) override;
     void SwapPoints(int i, int j) override;
+    void ReorderPoints(const std::vector<int>& from) override;
 
     std::string EditorClassName() const override { return "TGanttSeriesEditor"; }
     bool HasInstance(const TCustomChartSeries* s) const override { return dynamic_cast<const TGanttSeries*>(s); }

@@ -49,6 +49,7 @@ bool TCustomSeries::sameOrAncestorClass(const TChartSeries* other) const {
 void TCustomSeries::SetStacked(TCustomSeriesStack s) {
     if (FSettings.Stacked == s) return;
     FSettings.Stacked = s;
+    StackInputsChanged();
     if (TSeriesChart* c = ParentChart())
         for (TChartSeries* other : c->SeriesList().Items())
             if (other != this && sameOrAncestorClass(other)) static_cast<TCustomSeries*>(other)->FSettings.Stacked = s;
@@ -130,8 +131,9 @@ const TStackBases* WorkOutStackBases(TCustomSeries& self, TSeriesChart& chart, c
 double TCustomSeries::StackBase(int index, bool all) {
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
-    // A drawing works the bases out once for all its points.
-    if (DrawingUnderWay() != 0) {
+    // The bases are worked out once for all points, and kept until a
+    // drawing ends or the stacks change.
+    {
         std::vector<TStackBases> scratch;
         const TStackBases* b = WorkOutStackBases(
             *this, *c, [](const TCustomSeries& a, const TCustomSeries& o) { return a.sameStackClass(&o); }, scratch);
@@ -643,7 +645,11 @@ int TCustomSeries::PointAtPixel(int x, int y) {
                 return -1;
             }
             if (hit) {
-                if (OnClickPointer) OnClickPointer(this, i, x, y);
+                if (OnClickPointer) {
+                    // The handler reads and writes the points the series holds.
+                    const THeldPointsScope held;
+                    OnClickPointer(this, i, x, y);
+                }
                 if (!self) kept.Dismiss();
                 return i;
             }

@@ -158,7 +158,7 @@ void TPieSeries::ExplodeBiggestSlice() {
 
 void TPieSeries::PrepareForPaint() {
     TCircledSeries::PrepareForPaint();
-    if (YValues().Order() != loNone) YValues().SortByOrder();
+    if (YValues().Order() != loNone && !DrawTimeIsUp()) YValues().SortByOrder();
 }
 
 bool TPieSeries::WantsDrawingView() {
@@ -264,6 +264,15 @@ void TPieSeries::SwapPoints(int i, int j) {
             l->PadTo(PointCount());
             l->Exchange(i, j);
         }
+}
+
+void TPieSeries::ReorderPoints(const std::vector<int>& from) {
+    // The exploded and raised slices move with their points, before the
+    // dependents hear of the move.
+    if (int(from.size()) == HeldPointCount())
+        for (TSliceValueList* l : {&FExploded, &FHeights})
+            if (!l->Empty()) l->Reorder(from);
+    TChartSeries::ReorderPoints(from);
 }
 
 void TPieSeries::SortByMandatoryOrder() {

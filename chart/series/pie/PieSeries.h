@@ -139,6 +139,10 @@ public:
         return index >= 0 && index < int(FGrouped.size()) && FGrouped[std::size_t(index)];
     }
     bool IsOtherPoint(int index) const { return index >= 0 && index == FOtherIndex; }
+    // The other slice, drawn after the points the series holds.
+    bool DrawnOnlyPoint(int index) const override {
+        return IsOtherPoint(index) && HasDrawingView() && index == HeldPointCount();
+    }
     // The drawn points go (the other slice with them) until the next paint.
     void RemoveOtherPoint() { DropDrawingView(); }
     // Offset of an exploded slice; dy counts upwards.
@@ -173,6 +177,7 @@ public:
     int ValueIndexOfLegendItem(int item) override;
     void DeletePoint(int index) override;
     void SwapPoints(int i, int j) override;
+    void ReorderPoints(const std::vector<int>& from) override;
     void SortByMandatoryOrder();
     double HighestX() override;
     double HighestY() override;

@@ -33,6 +33,13 @@ public:
         if (Count() < count) FItems.resize(std::size_t(count), 0);
     }
     void Exchange(int i, int j) { std::swap(FItems.at(std::size_t(i)), FItems.at(std::size_t(j))); }
+    // Entry i becomes the entry at from[i] (padded to from's size first).
+    void Reorder(const std::vector<int>& from) {
+        PadTo(int(from.size()));
+        std::vector<int> items(FItems);
+        for (std::size_t i = 0; i < from.size(); ++i) items[i] = FItems[std::size_t(from[i])];
+        FItems.swap(items);
+    }
     void Clear() { FItems.clear(); }
     void Assign(const TSliceValueList& s) { FItems = s.FItems; }
 

@@ -1,0 +1,108 @@
+// The series registry and helpers at their edges: the two kinds of bars
+// are registered apart, series of no chart are copied and converted, and a
+// function made for a series gets a name of its own.
+#include "chart/component/Chart.h"
+#include "chart/component/StandardSeries.h"
+#include "chart/functions/AverageFunction.h"
+#include "chart/functions/ManySeriesFunctions.h"
+#include "chart/series/PlotFunction.h"
+#include "chart/series/SeriesHelpers.h"
+#include "chart/series/SeriesTypes.h"
+#include "chart/series/bar/BarSeries.h"
+#include "chart/series/line/LineSeries.h"
+#include "tests/chart/EdgeCharts.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace cb::chart;
+
+namespace {
+
+using charttest::HeldValues;
+using charttest::PointLabels;
+
+// The registry as it stood, put back as it was (entries in their order).
+class TRegistryKept {
+public:
+    TRegistryKept() {
+        for (int i = 0; i < SeriesTypes().Count(); ++i) FEntries.push_back(*SeriesTypes().GetItem(i));
+    }
+    ~TRegistryKept() {
+        SeriesTypes().RemoveIf([](const TPlotSeriesType&) { return true; });
+        for (const TPlotSeriesType& e : FEntries) SeriesTypes().Append(std::make_unique<TPlotSeriesType>(e));
+    }
+    TRegistryKept(const TRegistryKept&) = delete;
+    TRegistryKept& operator=(const TRegistryKept&) = delete;
+
+private:
+    std::vector<TPlotSeriesType> FEntries;
+};
+
+}  // namespace
+
+TEST(SeriesHelpersEdges, EachKindOfBarsIsUnregisteredOnItsOwn) {
+    RegisterStandardSeriesTypes();
+    const TRegistryKept kept;
+    TBarSeries vertical, horizontal;
+    horizontal.SetOrientation(boHorizontal);
+    UnregisterSeriesOrFunction(true, typeid(TBarSeries));
+    EXPECT_EQ(SeriesTypes().FindSeriesClassOf(vertical), nullptr);
+    ASSERT_NE(SeriesTypes().FindSeriesClassOf(horizontal), nullptr);
+    EXPECT_EQ(SeriesTypeDescription(horizontal), "Horizontal\rBar");
+    EXPECT_EQ(SeriesTypeDescription(vertical), "TBarSeries");
+    UnregisterSeriesClass(HorizBarSeriesClass());
+    EXPECT_EQ(SeriesTypes().FindSeriesClassOf(horizontal), nullptr);
+    // The other types stay.
+    TLineSeries line;
+    EXPECT_EQ(SeriesTypeDescription(line), "Line");
+}
+
+TEST(SeriesHelpersEdges, ASeriesOfNoChartIsCopiedAndConverted) {
+    RegisterStandardSeriesTypes();
+    auto* line = new TLineSeries();
+    line->SetName("Sales");
+    line->SetTitle("Sales by year");
+    const char* names[] = {"a", "b", "c"};
+    int i = 0;
+    for (double v : {1, 2, 3}) line->AddValue(v, std::string(names[i++]), clDefault);
+
+    std::unique_ptr<TChartSeries> copy(DuplicateSeries(*line));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), line);
+    EXPECT_NE(dynamic_cast<TLineSeries*>(copy.get()), nullptr);
+    EXPECT_EQ(copy->ParentChart(), nullptr);
+    EXPECT_EQ(HeldValues(*copy), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(PointLabels(*copy), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(copy->Title(), "Sales by year");
+
+    TChartSeries* s = line;
+    ChangeSeriesClass(s, BarSeriesClass());
+    std::unique_ptr<TChartSeries> converted(s);
+    ASSERT_NE(converted, nullptr);
+    ASSERT_NE(dynamic_cast<TBarSeries*>(converted.get()), nullptr);
+    EXPECT_EQ(converted->Name(), "Sales");
+    EXPECT_EQ(converted->Title(), "Sales by year");
+    EXPECT_EQ(HeldValues(*converted), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(PointLabels(*converted), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST(SeriesHelpersEdges, AFunctionMadeForASeriesIsNamedApartFromTheOthersOfItsChart) {
+    TChart chart;
+    auto* a = chart.CreateSeries<TLineSeries>();
+    auto* b = chart.CreateSeries<TLineSeries>();
+    TPlotFunction* first = CreateSeriesFunction(*a, FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction"));
+    TPlotFunction* second = CreateSeriesFunction(*b, FunctionClassOf<TAddPlotFunction>("TAddPlotFunction"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->Name(), "PlotFunction1");
+    EXPECT_EQ(second->Name(), "PlotFunction2");
+    // Of a series of no chart, among its own.
+    TLineSeries alone;
+    TPlotFunction* own = CreateSeriesFunction(alone, FunctionClassOf<TAddPlotFunction>("TAddPlotFunction"));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->Name(), "PlotFunction1");
+}
