@@ -340,7 +340,9 @@ TEST(CsvImportTest, KernelFilesAreReadToTheirEnd) {
             // Their lines are split at tabs (one of the delimiters guessed).
             for (std::size_t r = 0; r < lines.size(); ++r)
                 EXPECT_EQ(grid.Cells(0, first + int(r)), lines[r].substr(0, lines[r].find('\t'))) << "line " << r;
-            if (append) EXPECT_EQ(grid.Cells(1, 0), "above");
+            if (append) {
+                EXPECT_EQ(grid.Cells(1, 0), "above");
+            }
         }
     }
 }
