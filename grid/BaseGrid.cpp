@@ -240,6 +240,32 @@ void TBaseGrid::MarkRange(int col, int row, int colCount, int rowCount) {
     row = int(top);
     colCount = int(right - left);
     rowCount = int(bottom - top);
+    if (FRangesMade) {
+        // The ranges with a cell in the block, as their records stand: what
+        // is left of each outside the block no longer makes a range, and
+        // its cells that still name that base become plain cells.
+        const auto inBlock = [&](int x, int y) {
+            return x >= col && x < col + colCount && y >= row && y < row + rowCount;
+        };
+        std::vector<TGridCoord> bases;
+        for (int y = row; y < row + rowCount; ++y)
+            for (int x = col; x < col + colCount; ++x) {
+                if (!IsInMergedRange(x, y)) continue;
+                const TGridCoord b = FindBaseCell(x, y);
+                if (std::find(bases.begin(), bases.end(), b) == bases.end()) bases.push_back(b);
+            }
+        for (const TGridCoord& b : bases) {
+            const TGridCoord end = MergedRangeEnd(b.X, b.Y);
+            for (int y = b.Y; y <= end.Y; ++y)
+                for (int x = b.X; x <= end.X; ++x) {
+                    if (inBlock(x, y) || !IsInMergedRange(x, y) || !(FindBaseCell(x, y) == b)) continue;
+                    TCellProperties* p = CellProps(x, y);
+                    p->IsBaseCell = true;
+                    p->CellSpanX = p->CellSpanY = -1;
+                    InvalidateCellArea(x, y);
+                }
+        }
+    }
     if (!single) RangeMade();
     for (int x = col; x < col + colCount; ++x)
         for (int y = row; y < row + rowCount; ++y) {

@@ -185,7 +185,8 @@ public:
     void SplitTallRanges(int row, bool continuedOnly = false);
     // Makes the block's cells one range as they stand, whatever their
     // objects said before (the block being what is left of one range); a
-    // block of one cell is a plain cell.
+    // block of one cell is a plain cell. What is left outside the block of
+    // a range it crosses becomes plain cells.
     void MarkRange(int col, int row, int colCount, int rowCount);
     // A range is read as the grid can hold it, whatever numbers its
     // property objects carry: a covered cell's base lies at or before it,

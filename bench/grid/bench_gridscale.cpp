@@ -27,7 +27,14 @@
 //           step and every column's width and row's height one step larger
 //           and back), at 10k, 100k, 1M and 4M rows of 8 columns (processor
 //           time); floor: the grid of 10k rows (target: 4M within 2x of it).
-//   bench_gridscale [scroll] [sort] [fold] [zoom]     (all without arguments)
+//   heights the same work on rows of varying heights (every row fitted to
+//           a height of its own, as auto-sized rows are) beside rows of one
+//           height, at 10k and 4M rows of 8 columns (processor time): rows
+//           11-20 hidden and shown, a zoom notch in and out, 2,000 rows
+//           hidden one by one (every other row from row 11; shown again
+//           untimed), and a row moved ten rows down and back (MoveRow).
+//           Target: 4M rows of varying heights within 2x of 10k of them.
+//   bench_gridscale [scroll] [sort] [fold] [zoom] [heights]  (all without arguments)
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 
@@ -425,6 +432,112 @@ void ZoomFigures() {
     PrintLoad();
 }
 
+// ---------------------------------------------------------------------------
+// Rows of varying heights
+
+// The grid's row heights, written in one piece as a fitting of every row
+// writes them.
+class THeightsGrid : public TExtStringGrid {
+public:
+    void SetVaryingHeights() {
+        std::vector<int> heights(static_cast<size_t>(RowCount()));
+        for (size_t r = 0; r < heights.size(); ++r) heights[r] = 18 + int(r * 7 % 13);
+        RowHeightStore().Replace(0, heights);
+        SetRowHeights(0, 30);
+    }
+};
+
+std::unique_ptr<THeightsGrid> HeightsGrid(int rows, bool varying) {
+    auto grid = std::make_unique<THeightsGrid>();
+    grid->BeginUpdate();
+    grid->SetColCount(8);
+    grid->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) grid->SetRawCellText(1, r, "row " + std::to_string(r));
+    if (varying)
+        grid->SetVaryingHeights();
+    else
+        grid->SetRowHeights(0, 30);
+    grid->EndUpdate();
+    grid->resize(800, 600);
+    grid->WheelScrollLines = 1;
+    return grid;
+}
+
+enum THeightsWork {
+    hwFold,
+    hwZoom,
+    hwHides,
+    hwMove
+};
+
+// One run of the work, in milliseconds of processor time; what it changed
+// is put back untimed.
+double HeightsOnce(THeightsGrid& grid, THeightsWork work) {
+    switch (work) {
+    case hwFold:
+        return CpuSeconds([&] {
+                   grid.HideRows(11, 20);
+                   grid.UnhideRows(11, 20);
+               }) *
+               1e3;
+    case hwZoom:
+        return CpuSeconds([&] {
+                   CtrlWheel(grid, -120);
+                   CtrlWheel(grid, 120);
+               }) *
+               1e3;
+    case hwHides: {
+        // Real rows 11, 13, ... 4009: each hide takes one display row.
+        const double ms = CpuSeconds([&] {
+                              for (int k = 0; k < 2000; ++k) grid.HideRows(11 + 2 * k, 11 + 2 * k);
+                          }) *
+                          1e3;
+        grid.UnhideAllRows();
+        return ms;
+    }
+    case hwMove:
+        return CpuSeconds([&] {
+                   grid.MoveRow(10, 20);
+                   grid.MoveRow(20, 10);
+               }) *
+               1e3;
+    }
+    return 0;
+}
+
+void HeightsFigures() {
+    PrintLoad();
+    constexpr int kSizes[] = {10000, 4000000};
+    const char* const names[] = {"rows 11-20 hidden and shown", "a zoom notch in and out",
+                                 "2,000 rows hidden one by one", "a row moved 10 rows down and back"};
+    std::vector<std::unique_ptr<THeightsGrid>> grids;  // 10k one height, 10k varying, 4M one, 4M varying
+    for (int rows : kSizes)
+        for (bool varying : {false, true}) grids.push_back(HeightsGrid(rows, varying));
+    for (THeightsWork work : {hwFold, hwZoom, hwHides, hwMove}) {
+        const int rounds = work == hwHides ? 2 : 5, perRound = work == hwHides ? 1 : 5;
+        std::vector<std::vector<double>> runs(grids.size());
+        for (int round = 0; round < rounds; ++round)
+            for (size_t i = 0; i < grids.size(); ++i)
+                for (int k = 0; k < perRound; ++k) runs[i].push_back(HeightsOnce(*grids[i], work));
+        const TSpread floor = Spread(runs[1]);
+        for (size_t i = 0; i < grids.size(); ++i) {
+            const TSpread s = Spread(runs[i]);
+            std::printf("%s, %7d rows of %s: min %.4f / median %.4f / max %.4f ms; %.2f x the 10k varying "
+                        "grid's median %.4f ms (target for 4M varying: <= 2)\n",
+                        names[work], kSizes[i / 2], i % 2 ? "varying heights" : "one height", s.Min, s.Median, s.Max,
+                        s.Median / floor.Median, floor.Median);
+        }
+    }
+    // The rows are where they were: the heights follow their rows.
+    for (size_t i = 0; i < grids.size(); ++i)
+        if (grids[i]->RowHeights(15) != (i % 2 ? 18 + 15 * 7 % 13 : grids[i]->DefaultRowHeight()) ||
+            grids[i]->RawCellView(1, 15) != "row 15") {
+            std::fprintf(stderr, "heights: row 15 of grid %zu holds height %d\n", i, grids[i]->RowHeights(15));
+            std::exit(1);
+        }
+    PrintLoad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -435,5 +548,6 @@ int main(int argc, char** argv) {
     if (wanted("sort")) SortFigures();
     if (wanted("fold")) FoldFigures();
     if (wanted("zoom")) ZoomFigures();
+    if (wanted("heights")) HeightsFigures();
     return 0;
 }

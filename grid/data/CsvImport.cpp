@@ -24,37 +24,33 @@ namespace {
 
 // The file's bytes in memory of the import's own (not a mapping of the
 // file: a file that another program shortens while it is read would end
-// the program at the first page past its new end). The pages are given
-// back once the reading is past them, in steps of a few megabytes, so the
-// copy adds little to what the import holds at its end.
+// the program at the first page past its new end), read to the file's end
+// whatever size the file gives (a kernel file says 0 or a page). The pages
+// are given back once the reading is past them, in steps of a few
+// megabytes, so the copy adds little to what the import holds at its end.
 class TFileCopy {
 public:
-    TFileCopy(int fd, std::size_t size, const std::string& fileName) : FSize(size) {
-        if (size == 0) return;
-        void* map = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (map == MAP_FAILED) throw EExtGridError("Cannot open file " + fileName + ": " + std::strerror(errno));
-        FMap = static_cast<char*>(map);
-        auto unmap = cb::rtl::OnScopeExit([this] {
-            if (FMap && !FRead) ::munmap(FMap, FSize);
-        });
-        std::size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd, FMap + done, std::min<std::size_t>(size - done, kStep));
+    TFileCopy(int fd, std::size_t size, const std::string& fileName) {
+        // One byte more than the size given: the read that finds the end
+        // then needs no larger copy.
+        Reserve(std::min(size, kMaxCsvFileBytes) + 1, fileName);
+        for (;;) {
+            if (FSize == FCapacity) Reserve(FCapacity * 2, fileName);
+            const ssize_t n = ::read(fd, FMap + FSize, std::min(FCapacity - FSize, kStep));
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) throw EExtGridError("Cannot read file " + fileName + ": " + std::strerror(errno));
-            // The file ends before its size: it was shortened meanwhile.
-            if (n == 0) throw Changed(fileName);
-            done += std::size_t(n);
+            if (n == 0) break;
+            FSize += std::size_t(n);
+            if (FSize > kMaxCsvFileBytes) throw TooLarge(fileName);
         }
-        FRead = true;
     }
     ~TFileCopy() {
-        if (FMap) ::munmap(FMap, FSize);
+        if (FMap) ::munmap(FMap, FCapacity);
     }
     TFileCopy(const TFileCopy&) = delete;
     TFileCopy& operator=(const TFileCopy&) = delete;
 
-    std::string_view Text() const { return {FMap, FMap ? FSize : 0}; }
+    std::string_view Text() const { return {FMap, FSize}; }
     void Release(std::size_t upTo) {
         upTo = std::min(upTo, FSize) & ~(kStep - 1);
         if (!FMap || upTo < FDone + kStep) return;
@@ -65,13 +61,29 @@ public:
     static EExtGridError Changed(const std::string& fileName) {
         return EExtGridError("The file " + fileName + " changed while it was read; nothing was imported");
     }
+    static EExtGridError TooLarge(const std::string& fileName) {
+        return EExtGridError("The file " + fileName + " is larger than " + std::to_string(kMaxCsvFileBytes >> 20) +
+                             " MB");
+    }
 
 private:
+    // Room for capacity bytes (whole pages), the bytes read kept.
+    void Reserve(std::size_t capacity, const std::string& fileName) {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        capacity = std::min(capacity, kMaxCsvFileBytes + 1);
+        capacity = (capacity + page - 1) / page * page;
+        void* map = FMap ? ::mremap(FMap, FCapacity, capacity, MREMAP_MAYMOVE)
+                         : ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) throw EExtGridError("Cannot open file " + fileName + ": " + std::strerror(errno));
+        FMap = static_cast<char*>(map);
+        FCapacity = capacity;
+    }
+
     static constexpr std::size_t kStep = std::size_t(8) << 20;
     char* FMap = nullptr;
-    std::size_t FSize;
+    std::size_t FCapacity = 0;
+    std::size_t FSize = 0;
     std::size_t FDone = 0;
-    bool FRead = false;
 };
 
 // Whether the file is still the one whose state was taken before it was read.
@@ -97,25 +109,26 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     auto closeFile = cb::rtl::OnScopeExit([fd] { ::close(fd); });
     struct stat before {};
     if (::fstat(fd, &before) != 0) throw EExtGridError("Cannot open file " + fileName + ": " + std::strerror(errno));
-    if (std::uint64_t(size) > kMaxCsvFileBytes)
-        throw EExtGridError("The file " + fileName + " is larger than " + std::to_string(kMaxCsvFileBytes >> 20) +
-                            " MB");
+    if (std::uint64_t(size) > kMaxCsvFileBytes) throw TFileCopy::TooLarge(fileName);
     // Read whole before the grid changes; a file that changed meanwhile
     // (shortened, grown, rewritten) is refused rather than read in part.
     TFileCopy copy(fd, std::size_t(size), fileName);
     if (!SameFile(before, fd)) throw TFileCopy::Changed(fileName);
     const std::string_view data = copy.Text();
-    std::string_view text = SkipByteOrderMark(data);
-    // A file in the OEM code page is read as the grid's text.
+    // A UTF-16 file (with its byte order mark) is read as text; a file in
+    // the OEM code page as the grid's text.
     std::string converted;
-    if (grid.OemConvert) {
+    bool ownText = DecodeUtf16Text(data, converted);
+    std::string_view text = ownText ? std::string_view(converted) : SkipByteOrderMark(data);
+    if (!ownText && grid.OemConvert) {
         converted.assign(text);
         OemToAnsiText(converted);
         text = converted;
+        ownText = true;
     }
     const char delimiter = GuessCsvDelimiter(text);
     const TCsvShape shape = MeasureCsv(text, delimiter);
-    if (!converted.empty()) copy.Release(data.size());
+    if (ownText) copy.Release(data.size());
     if (shape.Records > kMaxCsvRows)
         throw EExtGridError("The file " + fileName + " has more than " + std::to_string(kMaxCsvRows) + " rows");
     if (shape.MaxFields > kMaxCsvCols)
@@ -151,7 +164,7 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     std::string_view field;
     int lastPercent = -1;
     for (int row = startRow, done = 0; reader.NextRecord(); ++row) {
-        if (converted.empty()) copy.Release(std::size_t(reader.Position() + (text.data() - data.data())));
+        if (!ownText) copy.Release(std::size_t(reader.Position() + (text.data() - data.data())));
         for (int col = 0; reader.NextField(field); ++col)
             if (!field.empty() || !append) grid.StoreCellText(col, row, field);
         ++done;

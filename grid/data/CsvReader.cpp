@@ -156,6 +156,54 @@ std::string_view SkipByteOrderMark(std::string_view text) {
     return text;
 }
 
+bool DecodeUtf16Text(std::string_view bytes, std::string& out) {
+    if (bytes.size() < 2) return false;
+    const auto byte = [&](std::size_t i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
+    bool little;
+    if (byte(0) == 0xFF && byte(1) == 0xFE)
+        little = true;
+    else if (byte(0) == 0xFE && byte(1) == 0xFF)
+        little = false;
+    else
+        return false;
+    const auto unit = [&](std::size_t i) { return little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1); };
+    const auto put = [&out](unsigned cp) {
+        if (cp < 0x80) {
+            out += char(cp);
+        } else if (cp < 0x800) {
+            out += char(0xC0 | cp >> 6);
+            out += char(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += char(0xE0 | cp >> 12);
+            out += char(0x80 | (cp >> 6 & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        } else {
+            out += char(0xF0 | cp >> 18);
+            out += char(0x80 | (cp >> 12 & 0x3F));
+            out += char(0x80 | (cp >> 6 & 0x3F));
+            out += char(0x80 | (cp & 0x3F));
+        }
+    };
+    constexpr unsigned kReplacement = 0xFFFD;
+    out.clear();
+    out.reserve(bytes.size() / 2 * 3 / 2);
+    std::size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const unsigned u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const unsigned low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        put(u >= 0xD800 && u < 0xE000 ? kReplacement : u);
+    }
+    if (i < bytes.size()) put(kReplacement);
+    return true;
+}
+
 char GuessCsvDelimiter(std::string_view text) {
     std::size_t pos = 0;
     std::string_view first = LineAt(text, pos);

@@ -37,6 +37,11 @@ char GuessCsvDelimiter(std::string_view text);
 // The text without a leading UTF-8 byte order mark.
 std::string_view SkipByteOrderMark(std::string_view text);
 
+// Bytes that begin with a UTF-16 byte order mark (little or big endian)
+// as UTF-8 text in out, without the mark; false (out untouched) for any
+// other bytes. A lone surrogate or a last odd byte becomes U+FFFD.
+bool DecodeUtf16Text(std::string_view bytes, std::string& out);
+
 struct TCsvShape {
     long long Records = 0;
     int MaxFields = 0;  // at least 1 when there is a record

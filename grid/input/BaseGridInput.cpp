@@ -419,6 +419,7 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TCellProperties* p = CellProps(FCol, FRow);
     TGridCoord base = FindBaseCell(FCol, FRow);
     TCellProperties* bp = p ? CellProps(base.X, base.Y) : nullptr;
+    const TGridCoord was{FCol, FRow};
     if (bp) {
         const TGridCoord end = MergedRangeEnd(base.X, base.Y);
         if (key == Qt::Key_Right) {
@@ -474,7 +475,7 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     default:
         return;
     }
-    if (col != FCol || row != FRow || extend)
+    if (col != was.X || row != was.Y || extend)
         FocusCell(std::clamp(col, 0, ColCount() - 1), std::clamp(row, 0, RowCount() - 1), !extend);
     SnapToBaseCell();
 }

@@ -102,8 +102,11 @@ void TBaseGrid::SizeChanged(int, int) {
         FAnchor = {FCol, FRow};
         FSelection = {FCol, FRow, FCol, FRow};
     } else {
-        FSelection.Right = std::min(FSelection.Right, ColCount() - 1);
-        FSelection.Bottom = std::min(FSelection.Bottom, RowCount() - 1);
+        // The anchor and every side of the selection are held to the grid,
+        // so the selection stays on it, around the cursor, never inverted.
+        FAnchor = {std::min(FAnchor.X, ColCount() - 1), std::min(FAnchor.Y, RowCount() - 1)};
+        FSelection = {std::min(FSelection.Left, ColCount() - 1), std::min(FSelection.Top, RowCount() - 1),
+                      std::min(FSelection.Right, ColCount() - 1), std::min(FSelection.Bottom, RowCount() - 1)};
     }
     ClampTopLeft();
     UpdateScrollBars();

@@ -70,6 +70,49 @@ TEST_F(MergedGrid, SplittingAnyCellDissolvesTheWholeRange) {
 
 // Two rows share a merged range when a column holds both in one vertical
 // range and no column holds them in two different ones.
+// Every cell's base cell holds it in its range, and every cell of a base's
+// range names that base: the records describe rectangles that do not
+// overlap.
+void ExpectRangesConsistent(const TExtStringGrid& g) {
+    for (int x = 0; x < g.ColCount(); ++x)
+        for (int y = 0; y < g.RowCount(); ++y) {
+            const TGridCoord b = g.FindBaseCell(x, y);
+            const TGridCoord e = g.MergedRangeEnd(b.X, b.Y);
+            EXPECT_TRUE(x >= b.X && x <= e.X && y >= b.Y && y <= e.Y)
+                << "cell " << x << "," << y << " outside the range of its base " << b.X << "," << b.Y;
+            if (b.X != x || b.Y != y) continue;
+            for (int cx = b.X; cx <= e.X; ++cx)
+                for (int cy = b.Y; cy <= e.Y; ++cy)
+                    EXPECT_EQ(g.FindBaseCell(cx, cy), b)
+                        << "cell " << cx << "," << cy << " of the range at " << x << "," << y;
+        }
+}
+
+// A block marked over ranges it crosses is one range afterwards, and what
+// is left of each range it crossed falls apart into plain cells: no cell is
+// left naming a base whose range does not hold it.
+TEST_F(MergedGrid, MarkingABlockOverOtherRangesMendsThem) {
+    struct Case {
+        const char* Name;
+        TGridRect Block;  // Left, Top, Right, Bottom
+    } cases[] = {
+        {"crossing the bottom right", {2, 2, 4, 3}},  {"crossing the top left", {0, 0, 1, 1}},
+        {"inside the range", {2, 1, 3, 2}},           {"one covered cell", {2, 2, 2, 2}},
+        {"holding the range and more", {0, 0, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        grid.SplitMergedRange(1, 1);
+        grid.MergeCellRange(1, 1, 3, 2);
+        grid.MergeCellRange(4, 3, 2, 2);  // columns 4..5, rows 3..4
+        const TGridRect& k = c.Block;
+        grid.MarkRange(k.Left, k.Top, k.Right - k.Left + 1, k.Bottom - k.Top + 1);
+        ExpectRangesConsistent(grid);
+        EXPECT_EQ(grid.FindBaseCell(k.Right, k.Bottom), (TGridCoord{k.Left, k.Top}));
+        EXPECT_EQ(grid.MergedRangeEnd(k.Left, k.Top), (TGridCoord{k.Right, k.Bottom}));
+    }
+}
+
 TEST(MergedRanges, RowsShareAMergedRangeOnlyWhenNoColumnPartsThem) {
     struct TCase {
         const char* Name;

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -316,16 +318,39 @@ TEST(CsvImportTest, AFileCutShortWhileReadGivesWhatItHeld) {
     }
 }
 
-// A file that gives fewer bytes than the size it had when it was opened
-// (here a kernel file, which always does; a file shortened between the two
-// behaves the same) is refused whole, and the grid keeps what it showed.
-TEST(CsvImportTest, AFileThatEndsBeforeItsSizeIsRefusedAndTheGridKept) {
-    const std::string file = "/sys/devices/system/cpu/online";
-    struct stat st {};
-    std::ifstream in(file);
-    const std::string held{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !in.is_open() || off_t(held.size()) >= st.st_size)
-        GTEST_SKIP() << file << " does not give fewer bytes than its size here";
+// Kernel files say another size than they hold (0 under /proc, a page
+// under /sys), and nothing changes while they are read: the grid reads each
+// to its end, as it reads any file, and takes every line.
+TEST(CsvImportTest, KernelFilesAreReadToTheirEnd) {
+    for (const std::string file : {"/proc/self/status", "/proc/cpuinfo", "/sys/devices/system/cpu/online"}) {
+        SCOPED_TRACE(file);
+        std::ifstream in(file);
+        ASSERT_TRUE(in.is_open());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_FALSE(lines.empty());
+        for (const bool append : {false, true}) {
+            TExtStringGrid grid;
+            grid.SetColCount(2);
+            grid.SetRowCount(1);
+            grid.SetCells(1, 0, "above");
+            ImportCSV(grid, file, append);
+            const int first = append ? 1 : 0;
+            ASSERT_EQ(grid.RowCount(), first + int(lines.size()));
+            // Their lines are split at tabs (one of the delimiters guessed).
+            for (std::size_t r = 0; r < lines.size(); ++r)
+                EXPECT_EQ(grid.Cells(0, first + int(r)), lines[r].substr(0, lines[r].find('\t'))) << "line " << r;
+            if (append) {
+                EXPECT_EQ(grid.Cells(1, 0), "above");
+            }
+        }
+    }
+}
+
+// A file that opens but cannot be read is refused with the reason, and the
+// grid keeps what it showed.
+TEST(CsvImportTest, AFileThatCannotBeReadSaysWhyAndTheGridIsKept) {
+    const std::string file = "/proc/self/mem";  // its first page is never mapped
     TExtStringGrid grid;
     grid.SetColCount(2);
     grid.SetRowCount(2);
@@ -335,12 +360,51 @@ TEST(CsvImportTest, AFileThatEndsBeforeItsSizeIsRefusedAndTheGridKept) {
             ImportCSV(grid, file, append);
             FAIL() << "no error";
         } catch (const EExtGridError& e) {
-            EXPECT_EQ(std::string(e.what()), "The file " + file + " changed while it was read; nothing was imported");
+            EXPECT_EQ(std::string(e.what()), "Cannot read file " + file + ": " + std::strerror(EIO));
         }
         EXPECT_EQ(grid.RowCount(), 2);
         EXPECT_EQ(grid.ColCount(), 2);
         EXPECT_EQ(grid.Cells(1, 1), "keep");
     }
+}
+
+// UTF-16 with its byte order mark, in either byte order, is read as text:
+// letters outside ASCII and beyond the first plane arrive as UTF-8.
+TEST(CsvImportTest, Utf16FilesAreReadAsText) {
+    cbtest::TempDir dir;
+    const std::u16string text = u"name;city\r\nJ\u00FCrgen;Z\u00FCrich\n\u6771\u4EAC;\U0001D11E clef\n";
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "little endian" : "big endian");
+        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (const char16_t u : text) {
+            const char lo = char(u & 0xFF), hi = char(u >> 8);
+            bytes += little ? lo : hi;
+            bytes += little ? hi : lo;
+        }
+        const std::string file = dir.file(little ? "le.csv" : "be.csv");
+        cbtest::writeFile(file, bytes);
+        TExtStringGrid grid;
+        ImportCSV(grid, file, false);
+        ASSERT_EQ(grid.RowCount(), 3);
+        ASSERT_EQ(grid.ColCount(), 2);
+        EXPECT_EQ(grid.Cells(0, 0), "name");
+        EXPECT_EQ(grid.Cells(1, 0), "city");
+        EXPECT_EQ(grid.Cells(0, 1), "J\xC3\xBCrgen");
+        EXPECT_EQ(grid.Cells(1, 1), "Z\xC3\xBCrich");
+        EXPECT_EQ(grid.Cells(0, 2), "\xE6\x9D\xB1\xE4\xBA\xAC");
+        EXPECT_EQ(grid.Cells(1, 2), "\xF0\x9D\x84\x9E clef");
+    }
+    // A lone surrogate and a last odd byte stand as replacement characters.
+    std::string out;
+    ASSERT_TRUE(DecodeUtf16Text(std::string("\xFF\xFE"
+                                            "a\0\x00\xD8"
+                                            "b\0"
+                                            "c",
+                                            9),
+                                out));
+    EXPECT_EQ(out, "a\xEF\xBF\xBD"
+                   "b\xEF\xBF\xBD");
+    EXPECT_FALSE(DecodeUtf16Text("a,b\n", out));
 }
 
 // A missing file is refused with its name; the grid stays as it was.

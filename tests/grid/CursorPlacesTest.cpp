@@ -118,6 +118,69 @@ TEST_F(ShownGrid, ArrowKeysLeaveAMergedRangeInOneStep) {
     }
 }
 
+// Left and Up from a covered cell the cursor was put on directly step out
+// of the range from its first column (row), and the selection goes along,
+// with or without Ctrl; a later change of the counts keeps the selection on
+// the grid, around the cursor.
+TEST_F(ShownGrid, KeysFromACoveredCellTakeTheSelectionAlong) {
+    Show(6, 6, 600, 300);
+    g.SetFixedCols(0);
+    g.SetFixedRows(0);
+    const struct {
+        int Col, Row;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        int WantCol, WantRow;
+    } cases[] = {
+        {1, 0, Qt::Key_Left, Qt::ControlModifier, 0, 0},
+        {1, 0, Qt::Key_Left, Qt::NoModifier, 0, 0},
+        {3, 2, Qt::Key_Up, Qt::ControlModifier, 3, 0},
+        {3, 1, Qt::Key_Up, Qt::NoModifier, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row) + " key " + std::to_string(c.Key) +
+                     (c.Mods ? " with Ctrl" : ""));
+        g.SetColCount(6);
+        g.SetRowCount(6);
+        g.MergeCellRange(0, 0, 2, 1);  // columns 0..1 of row 0
+        g.MergeCellRange(3, 0, 1, 3);  // rows 0..2 of column 3
+        g.FocusCell(5, 5, true);
+        g.SetCol(c.Col);
+        g.SetRow(c.Row);
+        QTest::keyClick(&g, c.Key, c.Mods);
+        EXPECT_EQ(g.Col(), c.WantCol);
+        EXPECT_EQ(g.Row(), c.WantRow);
+        EXPECT_EQ(g.Selection(), (TGridRect{c.WantCol, c.WantRow, c.WantCol, c.WantRow}));
+        // Fewer columns, then fewer rows, than the cursor stood on before.
+        g.SetColCount(c.WantCol + 1);
+        g.SetRowCount(c.WantRow + 1);
+        const TGridRect s = g.Selection();
+        EXPECT_LE(s.Left, s.Right);
+        EXPECT_LE(s.Top, s.Bottom);
+        EXPECT_LT(s.Right, g.ColCount());
+        EXPECT_LT(s.Bottom, g.RowCount());
+        EXPECT_EQ(s, (TGridRect{g.Col(), g.Row(), g.Col(), g.Row()}));
+    }
+}
+
+// A selection left standing past the new last row or column (set by a
+// caller) is held to the grid as the counts shrink, never inverted.
+TEST(Selection, ShrinkingCountsHoldTheSelectionToTheGrid) {
+    TExtStringGrid g;
+    g.SetColCount(8);
+    g.SetRowCount(8);
+    g.SetOptions(g.Options() | goRangeSelect);
+    g.SetSelection({4, 4, 6, 6});
+    g.FocusCell(1, 1, false);  // the anchor stays at 4,4
+    g.SetColCount(3);
+    g.SetRowCount(3);
+    const TGridRect s = g.Selection();
+    EXPECT_EQ(s, (TGridRect{1, 1, 2, 2}));
+    // Extending from the held anchor stays on the grid.
+    g.FocusCell(0, 0, false);
+    EXPECT_EQ(g.Selection(), (TGridRect{0, 0, 2, 2}));
+}
+
 // Fixed right columns and footer rows paint as fixed cells and take no
 // cursor.
 TEST_F(ShownGrid, FixedRightColumnsAndFooterRowsAreFixedCells) {

@@ -1,14 +1,21 @@
 // The grid's axis: sizes kept as runs, checked against plain per-index
 // sizes and their sums, and a grid whose rows move keeps each row's height.
 #include "grid/layout/GridAxis.h"
+#include "grid/CellGraphic.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
+
+#include <QApplication>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace cb::grid;
 
@@ -196,6 +203,202 @@ TEST(GridAxis, RandomEditsMatchAPlainVector) {
         ASSERT_EQ(Plain(axis.Sizes), plain) << "step " << step;
     }
     ExpectAxisMatches(axis, plain);
+}
+
+// Thousands of sizes that all differ (rows fitted one by one), so that the
+// runs fill many blocks: random edits, zooms that meet the limits and long
+// replacements against a plain vector, positions and hit tests included.
+TEST(GridAxis, EditsOfManyDifferentSizesMatchAPlainVector) {
+    std::mt19937 rng(7);
+    auto pick = [&](int n) { return int(rng() % unsigned(std::max(n, 1))); };
+    std::vector<int> plain(12000);
+    for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = 1 + int(i * 7 % 13);
+    TAxisSizes sizes;
+    sizes.Replace(0, plain);  // into nothing: nothing replaced, nothing added
+    ASSERT_EQ(sizes.size(), 0u);
+    sizes.resize(plain.size(), 5);
+    sizes.Replace(0, plain);
+    const auto check = [&](int step) {
+        ASSERT_EQ(Plain(sizes), plain) << "step " << step;
+        std::vector<std::int64_t> pos{0};
+        for (int s : plain) pos.push_back(pos.back() + s);
+        for (std::size_t e = 0; e < pos.size(); e += 1 + std::size_t(pick(40)))
+            ASSERT_EQ(sizes.Pos(e), pos[e]) << "step " << step << " edge " << e;
+        ASSERT_EQ(sizes.Pos(plain.size()), pos.back());
+        for (int k = 0; k < 60; ++k) {
+            const std::int64_t v = pick(int(pos.back()) + 4) - 2;
+            const auto lower = std::size_t(std::lower_bound(pos.begin(), pos.end(), v) - pos.begin());
+            const auto upper = std::size_t(std::upper_bound(pos.begin(), pos.end(), v) - pos.begin());
+            ASSERT_EQ(sizes.LowerEdge(v), lower) << "step " << step << " at " << v;
+            ASSERT_EQ(sizes.UpperEdge(v), upper) << "step " << step << " at " << v;
+        }
+    };
+    for (int step = 0; step < 300; ++step) {
+        const int n = int(plain.size());
+        const int size = 1 + pick(13);
+        switch (pick(9)) {
+        case 0:
+            if (n) {
+                const int i = pick(n);
+                sizes.Set(size_t(i), size);
+                plain[size_t(i)] = size;
+            }
+            break;
+        case 1: {
+            const int at = pick(n + 1), count = 1 + pick(3000);
+            std::vector<int> values(static_cast<std::size_t>(count));
+            for (int& v : values) v = 1 + pick(13);
+            sizes.Insert(size_t(at), size_t(count), 0);
+            sizes.Replace(size_t(at), values);
+            plain.insert(plain.begin() + at, values.begin(), values.end());
+            break;
+        }
+        case 2:
+            if (n) {
+                const int at = pick(n), count = std::min(1 + pick(pick(2) ? 5 : 4000), n - at);
+                sizes.Erase(size_t(at), size_t(count));
+                plain.erase(plain.begin() + at, plain.begin() + at + count);
+            }
+            break;
+        case 3:
+            if (n) {
+                const int from = pick(n), to = pick(2) ? std::min(n - 1, from + pick(20)) : pick(n);
+                sizes.Move(size_t(from), size_t(to));
+                const int v = plain[size_t(from)];
+                plain.erase(plain.begin() + from);
+                plain.insert(plain.begin() + to, v);
+            }
+            break;
+        case 4: {
+            // A zoom step in or out: sizes of 1 stay when stepped down.
+            const int delta = pick(2) ? 1 : -1;
+            sizes.Grow(delta);
+            for (int& v : plain)
+                if (v + delta > 0) v += delta;
+            break;
+        }
+        case 5:
+            if (pick(6) == 0) {
+                std::vector<std::uint8_t> gone(plain.size());
+                for (auto& g : gone) g = pick(5) == 0;
+                sizes.EraseMarked(gone);
+                for (std::size_t i = gone.size(); i-- > 0;)
+                    if (gone[i]) plain.erase(plain.begin() + std::ptrdiff_t(i));
+            }
+            break;
+        case 6:
+            if (n > 1) {
+                const int a = pick(n), b = pick(n);
+                sizes.Swap(size_t(a), size_t(b));
+                std::swap(plain[size_t(a)], plain[size_t(b)]);
+            }
+            break;
+        case 7:
+            sizes.resize(size_t(std::max(0, n + pick(200) - 100)), size);
+            plain.resize(sizes.size(), size);
+            break;
+        default:
+            if (n > 1) {
+                const int at = pick(n - 1), count = 1 + pick(std::min(n - at, 5000));
+                std::vector<int> values(static_cast<std::size_t>(count));
+                for (int& v : values) v = pick(3) ? 1 + pick(13) : size;
+                sizes.Replace(size_t(at), values);
+                std::copy(values.begin(), values.end(), plain.begin() + at);
+            }
+        }
+        check(step);
+        if (HasFatalFailure()) return;
+        // Equal neighbours are one run, across blocks too.
+        std::size_t runs = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i) runs += i == 0 || plain[i] != plain[i - 1];
+        ASSERT_EQ(sizes.RunCount(), runs) << "step " << step;
+        TAxisSizes copy;
+        copy.Replace(0, {});
+        copy.resize(plain.size(), 0);
+        copy.Replace(0, plain);
+        ASSERT_TRUE(copy == sizes) << "step " << step;
+    }
+}
+
+// Thousands of rows, each fitted to a height of its own (more runs than
+// one block holds): a node folded and unfolded, rows hidden one by one, a
+// zoom notch in and out and rows moved keep every row's own height, and the
+// rows are painted and hit where those heights put them.
+TEST(GridAxis, RowsOfTheirOwnHeightsThroughFoldsZoomsAndMoves) {
+    TExtStringGrid grid;
+    grid.resize(400, 300);
+    grid.SetColCount(2);
+    constexpr int kRows = 3 * int(TAxisSizes::kMaxRuns);
+    grid.SetRowCount(kRows);
+    std::vector<std::pair<std::string, int>> rows;  // text and height of each display row
+    for (int r = 0; r < kRows; ++r) {
+        rows.emplace_back("r" + std::to_string(r), 18 + r * 7 % 13);
+        grid.SetCells(1, r, rows.back().first);
+        grid.SetRowHeights(r, rows.back().second);
+    }
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(grid.RowCount(), int(rows.size()));
+        for (int r = 0; r < grid.RowCount(); ++r) {
+            ASSERT_EQ(grid.Cells(1, r), rows[size_t(r)].first) << "row " << r;
+            ASSERT_EQ(grid.RowHeights(r), rows[size_t(r)].second) << "row " << r;
+        }
+        for (const int top : {1, 15, grid.RowCount() / 2, grid.RowCount() - 20}) {
+            grid.SetTopRow(top);
+            int y = grid.CellRect(1, grid.TopRow()).Top;
+            for (int r = grid.TopRow(); r < grid.TopRow() + 5; ++r) {
+                const TRect rect = grid.CellRect(1, r);
+                EXPECT_EQ(rect.Top, y) << "row " << r;
+                EXPECT_EQ(grid.MouseCoord(rect.Left + 2, rect.Top).Y, r);
+                EXPECT_EQ(grid.MouseCoord(rect.Left + 2, rect.Bottom - 1).Y, r);
+                y += rows[size_t(r)].second;
+            }
+        }
+    };
+    check("fitted");
+    // A node over the ten rows below it.
+    TCellGraphic* node = grid.CreateCellGraphic(0, 100);
+    node->CellType = ctNode;
+    node->CellIndex = 11;
+    grid.ContractNode(100);
+    const auto folded = std::vector(rows.begin() + 101, rows.begin() + 111);
+    rows.erase(rows.begin() + 101, rows.begin() + 111);
+    check("folded");
+    grid.ExpandNode(100);
+    rows.insert(rows.begin() + 101, folded.begin(), folded.end());
+    check("unfolded");
+    // Every other row from row 11 on hidden, one by one, and all shown again.
+    const auto all = rows;
+    for (int k = 0; k < 300; ++k) {
+        grid.HideRows(11 + 2 * k, 11 + 2 * k);
+        rows.erase(rows.begin() + 11 + k);
+    }
+    check("hidden one by one");
+    grid.UnhideAllRows();
+    rows = all;
+    check("shown again");
+    // A zoom notch towards the user makes every row a pixel higher.
+    const auto wheel = [&](int delta) {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, at, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(&grid, &event);
+    };
+    wheel(-120);
+    ASSERT_EQ(grid.ZoomStep(), 1);
+    for (auto& row : rows) ++row.second;
+    check("zoomed in");
+    wheel(120);
+    for (auto& row : rows) --row.second;
+    check("zoomed back");
+    // Rows moved down and up, near and far.
+    for (const auto& [from, to] : {std::pair{10, 20}, {20, 10}, {5, kRows - 3}, {kRows - 100, 2}}) {
+        grid.MoveRow(from, to);
+        const auto moved = rows[size_t(from)];
+        rows.erase(rows.begin() + from);
+        rows.insert(rows.begin() + to, moved);
+    }
+    check("moved");
 }
 
 // Forty million rows of one height are one run; hit tests and the far edge
