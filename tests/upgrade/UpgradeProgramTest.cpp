@@ -662,7 +662,7 @@ TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
         {f.Program, "+/afterupgrade1", "a.dat"},
         {f.Program, "+/afterupgrade1", "../a.dat.uTMP"},
         {f.Program, "+/afterupgrade1", ".uTMP"},
-        {f.Program, "+/afterupgrade0", "a.dat.uTMP"},
+        {f.Program, "+/afterupgrade0", "a.dat.uTMP", "../b.dat.uTMP"},
         {"--finish", f.Program, "a.dat.uTMP"},
     };
     for (const std::vector<std::string>& line : lines) {
