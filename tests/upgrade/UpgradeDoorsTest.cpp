@@ -551,7 +551,7 @@ TEST(UpgradeDoors, UpgradeComponent) {
          [](TFixture& f) { f.Upgrader.SetRestartParams(""); },
          "#date=3/1/2004\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+ 0"},
+         {"+ 0", "a.bin.uTMP"},
          nullptr},
         {"RestartParams of 10 KB",
          [](TFixture& f) { f.Upgrader.SetRestartParams(std::string(10240, 'r')); },

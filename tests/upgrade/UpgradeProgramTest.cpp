@@ -274,7 +274,7 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
          "/zz.txt.uTMP has other names (hard links)"},
         {"a download that is a folder",
          [](TUpgradeFolder& f, const fs::path&) { fs::create_directory(f.Dir / "zz.uTMP"); },
-         "/zz.uTMP is not a regular file; nothing was changed"},
+         "/zz.uTMP is a folder; nothing was changed"},
         {"a place taken by a folder",
          [](TUpgradeFolder& f, const fs::path&) {
              fs::create_directories(f.Dir / "notes" / "inside");

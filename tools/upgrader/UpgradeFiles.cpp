@@ -1023,6 +1023,7 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     case Way::Back: {
         const std::string missing = set.Missing(states);
         result.rolledBack = true;
+        for (const JournalFile& f : set.GetJournal().files) result.takenBack.push_back(f.name + kDownloadSuffix);
         result.note = "An upgrade that was stopped half way was taken back" +
                       (missing.empty() ? std::string() : " (" + missing + ")");
         const std::string notBack = TakeBack(set, changed);
@@ -1069,10 +1070,18 @@ StoppedSet InspectStopped(const std::string& folder) {
 }
 
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
-                            const std::vector<std::string>& listed) {
+                            const std::vector<std::string>& named) {
     const FinishResult earlier = FinishInterrupted(folder, executableName);
+    // A stopped set taken back is an upgrade that was handed over too: its
+    // downloads go in place with the listed ones, as before it stopped.
+    std::vector<std::string> listed = named;
+    for (const std::string& name : earlier.takenBack)
+        if (Look(folder + "/" + name).exists && std::find(listed.begin(), listed.end(), name) == listed.end())
+            listed.push_back(name);
     for (const std::string& name : listed)
-        if (!IsDownloadName(name)) throw EUpgradeError("\"" + name + "\" is no download (*" + kDownloadSuffix + ")");
+        if (name.size() <= kDownloadSuffix.size() || !EndsWith(name, kDownloadSuffix) ||
+            name.find('/') != std::string::npos)
+            throw EUpgradeError("\"" + name + "\" is no download (*" + kDownloadSuffix + ") in " + folder);
     // Only the listed downloads are put in place; those an earlier upgrade
     // left (kept after a failure, or taken back) go.
     std::vector<std::string> names, gone;

@@ -39,16 +39,18 @@ private:
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout);
 
 struct FinishResult {
-    bool found = false;              // a journal was there
-    bool rolledBack = false;         // the set went back (a download was gone, or it was going back)
-    bool executableChanged = false;  // the file at the executable's name changed
-    std::string note;                // what was done, when it was not what was meant
+    bool found = false;                  // a journal was there
+    bool rolledBack = false;             // the set went back (a download was gone, or it was going back)
+    bool executableChanged = false;      // the file at the executable's name changed
+    std::vector<std::string> takenBack;  // the downloads (NAME.uTMP) a set taken back left
+    std::string note;                    // what was done, when it was not what was meant
 };
 
 // Puts the listed downloads (NAME.uTMP in the folder) in place of NAME, all
 // or none; a listed download that is gone while others are there installs
-// nothing. Other downloads in the folder, which an earlier upgrade left, are
-// removed and never put in place. Only
+// nothing. The downloads of a stopped set it takes back first go in place
+// with them; other downloads in the folder, which an earlier upgrade left,
+// are removed and never put in place. Only
 // regular files are taken (a link is refused naming it, and nothing it
 // points at is touched); what stands at NAME may be a file or a symbolic
 // link, and is kept (hard-linked as NAME.uOLD) until all are in place, so a

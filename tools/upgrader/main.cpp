@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
     if (setup && argc != 4) return Usage("a setup (method 1) is named by its download");
     const std::vector<std::string> listed(argv + 3, argv + argc);
     for (const std::string& name : listed)
-        if (!IsDownloadName(name))
+        if (setup ? !IsDownloadName(name)
+                  : name.size() <= 5 || name.compare(name.size() - 5, 5, ".uTMP") != 0 ||
+                        name.find('/') != std::string::npos)
             return Usage(setup ? "the setup must be the name of a download (NAME.uTMP) beside PROGRAM"
                                : "each file to put in place is named by its download (NAME.uTMP) beside PROGRAM");
     const std::string setupName = setup ? listed.front() : "";
