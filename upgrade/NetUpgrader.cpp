@@ -564,11 +564,14 @@ void TNetUpgrader::DownloadNext(bool first) {
 
 void TNetUpgrader::EndUpgrade() {
     if (FAborted) return;
-    // The setup to run is the one listed file, named to the upgrade program,
-    // never whatever it finds beside the program.
+    // The files to put in place, or the setup to run, are the listed ones
+    // downloaded, named to the upgrade program, never whatever it finds
+    // beside the program.
     std::vector<std::string> arguments{"+" + FRestartParams + std::to_string(static_cast<int>(FMethod))};
     if (FMethod == TNetUpgradeMethod::umUseExternalSetup && !FDownloaded.empty())
         arguments.push_back(FileNameOf(FDownloaded.front()));
+    else
+        for (const std::string& path : FDownloaded) arguments.push_back(FileNameOf(path));
     // Freed or stopped by the event, it removes the downloads as any upgrade
     // that ends before its hand-over does.
     if (!Fire(OnEndUpgrade) || FAborted) return;

@@ -145,9 +145,10 @@ private:
     std::int64_t RoomLeft(TBuild& b);
     void CopyDataToVolumes(TBuild& b, TZipHeaderInfo& entry);
     void FinishVolumes(TBuild& b);
-    // Span mode: the first volume goes in place last, once every other one
-    // is, its medium asked for again when it is not there.
-    void PutFirstSpanVolumeInPlace(TBuild& b);
+    // Span mode: once every volume is written, each goes in place, the last
+    // first and the first last, its medium asked for again when it is not
+    // there.
+    void PutSpanVolumesInPlace(TBuild& b);
     // The blocks name.001... of an earlier build, without a gap; 0 when
     // name.001 starts no archive.
     int CountEarlierBlocks() const;

@@ -44,8 +44,8 @@ struct TZipWriter::TBuild {
     std::vector<std::unique_ptr<cb::rtl::TAtomicReplace>> Blocks;
     int EarlierBlocks = 0;  // blocks name.001... of an earlier set, replaced by this one
     // Span mode: each volume is written to a temporary file beside its name
-    // on its medium and renamed over that name when its medium is done, the
-    // first one last, so an archive that was on the first medium stays until
+    // on its medium and renamed over that name once every volume is written,
+    // the first one last, so an archive that was on the media stays until
     // the new one is whole. The device and inode of what was written tell a
     // medium that was not changed.
     struct TSpanVolume {

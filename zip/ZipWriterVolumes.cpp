@@ -128,16 +128,21 @@ void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
     b.SpanVolumes.push_back(std::move(volume));
 }
 
-void TZipWriter::PutFirstSpanVolumeInPlace(TBuild& b) {
-    TBuild::TSpanVolume& first = b.SpanVolumes.front();
-    // Asked for as the reader asks for a disk: until it is there or refused.
-    for (int asked = 0; !IsVolumeFile(first, first.File->TempName()); ++asked) {
-        if (asked == 100) throw EZipError("The first medium of \"" + b.ArchiveName + "\" was not put back");
-        std::string name = b.ArchiveName;
-        GetNextDisk(1, name);
-        if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
+void TZipWriter::PutSpanVolumesInPlace(TBuild& b) {
+    // The last medium is in; each one before it is asked for in turn, the
+    // first one last, as the reader asks for a disk: until it is there or
+    // refused.
+    for (int v = static_cast<int>(b.SpanVolumes.size()) - 1; v >= 0; --v) {
+        TBuild::TSpanVolume& volume = b.SpanVolumes[static_cast<std::size_t>(v)];
+        for (int asked = 0; !IsVolumeFile(volume, volume.File->TempName()); ++asked) {
+            if (asked == 100)
+                throw EZipError("Medium " + std::to_string(v + 1) + " of \"" + b.ArchiveName + "\" was not put back");
+            std::string name = volume.Name;
+            GetNextDisk(v + 1, name);
+            if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
+        }
+        volume.File->Commit();
     }
-    first.File->Commit();
 }
 
 void DiscardSpanVolumes(TZipWriter::TBuild& b) {
@@ -187,8 +192,8 @@ void TZipWriter::NextVolume(TBuild& b) {
         CreateBlock(b);
         return;
     }
-    // The medium is done: its volume goes in place (the first one's waits).
-    if (b.Volume > 0) b.SpanVolumes.back().File->Commit();
+    // The medium is done; its volume waits beside its name until every
+    // volume is written.
     std::string name = b.ArchiveName;
     GetNextDisk(b.Volume + 2, name);
     if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
@@ -258,8 +263,7 @@ void TZipWriter::EarlierSetNames(TBuild& b, std::vector<std::string>& directory,
 
 void TZipWriter::FinishVolumes(TBuild& b) {
     if (MultiMode() != TMultiMode::mmBlocks) {
-        if (b.Volume > 0) b.SpanVolumes.back().File->Commit();
-        PutFirstSpanVolumeInPlace(b);
+        PutSpanVolumesInPlace(b);
         FZipName = b.ArchiveName;
         return;
     }

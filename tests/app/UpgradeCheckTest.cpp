@@ -166,7 +166,7 @@ TEST(UpgradeCheck, AnAcceptedDownloadIsHandedOverUnlessTheSettingTurnsItOff) {
         if (handOver) {
             // The program beside the tests is started on the verified download.
             EXPECT_EQ(calls->Calls, (std::vector<std::string>{"ask:Faster grids", "wizard", "finished"}));
-            EXPECT_EQ(launched, (std::vector<std::string>{upgrader.ExecutablePath, "+/afterupgrade0"}));
+            EXPECT_EQ(launched, (std::vector<std::string>{upgrader.ExecutablePath, "+/afterupgrade0", "a.bin.uTMP"}));
             EXPECT_TRUE(closed);
             EXPECT_EQ(cbtest::readFile(env.Dir.file("a.bin.uTMP")), "content of a.bin");
             std::filesystem::remove_all(upgrader.HandOverFolder());

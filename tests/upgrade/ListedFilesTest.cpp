@@ -175,3 +175,31 @@ TEST(ListedFiles, ASetupThatIsGoneInstallsNothingAndSaysSo) {
     EXPECT_FALSE(fs::exists(dir / "readme-ran"));
     EXPECT_TRUE(fs::exists(dir / "readme.txt.uTMP"));
 }
+
+// A self upgrade puts in place the files its list names and nothing else:
+// a download an earlier failed upgrade kept (its readme.txt refused, a
+// folder stood there) and one a person left beside the program
+// (stale.dat.uTMP) are not installed by a later upgrade that lists only
+// data.dat, and they go.
+TEST(ListedFiles, ASelfUpgradePutsInPlaceOnlyTheListedFiles) {
+#ifndef CB_UPGRADER
+    GTEST_FAIL() << "cubebrowser-upgrader is built with the tools";
+#endif
+    TSelfUpgrade f;
+    UseRealWizard(f);
+    fs::create_directory(f.Dir / "readme.txt");
+    f.Upgrade(f.Info({{"data.dat", "data 1"}, {"readme.txt", "readme 1"}}));
+    EXPECT_FALSE(fs::exists(f.Dir / "data.dat"));
+    EXPECT_TRUE(fs::is_directory(f.Dir / "readme.txt"));
+    EXPECT_EQ(f.Leftovers(), (std::vector<std::string>{"data.dat.uTMP", "readme.txt.uTMP"}));
+
+    fs::remove(f.Dir / "readme.txt");
+    std::ofstream(f.Dir / "stale.dat.uTMP") << "stale";
+    f.Ended = false;
+    f.Upgrade(f.Info({{"data.dat", "data 2"}}));
+    EXPECT_EQ(ReadAll(f.Dir / "data.dat"), "data 2");
+    EXPECT_FALSE(fs::exists(f.Dir / "readme.txt"));
+    EXPECT_FALSE(fs::exists(f.Dir / "stale.dat"));
+    EXPECT_TRUE(f.Leftovers().empty());
+    EXPECT_EQ(ReadAll(f.Dir / "cubebrowser"), f.OldProgram);
+}

@@ -176,7 +176,7 @@ TEST(SkippedFiles, TheLastPageNamesTheSkippedFiles) {
         }
         EXPECT_EQ(f.Events.back(), "close");
         EXPECT_EQ(wizard.Note, Lines(FormatMessage(41, "Cube Browser", "c.bin, b.bin")));
-        EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade0"}));
+        EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade0", "a.bin.uTMP"}));
         EXPECT_TRUE(fs::exists(f.Dir / "a.bin.uTMP"));
         EXPECT_FALSE(fs::exists(f.Dir / "b.bin.uTMP"));
         EXPECT_FALSE(fs::exists(f.Dir / "c.bin.uTMP"));

@@ -177,7 +177,7 @@ bool UpgradeStopped(const fs::path& dir, const std::string& program, int stopAt,
         return step == failAt ? EIO : 0;
     });
     try {
-        cb::upgrader::PutFilesInPlace(dir.string(), program);
+        cb::upgrader::PutFilesInPlace(dir.string(), program, DownloadsIn(dir));
     } catch (const TStop&) {
         stopped = true;
     } catch (const cb::upgrader::EUpgradeError&) {}
@@ -374,7 +374,9 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
                             set.Files.front().first == name ? set.Files.back().first : set.Files.front().first;
                         cbtest::writeFile((f.Dir() / (next + kDownload)).string(), "newer " + next + "\n");
                         try {
-                            EXPECT_EQ(cb::upgrader::PutFilesInPlace(f.Dir().string(), set.ProgramName), "");
+                            EXPECT_EQ(
+                                cb::upgrader::PutFilesInPlace(f.Dir().string(), set.ProgramName, DownloadsIn(f.Dir())),
+                                "");
                         } catch (const cb::upgrader::EUpgradeError& e) {
                             ADD_FAILURE() << e.what();
                         }
@@ -392,4 +394,108 @@ TEST(StoppedSetChangedByHand, AWholeSetEndsAsItStandsAndTheNextUpgradeInstalls) 
     RecordProperty("rows", rows);
     EXPECT_GT(keptLeft, 8);  // stops 20-24 of either version, and their like in the other set
     EXPECT_GT(rows, 250);
+}
+
+// Stopped once every new file was in place, with old files still kept
+// beside them, then a kept old file changed by hand (replaced, made a
+// link, made a folder): a kept file only serves a taking back, so the set
+// ends whole and new, saying so; the kept names go (a folder stays, named),
+// and the next upgrade installs.
+TEST(StoppedSetChangedByHand, AWholeSetWhoseKeptFileChangedEndsNew) {
+    std::string error;
+    ASSERT_TRUE(FileSystemsMounted(&error)) << error;
+    // A folder is made where the set ran (the tests' copy and move take
+    // files and links only).
+    struct TChange {
+        const char* Name;
+        std::function<void(const fs::path& kept)> Make;
+        bool InPlaceOnly = false;
+    };
+    const TChange changes[] = {
+        {"replaced",
+         [](const fs::path& kept) {
+             cbtest::writeFile(kept.string() + ".mine", "mine\n");
+             fs::rename(kept.string() + ".mine", kept);
+         }},
+        {"made a link",
+         [](const fs::path& kept) {
+             fs::remove(kept);
+             fs::create_symlink("elsewhere", kept);
+         }},
+        {"made a folder",
+         [](const fs::path& kept) {
+             fs::remove(kept);
+             fs::create_directory(kept);
+         },
+         true},
+    };
+    int rows = 0, untold = 0;
+    for (const TSet& set : Sets()) {
+        for (const TStopCase& stop : Stops(set)) {
+            TState stopped;
+            {
+                const TStoppedFolder probe(stop.Make, TPlace::InPlace, TCopyBy::ThisProcess);
+                stopped = StateOf(probe.Dir());
+            }
+            bool whole = true;
+            for (const auto& [name, hadOld] : set.Files)
+                whole = whole && Holds(stopped, name) == "new" && !stopped.count(name + kDownload);
+            if (!whole) continue;
+            for (const auto& [name, hadOld] : set.Files) {
+                if (!stopped.count(name + kKept)) continue;
+                for (const TChange& change : changes) {
+                    for (const TPlace place : kPlaces) {
+                        if (stop.Version == 2 && place == TPlace::Copied) continue;
+                        if (change.InPlaceOnly && place != TPlace::InPlace) continue;
+                        SCOPED_TRACE(set.DataFile + ", " + stop.Label + ", " + name + kKept + " " + change.Name + ", " +
+                                     PlaceName(place));
+                        ++rows;
+                        const TStoppedFolder f(stop.Make, place, TCopyBy::ThisProcess,
+                                               [&](const fs::path& dir) { change.Make(dir / (name + kKept)); });
+                        TState expected = StateOf(f.Dir());
+                        const bool folder = fs::is_directory(f.Dir() / (name + kKept));
+                        for (auto it = expected.begin(); it != expected.end();)
+                            it = (EndsWith(it->first, kKept) && !(folder && it->first == name + kKept)) ||
+                                         it->first == kJournal
+                                     ? expected.erase(it)
+                                     : std::next(it);
+                        std::string said;
+                        try {
+                            said = cb::upgrader::FinishInterrupted(f.Dir().string(), set.ProgramName).note;
+                        } catch (const cb::upgrader::EUpgradeError& e) {
+                            // A copy of a first release's set knows its files by
+                            // their times: a kept file written after the journal
+                            // may leave the file beside it untold, which is said.
+                            const std::string what = e.what();
+                            if (stop.Version == 1 && place != TPlace::InPlace &&
+                                what.find("/" + name + " is the old or the new file cannot be told") !=
+                                    std::string::npos) {
+                                ++untold;
+                                continue;
+                            }
+                            ADD_FAILURE() << what;
+                        }
+                        EXPECT_NE(said.find("/" + name + kKept + " had been changed since"), std::string::npos) << said;
+                        EXPECT_EQ(StateOf(f.Dir()), expected) << Text(StateOf(f.Dir()));
+                        EXPECT_FALSE(f.HasJournal());
+                        const std::string next =
+                            set.Files.front().first == name ? set.Files.back().first : set.Files.front().first;
+                        cbtest::writeFile((f.Dir() / (next + kDownload)).string(), "newer " + next + "\n");
+                        try {
+                            EXPECT_EQ(
+                                cb::upgrader::PutFilesInPlace(f.Dir().string(), set.ProgramName, {next + kDownload}),
+                                "");
+                        } catch (const cb::upgrader::EUpgradeError& e) {
+                            ADD_FAILURE() << e.what();
+                        }
+                        EXPECT_TRUE(EndsWith(StateOf(f.Dir()).at(next), " newer " + next + "\n"))
+                            << Text(StateOf(f.Dir()));
+                    }
+                }
+            }
+        }
+    }
+    RecordProperty("rows", rows);
+    EXPECT_GT(rows, 100);
+    EXPECT_LT(untold * 20, rows);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
@@ -15,11 +16,29 @@ namespace fs = std::filesystem;
 
 namespace upgradetest {
 
+std::vector<std::string> DownloadsIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".uTMP") == 0) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TRun RunUpgrader(const std::vector<std::string>& args, int stopAt, int failAt) {
 #ifndef CB_UPGRADER
     ADD_FAILURE() << "cubebrowser-upgrader is built with the tools";
     return {};
 #else
+    // A self upgrade named without its downloads names those beside the
+    // program, as the program would name what it downloaded.
+    std::vector<std::string> listed;
+    if (args.size() == 2 && args[0] != "--finish" && !args[0].empty() && args[0][0] == '/' && args[1].size() >= 2 &&
+        args[1][0] == '+' && args[1].back() == '0') {
+        listed = DownloadsIn(fs::path(args[0]).parent_path());
+    }
     int out[2];
     if (::pipe(out) != 0) return {};
     std::fflush(nullptr);
@@ -32,6 +51,7 @@ TRun RunUpgrader(const std::vector<std::string>& args, int stopAt, int failAt) {
         ::setenv("CB_UPGRADER_FAIL_AT_STEP", std::to_string(failAt).c_str(), 1);
         std::vector<char*> argv{const_cast<char*>(CB_UPGRADER)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : listed) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         ::execv(CB_UPGRADER, argv.data());
         ::_exit(127);

@@ -12,6 +12,10 @@ namespace upgradetest {
 
 const std::string kJournal = cb::os::kUpgradeJournalName;
 
+// The names of the downloads (NAME.uTMP) in a folder, sorted; links and
+// folders of such a name too.
+std::vector<std::string> DownloadsIn(const std::filesystem::path& dir);
+
 struct TRun {
     bool killed = false;
     int status = -1;
@@ -19,7 +23,10 @@ struct TRun {
 };
 
 // Runs the upgrade program; the hook stops it before its stopAt-th change
-// and fails its failAt-th (0: neither).
+// and fails its failAt-th (0: neither). A self upgrade (PROGRAM +PARAMS0)
+// given without its downloads is handed every NAME.uTMP beside PROGRAM
+// (links and folders too, for the program to refuse), as the program names
+// what it downloaded.
 TRun RunUpgrader(const std::vector<std::string>& args, int stopAt = 0, int failAt = 0);
 
 // Each name of the folder and what stands there: a file's mode and text, a

@@ -274,7 +274,7 @@ TEST(UpgradeProgram, RefusesWhatIsNoDownloadedFile) {
          "/zz.txt.uTMP has other names (hard links)"},
         {"a download that is a folder",
          [](TUpgradeFolder& f, const fs::path&) { fs::create_directory(f.Dir / "zz.uTMP"); },
-         "/zz.uTMP is not a regular file; nothing was changed"},
+         "/zz.uTMP is a folder; nothing was changed"},
         {"a place taken by a folder",
          [](TUpgradeFolder& f, const fs::path&) {
              fs::create_directories(f.Dir / "notes" / "inside");
@@ -662,7 +662,7 @@ TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
         {f.Program, "+/afterupgrade1", "a.dat"},
         {f.Program, "+/afterupgrade1", "../a.dat.uTMP"},
         {f.Program, "+/afterupgrade1", ".uTMP"},
-        {f.Program, "+/afterupgrade0", "a.dat.uTMP"},
+        {f.Program, "+/afterupgrade0", "a.dat.uTMP", "../b.dat.uTMP"},
         {"--finish", f.Program, "a.dat.uTMP"},
     };
     for (const std::vector<std::string>& line : lines) {

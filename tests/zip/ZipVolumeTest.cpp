@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <memory>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -507,6 +509,114 @@ TEST(ZipVolumes, ASpanBuildThatFailsOrIsKilledLeavesTheArchiveThatWasThere) {
     EXPECT_EQ(names(), std::vector<std::string>{"span.zip"});
     std::string out;
     EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
+}
+
+// A span rebuild of an archive that lies on two media needs a third: when
+// the third medium is refused, or the build is killed when it asks for it,
+// both media still hold the old archive as it was, whole; given the third,
+// the new archive is put in place, every medium asked for again, the first
+// one last.
+TEST(ZipVolumes, ASpanRebuildOverSeveralMediaLeavesTheOldArchiveUntilTheNewIsWhole) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    const auto oldFiles = MakeFiles(dir, {3000, 40000, 40000});
+    const auto newFiles = MakeFiles(dir, {3000, 40000, 40000, 40000, 40000});
+    std::vector<std::unique_ptr<cbtest::SmallFileSystem>> media;
+    for (int m = 0; m < 3; ++m) {
+        media.push_back(std::make_unique<cbtest::SmallFileSystem>(512 * 1024));
+        ASSERT_TRUE(media.back()->mounted()) << media.back()->error();
+    }
+    // The second medium has room for 60 KB.
+    media[1]->fill(60 * 1024);
+    const auto insert = [&](int disk) {
+        std::filesystem::remove(root + "drive");
+        std::filesystem::create_directory_symlink(media[static_cast<std::size_t>(disk - 1)]->path(), root + "drive");
+    };
+    const auto volume = [&](int disk) { return media[static_cast<std::size_t>(disk - 1)]->file("span.zip"); };
+    // The first medium takes 50,000 bytes of a build.
+    const auto build = [&](TZipWriter& zip, const std::vector<std::string>& files) {
+        insert(1);
+        struct statvfs st {};
+        EXPECT_EQ(::statvfs(media[0]->path().c_str(), &st), 0);
+        zip.SetZipName(root + "drive/span.zip");
+        zip.SetMultiMode(TMultiMode::mmSpan);
+        zip.MultiZipInfo.SaveOnFirstDisk = std::int64_t(st.f_bavail * st.f_frsize) - 50000;
+        zip.FilesList() = files;
+        return zip.ZipFiles();
+    };
+    // The volumes of the media joined into one archive, listed.
+    const auto joined = [&](int disks) -> std::string {
+        for (int d = 1; d <= disks; ++d) {
+            if (!GetFileInfo(volume(d)).Exists) return "no volume on medium " + std::to_string(d);
+            char ext[16];
+            std::snprintf(ext, sizeof ext, ".%3.3d", d);
+            std::filesystem::copy_file(volume(d), root + "media" + ext,
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return JoinAndList(root, "media", disks);
+    };
+    {
+        TZipWriter old;
+        std::vector<int> asked;
+        old.OnGetNextDisk = [&](int disk, std::string&) {
+            asked.push_back(disk);
+            insert(disk);
+        };
+        ASSERT_EQ(build(old, oldFiles), 3);
+        ASSERT_EQ(asked, (std::vector<int>{2, 1}));
+    }
+    ASSERT_EQ(joined(2), Md5Lines(oldFiles));
+    const auto read = [&](int disk) {
+        return GetFileInfo(volume(disk)).Exists ? cbtest::readFile(volume(disk)) : "<no volume>";
+    };
+    const std::string before1 = read(1), before2 = read(2);
+    const auto unchanged = [&](const std::string& what) {
+        EXPECT_TRUE(read(1) == before1) << what << ": medium 1 holds " << read(1).size() << " bytes";
+        EXPECT_TRUE(read(2) == before2) << what << ": medium 2 holds " << read(2).size() << " bytes";
+        EXPECT_FALSE(GetFileInfo(volume(3)).Exists) << what;
+        EXPECT_EQ(joined(2), Md5Lines(oldFiles)) << what;
+    };
+
+    // The third medium refused.
+    TZipWriter refused;
+    refused.OnGetNextDisk = [&](int disk, std::string& name) {
+        if (disk == 3)
+            name.clear();
+        else
+            insert(disk);
+    };
+    EXPECT_THROW(build(refused, newFiles), EUserCanceled);
+    unchanged("the third medium refused");
+
+    // Killed when it asks for the third medium.
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        TZipWriter killed;
+        killed.OnGetNextDisk = [&](int disk, std::string&) {
+            if (disk == 3) ::raise(SIGKILL);
+            insert(disk);
+        };
+        try {
+            build(killed, newFiles);
+        } catch (...) {}
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    unchanged("killed");
+
+    // Given the third medium, the new archive replaces the old one.
+    TZipWriter full;
+    std::vector<int> asked;
+    full.OnGetNextDisk = [&](int disk, std::string&) {
+        asked.push_back(disk);
+        insert(disk);
+    };
+    EXPECT_EQ(build(full, newFiles), 5);
+    EXPECT_EQ(asked, (std::vector<int>{2, 3, 2, 1}));
+    EXPECT_EQ(joined(3), Md5Lines(newFiles));
 }
 
 // A build in blocks that fits one block makes that block the archive itself,

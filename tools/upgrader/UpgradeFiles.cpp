@@ -321,6 +321,25 @@ public:
         return true;
     }
 
+    // Whether every file's new content stands at its name and no download
+    // is left: the set is done, and what its kept names hold served only a
+    // taking back.
+    bool WhollyNew(const std::vector<FileState>& states) const {
+        for (size_t i = 0; i < states.size(); ++i)
+            if (!IsNew(i, states[i].target) || states[i].download.Exists()) return false;
+        return true;
+    }
+
+    // The kept names that hold what the set never kept, said for a message;
+    // "" when there is none.
+    std::string KeptChanged(const std::vector<FileState>& states) const {
+        std::string changed;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i].kept.Exists() && states[i].kept != FJournal.files[i].old)
+                changed += ", " + Kept(FJournal.files[i]);
+        return changed.substr(std::min<size_t>(2, changed.size()));
+    }
+
     // Whether no file's download is left.
     bool NoDownloadLeft(const std::vector<FileState>& states) const {
         return std::none_of(states.begin(), states.end(), [](const FileState& s) { return s.download.Exists(); });
@@ -391,11 +410,20 @@ public:
     }
 
     // Ends the journal of a set that stays as it stands; the old files kept
-    // beside it go first.
-    void End() {
-        for (const JournalFile& f : FJournal.files)
-            if (f.HadOld() && Look(Kept(f)).exists && !Unlink(Kept(f))) Fail("Cannot remove " + Kept(f));
+    // beside it go first. A folder at a kept name (put there by hand) stays;
+    // returns those, said for a message.
+    std::string End() {
+        std::string folders;
+        for (const JournalFile& f : FJournal.files) {
+            if (!f.HadOld()) continue;
+            const Entry kept = Look(Kept(f));
+            if (kept.exists && S_ISDIR(kept.mode))
+                folders += ", " + Kept(f);
+            else if (kept.exists && !Unlink(Kept(f)))
+                Fail("Cannot remove " + Kept(f));
+        }
         RemoveJournal();
+        return folders.substr(std::min<size_t>(2, folders.size()));
     }
 
     // After Forward: the set is wholly new; the kept files and the journal
@@ -493,7 +521,7 @@ Way Decide(const FileSet& set, std::vector<FileState>& states) {
     if (!set.LeftAsItStands(states).empty()) return Way::AsItStands;
     const std::string wrong = set.Strange(states);
     if (!wrong.empty()) {
-        if (set.PutInPlace(states)) return Way::AsItStands;
+        if (set.PutInPlace(states) || set.WhollyNew(states)) return Way::AsItStands;
         throw set.NotAsSaid(wrong);
     }
     const std::string missing = set.Missing(states), lost = set.OldLost(states);
@@ -965,26 +993,6 @@ bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds 
     }
 }
 
-std::vector<std::string> DownloadedFiles(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (!EndsWith(name, kDownloadSuffix)) continue;
-        const fs::file_status status = entry.symlink_status(ec);
-        if (ec) break;
-        if (fs::is_symlink(status))
-            throw EUpgradeError(entry.path().string() +
-                                " is a symbolic link, not a downloaded file; nothing was changed");
-        if (!fs::is_regular_file(status))
-            throw EUpgradeError(entry.path().string() + " is not a regular file; nothing was changed");
-        names.push_back(name);
-    }
-    if (ec) throw EUpgradeError("Cannot list the folder " + folder + ": " + ec.message());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 FinishResult FinishInterrupted(const std::string& folder, const std::string& executableName) {
     FinishResult result;
     ::unlink((JournalPath(folder) + ".new").c_str());  // a journal that was never finished: nothing had changed
@@ -1015,6 +1023,7 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     case Way::Back: {
         const std::string missing = set.Missing(states);
         result.rolledBack = true;
+        for (const JournalFile& f : set.GetJournal().files) result.takenBack.push_back(f.name + kDownloadSuffix);
         result.note = "An upgrade that was stopped half way was taken back" +
                       (missing.empty() ? std::string() : " (" + missing + ")");
         const std::string notBack = TakeBack(set, changed);
@@ -1023,7 +1032,12 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
         break;
     }
     case Way::AsItStands:
-        if (!set.LeftAsItStands(states).empty())
+        if (set.WhollyNew(states) && !set.KeptChanged(states).empty())
+            result.note = "An upgrade that was stopped after its new files were put in place was finished with "
+                          "its new files as they stand (" +
+                          set.KeptChanged(states) +
+                          " had been changed since; an old file kept beside a new one only serves a taking back)";
+        else if (!set.LeftAsItStands(states).empty())
             result.note = "An upgrade that was stopped half way was ended with its files as they stand, since "
                           "nothing of it was left to finish or to take back: " +
                           set.NotNew(states) + "; every file was left as it is";
@@ -1032,7 +1046,8 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
                           "files as they stand, since they were changed since: " +
                           set.NotNew(states) + "; every file was left as it is, and the old files kept beside them (*" +
                           kKeptSuffix + ") were removed";
-        set.End();
+        if (const std::string folders = set.End(); !folders.empty())
+            result.note += "; " + folders + " (a folder) was left as it is: remove it before the next upgrade";
         break;
     }
     result.executableChanged = std::find(changed.begin(), changed.end(), executableName) != changed.end();
@@ -1054,9 +1069,40 @@ StoppedSet InspectStopped(const std::string& folder) {
     return stopped;
 }
 
-std::string PutFilesInPlace(const std::string& folder, const std::string& executableName) {
+std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
+                            const std::vector<std::string>& named) {
     const FinishResult earlier = FinishInterrupted(folder, executableName);
-    const std::vector<std::string> names = DownloadedFiles(folder);
+    // A stopped set taken back is an upgrade that was handed over too: its
+    // downloads go in place with the listed ones, as before it stopped.
+    std::vector<std::string> listed = named;
+    for (const std::string& name : earlier.takenBack)
+        if (Look(folder + "/" + name).exists && std::find(listed.begin(), listed.end(), name) == listed.end())
+            listed.push_back(name);
+    for (const std::string& name : listed)
+        if (name.size() <= kDownloadSuffix.size() || !EndsWith(name, kDownloadSuffix) ||
+            name.find('/') != std::string::npos)
+            throw EUpgradeError("\"" + name + "\" is no download (*" + kDownloadSuffix + ") in " + folder);
+    // Only the listed downloads are put in place; those an earlier upgrade
+    // left (kept after a failure, or taken back) go.
+    std::vector<std::string> names, gone;
+    std::vector<std::string> present;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (EndsWith(name, kDownloadSuffix)) present.push_back(name);
+    }
+    if (ec) throw EUpgradeError("Cannot list the folder " + folder + ": " + ec.message());
+    for (const std::string& name : listed)
+        (std::find(present.begin(), present.end(), name) != present.end() ? names : gone).push_back(name);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (!names.empty() && !gone.empty())
+        throw EUpgradeError("The download " + folder + "/" + gone.front() +
+                            " is gone (it was removed after it was downloaded), so nothing was installed");
+    for (const std::string& name : present) {
+        const std::string path = folder + "/" + name;
+        if (std::find(listed.begin(), listed.end(), name) == listed.end() && S_ISREG(Look(path).mode)) Unlink(path);
+    }
     if (names.empty()) {
         if (earlier.found) return earlier.note;  // the set a stopped run left was all there was
         throw EUpgradeError("There are no downloaded files (*" + kDownloadSuffix + ") in " + folder);

@@ -38,18 +38,19 @@ private:
 // after the timeout.
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout);
 
-// The downloaded files in the folder, NAME.uTMP, by name: anything of that
-// name but a regular file (a symbolic link, a folder) is refused, naming it.
-std::vector<std::string> DownloadedFiles(const std::string& folder);
-
 struct FinishResult {
-    bool found = false;              // a journal was there
-    bool rolledBack = false;         // the set went back (a download was gone, or it was going back)
-    bool executableChanged = false;  // the file at the executable's name changed
-    std::string note;                // what was done, when it was not what was meant
+    bool found = false;                  // a journal was there
+    bool rolledBack = false;             // the set went back (a download was gone, or it was going back)
+    bool executableChanged = false;      // the file at the executable's name changed
+    std::vector<std::string> takenBack;  // the downloads (NAME.uTMP) a set taken back left
+    std::string note;                    // what was done, when it was not what was meant
 };
 
-// Puts every NAME.uTMP of the folder in place of NAME, all or none. Only
+// Puts the listed downloads (NAME.uTMP in the folder) in place of NAME, all
+// or none; a listed download that is gone while others are there installs
+// nothing. The downloads of a stopped set it takes back first go in place
+// with them; other downloads in the folder, which an earlier upgrade left,
+// are removed and never put in place. Only
 // regular files are taken (a link is refused naming it, and nothing it
 // points at is touched); what stands at NAME may be a file or a symbolic
 // link, and is kept (hard-linked as NAME.uOLD) until all are in place, so a
@@ -60,7 +61,8 @@ struct FinishResult {
 // takes the old regular file's mode; the executable's name gets an
 // executable mode when it had none. Returns what became of a stopped set
 // when that was not what it meant to do (FinishResult::note), else "".
-std::string PutFilesInPlace(const std::string& folder, const std::string& executableName);
+std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
+                            const std::vector<std::string>& listed);
 
 // Finishes the set of a journal in the folder, if any: forward when every
 // download is still there or in place, else back. Files are known by their

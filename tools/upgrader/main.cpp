@@ -1,10 +1,11 @@
-// cubebrowser-upgrader PROGRAM +PARAMS0
+// cubebrowser-upgrader PROGRAM +PARAMS0 NAME.uTMP...
 // cubebrowser-upgrader PROGRAM +PARAMS1 SETUP.uTMP
 // cubebrowser-upgrader --finish PROGRAM
 //
 // Started by the program after it downloaded an upgrade, as the program
-// closes: waits for PROGRAM to end, then for n = 0 puts every downloaded
-// NAME.uTMP beside it in place of NAME (all or none), for n = 1 runs the
+// closes: waits for PROGRAM to end, then for n = 0 puts the downloads it
+// names (NAME.uTMP beside PROGRAM) in place of NAME (all or none; other
+// downloads an earlier upgrade left are removed), for n = 1 runs the
 // download the program names (SETUP.uTMP beside it) as the setup, whatever
 // else lies there, and starts PROGRAM again with PARAMS
 // ("/afterupgrade"; a single blank means none). A PROGRAM still running
@@ -45,9 +46,9 @@ constexpr auto kWaitForProgram = std::chrono::seconds(60);
 
 int Usage(const char* why) {
     std::fprintf(stderr,
-                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn [SETUP.uTMP] (n: 0 self "
-                 "upgrade; 1 external setup, run from its download SETUP.uTMP)\n       cubebrowser-upgrader --finish "
-                 "PROGRAM\n",
+                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn NAME.uTMP... (n: 0 self "
+                 "upgrade, putting the downloads NAME.uTMP in place; 1 external setup, run from its one download)\n"
+                 "       cubebrowser-upgrader --finish PROGRAM\n",
                  why);
     return 2;
 }
@@ -94,7 +95,7 @@ int Finish(const std::string& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) return Usage("expected two arguments, or three for a setup");
+    if (argc < 3) return Usage("expected PROGRAM, +PARAMSn and the downloads");
     InstallTestSteps();
     if (std::string(argv[1]) == "--finish") {
         if (argc != 3) return Usage("expected two arguments");
@@ -108,11 +109,15 @@ int main(int argc, char** argv) {
         return Usage("the second argument must be \"+\", the restart parameters and the method digit 0 or 1");
     const std::string params = tail.substr(1, tail.size() - 2);
     const bool setup = tail.back() == '1';
-    if (setup != (argc == 4))
-        return Usage(setup ? "a setup (method 1) is named by its download" : "expected two arguments");
-    const std::string setupName = setup ? argv[3] : "";
-    if (setup && !IsDownloadName(setupName))
-        return Usage("the setup must be the name of a download (NAME.uTMP) beside PROGRAM");
+    if (setup && argc != 4) return Usage("a setup (method 1) is named by its download");
+    const std::vector<std::string> listed(argv + 3, argv + argc);
+    for (const std::string& name : listed)
+        if (setup ? !IsDownloadName(name)
+                  : name.size() <= 5 || name.compare(name.size() - 5, 5, ".uTMP") != 0 ||
+                        name.find('/') != std::string::npos)
+            return Usage(setup ? "the setup must be the name of a download (NAME.uTMP) beside PROGRAM"
+                               : "each file to put in place is named by its download (NAME.uTMP) beside PROGRAM");
+    const std::string setupName = setup ? listed.front() : "";
     std::vector<std::string> restartArgs;
     if (!params.empty() && params != " ") restartArgs.push_back(params);
     const std::filesystem::path path(program);
@@ -132,7 +137,7 @@ int main(int argc, char** argv) {
             const int code = RunSetup(folder, setupName);
             if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
         } else {
-            const std::string note = PutFilesInPlace(folder, path.filename().string());
+            const std::string note = PutFilesInPlace(folder, path.filename().string(), listed);
             if (!note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", note.c_str());
         }
     } catch (const std::exception& e) {
