@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -330,9 +331,10 @@ TEST(HandlerLifetimePaths, AutoScrollHandlersThatFreeOrEmptyTheGridEndTheScrolli
          [](TExtStringGrid& g, TAct act) { g.OnSelectCell = [act](QObject*, int, int, bool&) { act(); }; }},
         {"top left changed", [](TExtStringGrid& g, TAct act) { g.OnTopLeftChanged = [act](QObject*) { act(); }; }},
     };
-    // The events go to the grid itself: a move below a window only reaches
-    // it through the window system's grab, which what ran before in the
-    // process may have left elsewhere.
+    QWidget other;  // takes the release once the grid is gone
+    other.resize(50, 50);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     for (const bool free : {false, true})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (free ? ", frees" : ", empties"));
@@ -347,13 +349,17 @@ TEST(HandlerLifetimePaths, AutoScrollHandlersThatFreeOrEmptyTheGridEndTheScrolli
                     });
                 },
                 120));
+            QWindow* window = g->windowHandle();
+            ASSERT_NE(window, nullptr);
             const QPoint start = Centre(*g, 1, 1);
-            const QPoint below(start.x(), g->height() + 30);
-            Mouse(g, QEvent::MouseButtonPress, Qt::LeftButton, start);
+            QTest::mousePress(window, Qt::LeftButton, {}, start);
             armed = true;
-            Mouse(g, QEvent::MouseMove, Qt::LeftButton, below);
+            QTest::mouseMove(window, QPoint(start.x(), g->height() + 30));
             for (int i = 0; i < 40 && g && calls == 0; ++i) QTest::qWait(20);
-            Mouse(g, QEvent::MouseButtonRelease, Qt::LeftButton, below);
+            if (g)
+                QTest::mouseRelease(g->windowHandle(), Qt::LeftButton, {}, QPoint(start.x(), g->height() + 30));
+            else
+                QTest::mouseRelease(other.windowHandle(), Qt::LeftButton, {}, QPoint(5, 5));
             QTest::qWait(100);
             ExpectLeft(g, free, calls);
             delete g.data();

@@ -4,6 +4,8 @@
 // characters, Home, End and select-all.
 #include "grid/ExtStringGrid.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -34,6 +36,13 @@ protected:
     QPoint At(int col, int row) const {
         const TRect r = Grid.CellRect(col, row);
         return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    }
+
+    // A move delivered at once (the cursor itself stays).
+    void Move(QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(Grid.mapToGlobal(at)), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&Grid, &e);
     }
 
     void RecordClicks() {
@@ -123,11 +132,11 @@ TEST_F(KeyAndClickRules, TheResizeHandleDragFiresTheMouseEvents) {
         Log.clear();
         const TRect r = Grid.GetPlainCellRect(1, 2);
         const QPoint handle(r.Right - 2, r.Bottom - 2);
-        QTest::mouseMove(&Grid, handle);
+        Move(handle, Qt::NoButton);
         ASSERT_EQ(Grid.MouseZone(), 5);
         QTest::mousePress(&Grid, Qt::LeftButton, {}, handle);
         EXPECT_EQ(Grid.Selection(), (TGridRect{1, 1, 1, 2})) << "the press keeps the selection";
-        QTest::mouseMove(&Grid, At(1, 5));
+        Move(At(1, 5), Qt::LeftButton);
         QTest::mouseRelease(&Grid, Qt::LeftButton, {}, At(1, 5));
         const Events want = editing ? Events{"MouseUp"} : Events{"MouseDown", "Click", "MouseUp"};
         EXPECT_EQ(Log, want);
