@@ -299,6 +299,8 @@ public:
 protected:
     // Hooks descendants override.
     virtual bool DrawAsFixed(int col, int row);
+    // The last column a whole row selected with goRowSelect takes.
+    virtual int RowSelectLastCol() const { return ColCount() - 1; }
     virtual int GetRowIndent(int row);
     virtual bool SkipFirstColumnLine();
     virtual void DrawCellContent(TCanvas& canvas, int col, int row, TRect rect, TGridDrawState state);

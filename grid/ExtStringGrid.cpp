@@ -296,11 +296,15 @@ void TExtStringGrid::LayoutFloatingFooter() {
 void TExtStringGrid::TopLeftChanged() {
     TBaseGrid::TopLeftChanged();
     RepaintFooterPanel();
+    const QPointer<TExtStringGrid> alive(this);
     if (TGridEditing* edit = EditingOf(*this)) edit->Scrolled();
+    if (alive) FD->Mouse.InlineScrolled();
 }
 
 void TExtStringGrid::BeforeStorageChange() {
+    const QPointer<TExtStringGrid> alive(this);
     if (TGridEditing* edit = EditingOf(*this)) edit->BeforeStorageChange();
+    if (alive) FD->Mouse.InlineStorageChanging();
 }
 
 bool TExtStringGrid::SelectCell(int col, int row) {
@@ -748,6 +752,11 @@ void TExtStringGrid::GetCheckFalse(int col, int row, std::string& text) {
 
 bool TExtStringGrid::HasColumnFilterButton(int) {
     return false;
+}
+
+// A whole row ends before the fixed right columns.
+int TExtStringGrid::RowSelectLastCol() const {
+    return ColCount() - FD->FFixedRightCols - 1;
 }
 
 bool TExtStringGrid::DrawAsFixed(int col, int row) {

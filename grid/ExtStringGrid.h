@@ -539,6 +539,8 @@ public:
     // editable cell ahead the current cell stays.
     void AdvanceCell(int col, int row, bool force, bool showEditor, bool forward);
     void ShowCellEditor();
+    // The in-place edit of plain cells; nullptr until the first edit made it.
+    QPlainTextEdit* GetInplaceEdit() const;
     // Ends a shown editor committing its value (false: refused).
     bool HideControlEditor();
     void DoEditingDone();
@@ -764,6 +766,7 @@ public:
 
 protected:
     bool DrawAsFixed(int col, int row) override;
+    int RowSelectLastCol() const override;
     int GetRowIndent(int row) override;
     bool SkipFirstColumnLine() override;
     void SizeChanged(int oldColCount, int oldRowCount) override;

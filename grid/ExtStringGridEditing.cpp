@@ -57,6 +57,11 @@ void TExtStringGrid::ShowCellEditor() {
     if (TGridEditing* part = EditingOf(*this)) part->ShowEditor();
 }
 
+QPlainTextEdit* TExtStringGrid::GetInplaceEdit() const {
+    const TGridEditing* part = EditingOf(*this);
+    return part ? part->InplaceEditControl() : nullptr;
+}
+
 bool TExtStringGrid::HideControlEditor() {
     TGridEditing* part = EditingOf(*this);
     return part ? part->CommitEditor() : true;

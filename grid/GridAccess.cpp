@@ -16,6 +16,13 @@ void TGridAccess::ReportEditError(TExtStringGrid& grid, const std::exception& er
     grid.ReportError(error);
 }
 
+void TGridAccess::ToolkitPressKeepingSelection(TExtStringGrid& grid, QMouseEvent& event) {
+    const TGridRect s = grid.Selection();
+    grid.BaseMousePress(&event);
+    grid.SetGridState(gsNormal);
+    grid.SetSelection(s);
+}
+
 int& TGridAccess::SortTrackedRow(TExtStringGrid& grid) {
     return grid.FD->SortTrackedRow;
 }

@@ -9,6 +9,8 @@
 
 #include <exception>
 
+class QMouseEvent;
+
 namespace cb::grid {
 
 class TExtStringGrid;
@@ -22,6 +24,10 @@ public:
     // Reports an error raised while an editor ended, as the grid reports a
     // part's errors (none escapes an event).
     static void ReportEditError(TExtStringGrid& grid, const std::exception& error);
+    // The toolkit's handling of a left press (OnMouseDown; it may free the
+    // grid), the selection and the grid's state put back after it (the
+    // selection's resize handle).
+    static void ToolkitPressKeepingSelection(TExtStringGrid& grid, QMouseEvent& event);
     // The row a sort follows: set before the rows move, read after; the
     // grid's row exchanges move it with its row.
     static int& SortTrackedRow(TExtStringGrid& grid);

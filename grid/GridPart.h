@@ -35,6 +35,7 @@ class QDropEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QPlainTextEdit;
 
 namespace cb::grid {
 
@@ -62,6 +63,9 @@ public:
     virtual bool MousePress(QMouseEvent&) { return false; }
     virtual bool MouseMove(QMouseEvent&) { return false; }
     virtual bool MouseRelease(QMouseEvent&) { return false; }
+    // A left release no part took, after the grid's own handling of it
+    // (every part hears it).
+    virtual void MouseReleased(QMouseEvent&) {}
     virtual bool MouseDoubleClick(QMouseEvent&) { return false; }
     // A drag over the grid (the enter and each move): true when the part
     // accepted or ignored the event itself.
@@ -82,6 +86,8 @@ public:
     // An editor is shown for the current cell.
     virtual bool Editing() const = 0;
     virtual TEditorType EditorKind() const = 0;
+    // The in-place edit of plain cells (nullptr until an edit made it).
+    virtual QPlainTextEdit* InplaceEditControl() const = 0;
     // Starts an edit of the current cell; false when it may not be edited.
     virtual bool ShowEditor(const QString& pending = {}) = 0;
     // Ends the edit committing the editor's value; false when refused.

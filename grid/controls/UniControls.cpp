@@ -13,7 +13,9 @@ void TComboBoxStrings::Check(int index) const {
 
 std::u16string TComboBoxStrings::Get(int index) const {
     Check(index);
-    return FCombo.itemText(index).toStdU16String();
+    std::u16string text = FCombo.itemText(index).toStdU16String();
+    if (const size_t nul = text.find(u'\0'); nul != std::u16string::npos) text.resize(nul);
+    return text;
 }
 
 int TComboBoxStrings::GetCount() const {
@@ -33,8 +35,7 @@ void TComboBoxStrings::Delete(int index) {
 }
 
 void TComboBoxStrings::Insert(int index, const std::u16string& text) {
-    if (index < 0 || index > FCombo.count())
-        throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index > FCombo.count()) throw EOutOfResources("Unable to insert a line");
     FCombo.insertItem(index, QString::fromStdU16String(text));
 }
 

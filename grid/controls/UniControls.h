@@ -5,6 +5,7 @@
 // string, the combo's items as a TWideStrings kept in the combo itself).
 #include "grid/controls/FlatCombo.h"
 #include "grid/util/WideStrings.h"
+#include "platform/rtl/Exception.h"
 
 #include <QLineEdit>
 
@@ -12,8 +13,16 @@
 
 namespace cb::grid {
 
-// The items of a combo box, kept in the combo. Clear keeps the combo's
-// edit text; an update holds the combo's repaints back.
+// A line the combo's list does not take.
+class EOutOfResources : public cb::rtl::Exception {
+public:
+    using cb::rtl::Exception::Exception;
+};
+
+// The items of a combo box, kept in the combo. An item reads up to its
+// first U+0000. Clear keeps the combo's edit text; an update holds the
+// combo's repaints back; an insert the list refuses (beyond its end)
+// raises EOutOfResources "Unable to insert a line".
 class TComboBoxStrings : public TWideStrings {
 public:
     explicit TComboBoxStrings(QComboBox& combo) : FCombo(combo) {}

@@ -14,9 +14,10 @@ inline constexpr std::size_t kMaxCsvFileBytes = std::size_t(1) << 30;
 inline constexpr long long kMaxCsvRows = 50'000'000;
 inline constexpr int kMaxCsvCols = 16384;
 
-// Replace: the grid's cells are emptied and the records fill it from cell
-// (0, 0), fixed cells included; the row count becomes the records plus the
-// fixed footer rows. Append: the records go below the last normal row,
+// Replace: the records are written over the grid's cells from cell (0, 0),
+// fixed cells included (the cells are not emptied: those right of a
+// record's fields keep their text); the row count becomes the records plus
+// the fixed footer rows. Append: the records go below the last normal row,
 // above the fixed footer rows, and earlier cells stay. With the grid's
 // OemConvert the file is read in the OEM code page (437); a file that
 // begins with a UTF-16 byte order mark is read as UTF-16 text. progress

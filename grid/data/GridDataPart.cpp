@@ -10,6 +10,8 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include <utility>
+
 namespace cb::grid {
 
 TGridDataPart::TGridDataPart(TExtStringGrid& grid) : FGrid(grid), FClipboard(grid) {
@@ -128,6 +130,11 @@ bool TGridDataPart::MousePress(QMouseEvent& event) {
     FClipboard.CopySelection();
     const TGridRect s = g.Selection();
     FFillFrom = {s.Left, s.Top};
+    FFillOnReleased = false;
+    FSortOnReleased = -1;
+    // Without editing the grid sees the press (OnMouseDown), the selection
+    // staying as it was.
+    if (!(g.Options() & goEditing)) TGridAccess::ToolkitPressKeepingSelection(g, event);
     FFilling = true;
     return true;
 }
@@ -142,15 +149,14 @@ bool TGridDataPart::MouseMove(QMouseEvent& event) {
 
 bool TGridDataPart::MouseRelease(QMouseEvent& event) {
     TExtStringGrid& g = FGrid;
+    FFillOnReleased = false;
+    FSortOnReleased = -1;
     if (FFilling) {
+        // The grid ends the press first (OnClick, OnMouseUp), then the
+        // block is filled (MouseReleased).
         FFilling = false;
-        FClipboard.FillMode = true;
-        QPointer<TExtStringGrid> alive(&g);
-        auto endFill = cb::rtl::OnScopeExit([this, &alive] {
-            if (alive) FClipboard.FillMode = false;
-        });
-        FClipboard.PasteSelection();
-        return true;
+        FFillOnReleased = event.button() == Qt::LeftButton;
+        return false;
     }
     const TGridCoord press = FPress;
     FPress = {-1, -1};
@@ -164,12 +170,30 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
     if (c.X < 0 || c.X != press.X || c.Y != ss.Row() || press.Y != ss.Row() || ss.Row() >= g.FixedRows() || !ss.Show ||
         g.RowCount() <= 2 || (c.X < g.FixedCols() && !ss.FixedCols))
         return false;
+    // The sort follows the grid's own handling of the release.
+    FSortOnReleased = c.X;
+    FSortShift = event.modifiers() & Qt::ShiftModifier;
+    return false;
+}
+
+void TGridDataPart::MouseReleased(QMouseEvent&) {
+    TExtStringGrid& g = FGrid;
+    const bool fill = std::exchange(FFillOnReleased, false);
+    const int sortCol = std::exchange(FSortOnReleased, -1);
+    if (fill) {
+        FClipboard.FillMode = true;
+        QPointer<TExtStringGrid> alive(&g);
+        auto endFill = cb::rtl::OnScopeExit([this, &alive] {
+            if (alive) FClipboard.FillMode = false;
+        });
+        FClipboard.PasteSelection();
+        return;
+    }
+    if (sortCol < 0 || sortCol >= g.ColCount()) return;
+    // A handler that frees the grid ends the release there (Fire).
     bool doSort = true;
-    // A handler that frees the grid ends the release there.
-    QPointer<TExtStringGrid> alive(&g);
-    if (g.OnCanSort) g.OnCanSort(&g, c.X, doSort);
-    if (alive && doSort) ClickSort(c.X, event.modifiers() & Qt::ShiftModifier);
-    return !alive;  // else the grid ends its press as usual
+    g.Fire(g.OnCanSort, &g, sortCol, doSort);
+    if (doSort) ClickSort(sortCol, FSortShift);
 }
 
 std::unique_ptr<TGridPart> MakeGridDataPart(TExtStringGrid& grid) {

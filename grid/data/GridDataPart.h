@@ -26,6 +26,7 @@ public:
     bool MousePress(QMouseEvent& event) override;
     bool MouseMove(QMouseEvent& event) override;
     bool MouseRelease(QMouseEvent& event) override;
+    void MouseReleased(QMouseEvent& event) override;
 
 private:
     TExtStringGrid& FGrid;  // owner
@@ -35,6 +36,11 @@ private:
     // top-left cell.
     bool FFilling = false;
     TGridCoord FFillFrom{-1, -1};
+    // What the release does after the grid's own handling of it (OnClick,
+    // OnMouseUp): fill the dragged block, or sort by a header (-1: none).
+    bool FFillOnReleased = false;
+    int FSortOnReleased = -1;
+    bool FSortShift = false;
 };
 
 }  // namespace cb::grid

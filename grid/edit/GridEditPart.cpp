@@ -122,6 +122,10 @@ std::string TGridEditPart::StoredText(int realCol, int row) const {
     return std::string(FGrid.GetRawCellText(base.X, base.Y));
 }
 
+QPlainTextEdit* TGridEditPart::InplaceEditControl() const {
+    return FInplace;
+}
+
 QWidget* TGridEditPart::EditorWidget() const {
     return FEditor ? FEditor->Widget() : nullptr;
 }
@@ -424,8 +428,17 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
     if (text == QStringLiteral(".") && (mods & Qt::KeypadModifier) && FGrid.ExcelStyleDecimalSeparator)
         text = QString(QChar(cb::rtl::FormatSettings().DecimalSeparator));
     if (text.size() == 1 && text.front().isPrint() && !(mods & (Qt::ControlModifier | Qt::AltModifier)) &&
-        key != Qt::Key_Space)
+        key != Qt::Key_Space) {
+        // Typing into a cell that may be edited switches editing on for
+        // good, as the double click does.
+        if (FGrid.MouseActions.RangeSelectAndEdit && !(FGrid.Options() & goEditing) && FGrid.Col() >= 0 &&
+            FGrid.Row() >= 0) {
+            const TGridCoord base = FGrid.FindBaseCell(FGrid.RealColIndex(FGrid.Col()), FGrid.Row());
+            if (IsCellEditable(base.X, base.Y) && !FGrid.IsCheckOrRadioCell(base.X, base.Y))
+                FGrid.SetOptions(FGrid.Options() | goEditing);
+        }
         return ShowEditor(text);
+    }
     // Backspace starts an edit too, and acts in it.
     if (key == Qt::Key_Backspace && !(mods & (Qt::ControlModifier | Qt::AltModifier)))
         return ShowEditor(QString(QChar('\b')));

@@ -59,6 +59,7 @@ public:
     QWidget* EditorWidget() const;
     // The in-place edit (made at the first edit that needs it).
     TExtInplaceEdit* InplaceEdit() const { return FInplace; }
+    QPlainTextEdit* InplaceEditControl() const override;
     void GiveInplaceLinkValue() override;
     // Starts an edit of the current cell; pending: a typed text delivered
     // to the editor. False when the cell may not be edited.

@@ -59,6 +59,11 @@ struct TGridInputState {
     bool FirstColSizing = false;
     int FirstColSizingX = 0;
     TGridCoord PressedHTMLButton{-1, -1};
+    // Where the mouse is (far away when it is off the grid) and the
+    // mark-up cell with controls under it (base cell; -1, -1: none): its
+    // controls are drawn hot, and pressed while the left button is down.
+    QPoint MousePoint{-100000, -100000};
+    TGridCoord HotControlCell{-1, -1};
     // The anchor under the mouse.
     std::string HoverAnchor;
     TGridCoord HoverAnchorCell{-1, -1};
@@ -79,10 +84,15 @@ struct TGridInputState {
     QPointer<TPopupButton> MoveCaption;
     std::array<QPointer<TArrowWindow>, 4> Arrows;
 
-    // In-cell controls being edited.
+    // In-cell controls being edited: the cell (its base cell), the control,
+    // the cell's stored text and the control's value when the edit began,
+    // and the edit's place relative to the cell's top-left corner.
     TGridCoord InlineCell{-1, -1};
     std::string InlineID;
     std::string InlineType;
+    std::string InlineCellText;
+    std::string InlineStartValue;
+    QPoint InlineOffset;
     QPointer<QLineEdit> InlineEdit;
     QPointer<QComboBox> InlineCombo;
 

@@ -81,9 +81,8 @@ void TExtStringGrid::keyPressEvent(QKeyEvent* event) {
             }
         }
 
-        // Home and End by the grid's own rule.
-        if ((key == Qt::Key_Home || key == Qt::Key_End) && !ctrl && RowCount() > FixedRows() &&
-            ColCount() > FixedCols()) {
+        // Home and End by the grid's own rule, with Ctrl too.
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && RowCount() > FixedRows() && ColCount() > FixedCols()) {
             const bool home = key == Qt::Key_Home;
             if (Navigation.HomeEndKey == heFirstLastRow) {
                 int row = FixedRows();
@@ -93,7 +92,9 @@ void TExtStringGrid::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             if (rowSelect) {
-                FocusCell(home ? FixedCols() : ColCount() - 1, Row(), true);
+                // The last column the cursor may take: fixed right columns are not.
+                const int last = std::max(ColCount() - FixedRightCols() - 1, FixedCols());
+                FocusCell(home ? FixedCols() : last, Row(), true);
                 SnapToBaseCell();
                 SetLeftCol(home ? FixedCols() : std::max(ColCount() - VisibleColCount(), FixedCols()));
                 return;
@@ -163,10 +164,14 @@ void TExtStringGrid::keyPressEvent(QKeyEvent* event) {
         // Delete a row.
         if (key == Qt::Key_Delete && !alt && Navigation.AllowDeleteRow &&
             RowCount() - FixedRows() - FixedFooters() > 0) {
+            const int row = Row();
+            const int rows = RowCount();
             bool can = true;
-            Fire(OnCanDeleteRow, this, Row(), can);
-            if (can) {
-                DeleteRowOnKey(Row());
+            Fire(OnCanDeleteRow, this, row, can);
+            // The answer is about that row where it was: a handler that
+            // moved the cursor or added or removed rows ends the key.
+            if (can && Row() == row && RowCount() == rows && row >= FixedRows() && row < RowCount() - FixedFooters()) {
+                DeleteRowOnKey(row);
                 RecalcFooter();
                 RepaintFooterPanel();
             }
@@ -281,6 +286,8 @@ int TExtStringGrid::FindRowByPrefix(const std::string& prefix) const {
 
 void TExtStringGrid::KeyPress(const QString& text) {
     if (text.isEmpty() || (Options() & goEditing) || !Navigation.AutoGotoWhenSorted) return;
+    // A check box or radio cell takes no typed character.
+    if (Col() >= 0 && Row() >= 0 && IsCheckOrRadioCell(RealColIndex(Col()), Row())) return;
     const QChar ch = text.front();
     std::string& lookup = FD->Input.LookupText;
     if (ch == QChar('\b')) {

@@ -161,6 +161,7 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
     const int y = int(event->position().y());
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     in.MouseDown = true;
+    TrackControlHover(x, y);
     FGrid.NoteLeftPress(QPoint(x, y));
     if (FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::MouseFocusReason);
     UpdateMouseZone(x, y, false);
@@ -321,6 +322,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 in.InlineEdit->show();
                 in.InlineEdit->raise();
                 in.InlineEdit->setFocus();
+                RememberInlineStart(col, row, value);
             } else if (type == "COMBO") {
                 std::vector<std::string> values;
                 bool edit = true;
@@ -349,6 +351,7 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
                 combo->show();
                 combo->raise();
                 combo->setFocus();
+                RememberInlineStart(col, row, value);
                 combo->showPopup();
             }
             return true;
@@ -373,6 +376,65 @@ bool TGridMouse::FollowLinkOrControl(int col, int row, int x, int y) {
     return true;
 }
 
+void TGridMouse::RememberInlineStart(int col, int row, const std::string& value) {
+    TGridInputState& in = Input();
+    in.InlineCellText = StoredText(col, row);
+    in.InlineStartValue = value;
+    const TRect cell = FGrid.GetMergedCellRect(col, row);
+    if (const QWidget* w = InlineWidget()) in.InlineOffset = w->pos() - QPoint(cell.Left, cell.Top);
+}
+
+QWidget* TGridMouse::InlineWidget() const {
+    const TGridInputState& in = Input();
+    if (in.InlineType == "EDIT") return in.InlineEdit;
+    if (in.InlineType == "COMBO") return in.InlineCombo;
+    return nullptr;
+}
+
+std::string TGridMouse::InlineValue() const {
+    const TGridInputState& in = Input();
+    if (in.InlineType == "EDIT" && in.InlineEdit) return in.InlineEdit->text().toStdString();
+    if (in.InlineType == "COMBO" && in.InlineCombo) return in.InlineCombo->currentText().toStdString();
+    return {};
+}
+
+void TGridMouse::CloseInlineControl(bool write) {
+    TGridInputState& in = Input();
+    if (in.InlineType.empty()) return;
+    if (write && InlineValue() != in.InlineStartValue) {
+        CommitInlineControl();
+        return;
+    }
+    QWidget* w = InlineWidget();
+    const bool focused = w && w->hasFocus();
+    in.InlineType.clear();
+    if (w) w->hide();
+    if (focused && FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::OtherFocusReason);
+}
+
+void TGridMouse::InlineStorageChanging() {
+    CloseInlineControl(true);
+}
+
+void TGridMouse::InlineScrolled() {
+    TGridInputState& in = Input();
+    QWidget* w = InlineWidget();
+    if (!w) return;
+    const TGridCoord c = in.InlineCell;
+    if (c.X < 0 || c.Y < 0 || c.X >= FGrid.ColCount() || c.Y >= FGrid.RowCount()) return CloseInlineControl(false);
+    // In view: the control keeps its place in the cell. A cell scrolled
+    // under the fixed cells or out of the grid ends the edit.
+    const TRect cell = FGrid.GetMergedCellRect(c.X, c.Y);
+    const TRect area = FGrid.CellArea();
+    const int left = c.X >= FGrid.FixedCols() ? FGrid.FixedWidth() : 0;
+    const int top = c.Y >= FGrid.FixedRows() ? FGrid.FixedHeight() : 0;
+    const QRect at(QPoint(cell.Left, cell.Top) + in.InlineOffset, w->size());
+    if (cell.Right <= cell.Left || at.left() < left || at.top() < top || at.right() >= area.Right ||
+        at.bottom() >= area.Bottom)
+        return CloseInlineControl(true);
+    if (w->pos() != at.topLeft()) w->move(at.topLeft());
+}
+
 void TGridMouse::CommitInlineControl() {
     TGridInputState& in = Input();
     if (in.InlineType.empty()) return;
@@ -392,9 +454,34 @@ void TGridMouse::CommitInlineControl() {
     }
     if (cell.X < 0 || cell.Y < 0 || cell.X >= FGrid.ColCount() || cell.Y >= FGrid.RowCount()) return;
     std::string text = StoredText(cell.X, cell.Y);
+    // A cell written meanwhile holds another record (or another version
+    // of it): the value is not the cell's to take.
+    if (text != in.InlineCellText) {
+        if (FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (SetHTMLControlValue(text, id, value)) FGrid.SetCellText(cell.X, cell.Y, text);
     FGrid.Fire(FGrid.OnControlEditDone, &FGrid, cell.Y, cell.X, id, type, value);
     if (FGrid.focusPolicy() != Qt::NoFocus) FGrid.setFocus(Qt::OtherFocusReason);
+}
+
+void TGridMouse::TrackControlHover(int x, int y) {
+    TGridInputState& in = Input();
+    in.MousePoint = QPoint(x, y);
+    TGridCoord hot{-1, -1};
+    const TGridCoord c = FGrid.MouseCoord(x, y);
+    if (c.X >= 0 && c.Y >= 0 && c.X < FGrid.ColCount() && c.Y < FGrid.RowCount() && FGrid.EnableHTML) {
+        const TGridCoord base = FGrid.FindBaseCell(c.X, c.Y);
+        const std::string text = FGrid.GetCellText(FGrid.RealColIndex(base.X), base.Y);
+        if ((text.find("<C") != std::string::npos || text.find("<c") != std::string::npos) &&
+            FGrid.TextKindOf(text) == ctkHTML)
+            hot = base;
+    }
+    const TGridCoord old = in.HotControlCell;
+    in.HotControlCell = hot;
+    if (old.X >= 0 && (old.X != hot.X || old.Y != hot.Y) && old.X < FGrid.ColCount() && old.Y < FGrid.RowCount())
+        FGrid.InvalidateCellArea(old.X, old.Y);
+    if (hot.X >= 0) FGrid.InvalidateCellArea(hot.X, hot.Y);
 }
 
 // The text a cell stores (its base cell's), without the display hook.
@@ -430,6 +517,12 @@ void TGridMouse::Release(QMouseEvent* event) {
     if (FGrid.OfferToParts([event](TGridPart& part) { return part.MouseRelease(*event); })) return;
     if (event->button() == Qt::LeftButton) {
         LeftButtonUp(event);
+        // What the parts do after the release (a fill, a sort) follows
+        // OnClick and OnMouseUp.
+        FGrid.OfferToParts([event](TGridPart& part) {
+            part.MouseReleased(*event);
+            return false;
+        });
         return;
     }
     // The right button does not end an enhanced move.
@@ -448,6 +541,7 @@ void TGridMouse::LeftButtonUp(QMouseEvent* event) {
     if (disjunctDrag) FGrid.InvalidateGrid();
     in.MouseZone = 0;
     in.MouseDown = false;
+    TrackControlHover(x, y);
     in.HeaderAnchor = -1;
     if (FGrid.FD->Graphics.ReleaseCellButton(event)) return;
     if (in.PressedHTMLButton.X >= 0) {
@@ -620,6 +714,7 @@ void TGridMouse::Move(QMouseEvent* event) {
     const int y = int(event->position().y());
     const bool left = event->buttons() & Qt::LeftButton;
     if (in.Panning) return;
+    TrackControlHover(x, y);
     if (FGrid.OfferToParts([event](TGridPart& part) { return part.MouseMove(*event); })) return;
 
     // Whole rows or columns dragged along the headers.
@@ -872,6 +967,7 @@ void TGridMouse::UpdateLinkCursor(int col, int row, int x, int y) {
 }
 
 void TGridMouse::Leave(QEvent* event) {
+    TrackControlHover(-100000, -100000);
     FGrid.HideCellHint();
     FGrid.TBaseGrid::leaveEvent(event);
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 class QCursor;
+class QWidget;
 class QEvent;
 class QMouseEvent;
 
@@ -58,6 +59,12 @@ public:
     void ApplyGridCursor(int code);
     bool HitTestHTMLCell(int col, int row, int x, int y, THTMLRenderResult& result);
     void CommitInlineControl();
+    // The rows or their order are about to change: an edited in-cell
+    // control writes a changed value into its record now and closes.
+    void InlineStorageChanging();
+    // The grid scrolled: the control follows its cell, or commits and
+    // closes when the cell left the view.
+    void InlineScrolled();
     // Whether a left release at x, y may sort by its header: not after a
     // double click that fitted a column, nor when the press sized a column
     // or row or moved one, nor on a column's sizing edge or over its filter
@@ -77,8 +84,18 @@ private:
     void LeftReleaseSelects(int x, int y);
     void UpdateMouseZone(int x, int y, bool askSizing);
     void UpdateLinkCursor(int col, int row, int x, int y);
+    // The mouse is at x, y (far away: off the grid): the mark-up cell with
+    // controls it left and the one it is over are repainted.
+    void TrackControlHover(int x, int y);
     bool FollowLinkOrControl(int col, int row, int x, int y);
     std::string StoredText(int col, int row) const;
+    // The open in-cell control's widget (nullptr: none) and its value.
+    QWidget* InlineWidget() const;
+    std::string InlineValue() const;
+    // Closes the control, writing its value when it changed (write) or
+    // nothing.
+    void CloseInlineControl(bool write);
+    void RememberInlineStart(int col, int row, const std::string& value);
 
     TExtStringGrid& FGrid;  // owner
 };

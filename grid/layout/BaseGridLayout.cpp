@@ -477,7 +477,8 @@ void TBaseGrid::SetRow(int row) {
 
 TGridRect TBaseGrid::Selection() const {
     if (!(FOptions & goRowSelect)) return FSelection;
-    return {std::min(FFixedCols, ColCount() - 1), FSelection.Top, ColCount() - 1, FSelection.Bottom};
+    const int first = std::min(FFixedCols, ColCount() - 1);
+    return {first, FSelection.Top, std::max(RowSelectLastCol(), first), FSelection.Bottom};
 }
 
 void TBaseGrid::SetSelection(const TGridRect& rect) {

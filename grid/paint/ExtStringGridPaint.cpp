@@ -6,6 +6,7 @@
 #include "grid/markup/RichText.h"
 
 #include "grid/draw/DrawUtils.h"
+#include "grid/input/GridInputState.h"
 #include "grid/util/TextUtils.h"
 
 #include <QImage>
@@ -553,9 +554,20 @@ TRect TExtStringGrid::HTMLCellTextRect(int col, int row, const std::string& text
     return rect;
 }
 
-int TExtStringGrid::DrawHTMLCellText(TCanvas& canvas, int, int, const std::string& text, TRect rect, TAlignment hAlign,
-                                     TVAlignment vAlign, TColor linkColor) {
+int TExtStringGrid::DrawHTMLCellText(TCanvas& canvas, int col, int row, const std::string& text, TRect rect,
+                                     TAlignment hAlign, TVAlignment vAlign, TColor linkColor) {
     THTMLRenderInput in = HTMLPictureInput();
+    // The controls of the cell under the mouse are hot, and pressed while
+    // the left button that pressed this cell is down.
+    const TGridInputState& mouse = FD->Input;
+    const QPoint at = mouse.MousePoint;
+    if (mouse.HotControlCell.Y == row && RealColIndex(mouse.HotControlCell.X) == col && at.x() >= rect.Left &&
+        at.x() < rect.Right && at.y() >= rect.Top && at.y() < rect.Bottom) {
+        in.Point = {at.x(), at.y()};
+        const TGridCoord press = mouse.PressCell;
+        const TGridCoord pressBase = press.X >= 0 && press.Y >= 0 ? FindBaseCell(press.X, press.Y) : TGridCoord{-1, -1};
+        in.MouseDown = mouse.MouseDown && pressBase.X == mouse.HotControlCell.X && pressBase.Y == row;
+    }
     if (hAlign != taLeftJustify || vAlign != vtaTop) {
         const TPoint size = FD->FHTMLMeasure.Measure(canvas, text, rect.Right - rect.Left, FD->FWordWrap, &in);
         const int freeX = rect.Right - rect.Left - size.X - 2;

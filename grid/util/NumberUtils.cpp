@@ -14,6 +14,31 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// The length in bytes of the group mark at i (0: none). Where the locale
+// groups with a narrow, thin or no-break space, or with a right single
+// quotation mark, the settings hold a blank or an apostrophe for it: the
+// text a person types has the mark itself, in UTF-8.
+size_t GroupMarkAt(std::string_view t, size_t i, const TFormatSettings& fs) {
+    if (t[i] == fs.ThousandSeparator) return 1;
+    const std::string_view rest = t.substr(i);
+    if (fs.ThousandSeparator == ' ') {
+        if (rest.starts_with("\xC2\xA0")) return 2;                                          // no-break space
+        if (rest.starts_with("\xE2\x80\xAF") || rest.starts_with("\xE2\x80\x89")) return 3;  // narrow, thin
+    }
+    if (fs.ThousandSeparator == '\'' && rest.starts_with("\xE2\x80\x99")) return 3;
+    return 0;
+}
+
+// An exponent at i ("e", a sign, digits): its length, 0 when none.
+size_t ExponentAt(std::string_view t, size_t i) {
+    if (i >= t.size() || (t[i] != 'e' && t[i] != 'E')) return 0;
+    size_t j = i + 1;
+    if (j < t.size() && (t[j] == '+' || t[j] == '-')) ++j;
+    const size_t digits = j;
+    while (j < t.size() && IsDigit(t[j])) ++j;
+    return j > digits ? j - i : 0;
+}
+
 }  // namespace
 
 int ClampToLimits(int value, int lower, int upper) {
@@ -47,14 +72,24 @@ std::string NormaliseNumberText(std::string_view text, const TFormatSettings& fs
         ++from;
     }
     std::string out;
-    for (char c : std::string_view(t).substr(from)) {
-        if (c == fs.ThousandSeparator) continue;
-        if (c == fs.DecimalSeparator)
+    bool digits = false;
+    for (size_t i = from; i < t.size();) {
+        const char c = t[i];
+        if (const size_t mark = GroupMarkAt(t, i, fs)) {
+            i += mark;
+            continue;
+        }
+        if (c == fs.DecimalSeparator) {
             out += '.';
-        else if (c == '-' || c == '.' || IsDigit(c))
+        } else if (c == '-' || c == '.' || IsDigit(c)) {
             out += c;
-        else
+            digits = digits || IsDigit(c);
+        } else {
+            // A number written with an exponent keeps it ("1.5e+10").
+            if (const size_t e = digits ? ExponentAt(t, i) : 0) out.append(t, i, e);
             break;
+        }
+        ++i;
     }
     if (negative) out.insert(out.begin(), '-');
     return out;
@@ -67,17 +102,23 @@ TNumberTextKind NumberTextKind(std::string_view text, const TFormatSettings& fs)
     int minus = 0;
     int decimals = 0;
     int lastThousand = -1;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        bool digit = IsDigit(c);
+    // Positions count characters: a group mark may take more than a byte.
+    int pos = 0;
+    for (size_t i = 0; i < text.size(); ++pos) {
+        const char c = text[i];
+        if (const size_t mark = GroupMarkAt(text, i, fs)) {
+            isInt = false;
+            if (pos == 0 || (lastThousand >= 0 && pos - lastThousand < 3)) isFloat = false;
+            lastThousand = pos;
+            i += mark;
+            continue;
+        }
+        const bool digit = IsDigit(c);
         if (c == '-') ++minus;
         if (!(c == '-' || digit)) isInt = false;
         if (c == fs.DecimalSeparator) ++decimals;
-        if (!(c == '-' || digit || c == fs.ThousandSeparator || c == fs.DecimalSeparator)) isFloat = false;
-        if (c == fs.ThousandSeparator) {
-            if (i == 0 || (lastThousand >= 0 && int(i) - lastThousand < 3)) isFloat = false;
-            lastThousand = int(i);
-        }
+        if (!(c == '-' || digit || c == fs.DecimalSeparator)) isFloat = false;
+        ++i;
     }
     if (minus > 1 || decimals > 1) return ntkNotANumber;
     if (isInt) return ntkInteger;

@@ -187,6 +187,7 @@ TEST(ClickHandlerLifetime, AKeyHandlerThatFreesOrEmptiesTheGridEndsTheKey) {
             grid->resize(400, 300);
             grid->SetColCount(5);
             grid->SetRowCount(8);
+            grid->SetCells(0, 0, "head");
             int calls = 0;
             c.set(*grid, cb::grid::test::FreeOrEmpty(grid, free, calls));
             grid->show();
@@ -198,7 +199,13 @@ TEST(ClickHandlerLifetime, AKeyHandlerThatFreesOrEmptiesTheGridEndsTheKey) {
             EXPECT_EQ(bool(g), !free);
             if (g) {
                 EXPECT_EQ(g->ColCount(), 1);
-                EXPECT_LE(g->RowCount(), c.key == Qt::Key_Insert ? 2 : 1) << "an insert asked for may follow";
+                if (c.key == Qt::Key_Insert) {
+                    EXPECT_LE(g->RowCount(), 2) << "an insert asked for may follow";
+                } else {
+                    // Emptied to its header row: the key deletes nothing more.
+                    EXPECT_EQ(g->RowCount(), 1);
+                    EXPECT_EQ(g->Cells(0, 0), "head");
+                }
                 EXPECT_FALSE(g->RenderToImage().isNull());
             }
             delete g.data();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -120,10 +121,16 @@ TEST(GridDataPartTest, ResizeHandleFillsASeries) {
     g.SetSelection({1, 1, 1, 2});
     const TRect r = g.GetPlainCellRect(1, 2);
     const QPoint handle(r.Right - 2, r.Bottom - 2);
-    QTest::mouseMove(&g, handle);
+    // Moves go to the grid at once: the test's cursor may already stand
+    // where a move would put it, which then moves nothing.
+    const auto move = [&g](QPoint at, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(g.mapToGlobal(at)), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&g, &e);
+    };
+    move(handle, Qt::NoButton);
     ASSERT_EQ(g.MouseZone(), 5);
     QTest::mousePress(&g, Qt::LeftButton, {}, handle);
-    QTest::mouseMove(&g, s.CellCentre(1, 5));
+    move(s.CellCentre(1, 5), Qt::LeftButton);
     QTest::mouseRelease(&g, Qt::LeftButton, {}, s.CellCentre(1, 5));
     EXPECT_EQ(Column(g, 1), (std::vector<std::string>{"1", "3", "5", "7", "9", "", ""}));
 }
