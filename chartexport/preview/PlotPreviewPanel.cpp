@@ -13,6 +13,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/PrintJob.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QGuiApplication>
@@ -64,7 +65,8 @@ bool Near(int a, int b) {
 }  // namespace
 
 TPlotPreviewPanel::TPlotPreviewPanel(QWidget* parent)
-    : QWidget(parent), FGradient(std::make_unique<cb::chart::TPlotGradient>([this] { update(); })) {
+    : QWidget(parent), TFreeableWidget(this),
+      FGradient(std::make_unique<cb::chart::TPlotGradient>([this] { update(); })) {
     resize(432, 312);
     setMouseTracking(true);
 }
@@ -294,7 +296,7 @@ void TPlotPreviewPanel::DrawPanel(QPainter& painter, cb::chart::TCustomPlotPanel
 
 void TPlotPreviewPanel::UpdateLayout() {
     FPaperRect = CalcPaperRect();
-    if (OnGetPaperRect) OnGetPaperRect(this, FPaperRect);
+    if (OnGetPaperRect) cb::rtl::CallOut(OnGetPaperRect, this, FPaperRect);
     // While dragging, the image follows the mouse, not the margins.
     if (FDragging == pdzNone) FImageRect = CalcImageRect(FPaperRect, Panel());
 }
@@ -316,6 +318,14 @@ void TPlotPreviewPanel::PaintBackground(QPainter& painter) {
     }
     bitmap.Canvas().ReleasePainter();
     painter.drawImage(0, 0, bitmap.Image());
+}
+
+bool TPlotPreviewPanel::event(QEvent* event) {
+    if (!Counts(event)) return QWidget::event(event);
+    const cb::desktop::TWidgetBusy busy(*this, event);
+    const bool taken = QWidget::event(event) || Gone();
+    if (Gone()) event->accept();
+    return taken;
 }
 
 void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
@@ -345,7 +355,7 @@ void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
         painter.drawLine(FPaperRect.Left + 1, FImageRect.Top - 1, FPaperRect.Right, FImageRect.Top - 1);
         painter.drawLine(FPaperRect.Left + 1, FImageRect.Bottom, FPaperRect.Right, FImageRect.Bottom);
     }
-    if (OnAfterDraw) OnAfterDraw(this);
+    if (OnAfterDraw) cb::rtl::CallOut(OnAfterDraw, this);
 }
 
 void TPlotPreviewPanel::mousePressEvent(QMouseEvent* event) {
@@ -451,7 +461,7 @@ void TPlotPreviewPanel::UpdateMargins() {
                   MulDiv(FPaperRect.Right - FImageRect.Right, 100, pw),
                   MulDiv(FPaperRect.Bottom - FImageRect.Bottom, 100, ph)};
     panel->SetPrintMargins(m);
-    if (OnChangeMargins) OnChangeMargins(this, true, m);
+    if (OnChangeMargins) cb::rtl::CallOut(OnChangeMargins, this, true, m);
 }
 
 void TPlotPreviewPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -486,7 +496,7 @@ void TPlotPreviewPanel::Print() {
             if (painter.isActive()) painter.end();
             throw;
         }
-        if (OnAfterDraw) OnAfterDraw(this);
+        if (OnAfterDraw) cb::rtl::CallOut(OnAfterDraw, this);
         if (!painter.end())
             throw EExportError("The printer \"" + printer.printerName().toStdString() +
                                "\" could not finish the print job \"" + title + "\"");

@@ -4,6 +4,7 @@
 // edges, corners or the chart itself changes its print margins (percent of
 // the page). The same component prints its panels, all on one page.
 #include "chartexport/preview/PlotPanelsList.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
@@ -58,7 +59,8 @@ struct TPreviewPaperShadow {
     bool operator==(const TPreviewPaperShadow&) const = default;
 };
 
-class TPlotPreviewPanel : public QWidget {
+// A kit widget (platform/desktop/FreeableWidget.h).
+class TPlotPreviewPanel : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TPlotPreviewPanel(QWidget* parent = nullptr);
     ~TPlotPreviewPanel() override;
@@ -122,6 +124,7 @@ public:
     void Print();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -4,6 +4,7 @@
 #include "grid/GridAccess.h"
 #include "grid/data/CsvImport.h"
 #include "grid/input/GridMouse.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QKeyEvent>
@@ -60,7 +61,7 @@ void TGridDataPart::ClickSort(int col, bool shift) {
 bool TGridDataPart::ImportCSV(const std::string& fileName, bool append) {
     TExtStringGrid* g = &FGrid;
     cb::grid::ImportCSV(FGrid, fileName, append, [g](int percent) {
-        if (g->OnFileProgress) g->OnFileProgress(g, percent);
+        if (g->OnFileProgress) cb::rtl::CallOut(g->OnFileProgress, g, percent);
     });
     return true;
 }
@@ -167,7 +168,7 @@ bool TGridDataPart::MouseRelease(QMouseEvent& event) {
     bool doSort = true;
     // A handler that frees the grid ends the release there.
     QPointer<TExtStringGrid> alive(&g);
-    if (g.OnCanSort) g.OnCanSort(&g, c.X, doSort);
+    if (g.OnCanSort) cb::rtl::CallOut(g.OnCanSort, &g, c.X, doSort);
     if (alive && doSort) ClickSort(c.X, event.modifiers() & Qt::ShiftModifier);
     return !alive;  // else the grid ends its press as usual
 }
