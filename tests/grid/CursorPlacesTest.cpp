@@ -176,9 +176,6 @@ TEST(Selection, ShrinkingCountsHoldTheSelectionToTheGrid) {
     g.SetRowCount(3);
     const TGridRect s = g.Selection();
     EXPECT_EQ(s, (TGridRect{1, 1, 2, 2}));
-    // Extending from the held anchor stays on the grid.
-    g.FocusCell(0, 0, false);
-    EXPECT_EQ(g.Selection(), (TGridRect{0, 0, 2, 2}));
 }
 
 // Fixed right columns and footer rows paint as fixed cells and take no

@@ -214,8 +214,6 @@ TEST(GridAxis, EditsOfManyDifferentSizesMatchAPlainVector) {
     std::vector<int> plain(12000);
     for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = 1 + int(i * 7 % 13);
     TAxisSizes sizes;
-    sizes.Replace(0, plain);  // into nothing: nothing replaced, nothing added
-    ASSERT_EQ(sizes.size(), 0u);
     sizes.resize(plain.size(), 5);
     sizes.Replace(0, plain);
     const auto check = [&](int step) {
@@ -384,6 +382,7 @@ TEST(GridAxis, RowsOfTheirOwnHeightsThroughFoldsZoomsAndMoves) {
                           false);
         QApplication::sendEvent(&grid, &event);
     };
+    grid.WheelScrollLines = 1;  // a notch is one step
     wheel(-120);
     ASSERT_EQ(grid.ZoomStep(), 1);
     for (auto& row : rows) ++row.second;

@@ -53,16 +53,16 @@ bool EveryLineRead(const std::string& path) {
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
             const std::size_t close = line.find(']');
-            if (!sections.insert(rtl::LowerCase(rtl::Trim(line.substr(1, close == std::string::npos ? std::string::npos
-                                                                                                  : close - 1))))
+            if (!sections
+                     .insert(rtl::LowerCase(
+                         rtl::Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1))))
                      .second)
                 return false;
             keys.clear();
             continue;
         }
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos || !keys.insert(rtl::LowerCase(rtl::Trim(line.substr(0, eq)))).second)
-            return false;
+        if (eq == std::string::npos || !keys.insert(rtl::LowerCase(rtl::Trim(line.substr(0, eq)))).second) return false;
     }
     return true;
 }
