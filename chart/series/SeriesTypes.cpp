@@ -42,12 +42,7 @@ std::string SeriesClassName(const TChartSeries& series) {
     const std::type_index type(typeid(series));
     for (const auto& [name, c] : classRegistry())
         if (c->IsClassOf(series)) return c->Name;
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
-    const auto colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+    return shortTypeName(type);
 }
 
 std::string SeriesParentClassName(const TChartSeries& series) {

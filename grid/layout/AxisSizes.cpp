@@ -122,22 +122,27 @@ std::int64_t TAxisSizes::TBlock::Pos(std::size_t edge) const {
 
 // Both searches find the last run that starts before (at or before) v; the
 // edge lies within it, since the next run starts at or beyond v.
-std::size_t TAxisSizes::TBlock::LowerEdge(std::int64_t v) const {
+std::size_t TAxisSizes::TBlock::RunBefore(std::int64_t v, bool atOrBefore) const {
     UpdatePositions();
+    const auto before = [&](std::size_t run) { return atOrBefore ? RunStartPos(run) <= v : RunStartPos(run) < v; };
     std::size_t lo = 0, hi = Runs.size();
-    if (Hint < Runs.size() && RunStartPos(Hint) < v) {
+    if (Hint < Runs.size() && before(Hint)) {
         lo = Hint + 1;
-        if (lo < Runs.size() && RunStartPos(lo) >= v) hi = lo;
+        if (lo < Runs.size() && !before(lo)) hi = lo;
     }
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (RunStartPos(mid) < v)
+        if (before(mid))
             lo = mid + 1;
         else
             hi = mid;
     }
-    const std::size_t j = lo - 1;
-    Hint = j;
+    Hint = lo - 1;
+    return lo - 1;
+}
+
+std::size_t TAxisSizes::TBlock::LowerEdge(std::int64_t v) const {
+    const std::size_t j = RunBefore(v, false);
     const int size = SizeAt(j);
     if (size <= 0) return Count + 1;
     const std::int64_t steps = (v - RunStartPos(j) + size - 1) / size;
@@ -146,21 +151,7 @@ std::size_t TAxisSizes::TBlock::LowerEdge(std::int64_t v) const {
 }
 
 std::size_t TAxisSizes::TBlock::UpperEdge(std::int64_t v) const {
-    UpdatePositions();
-    std::size_t lo = 0, hi = Runs.size();
-    if (Hint < Runs.size() && RunStartPos(Hint) <= v) {
-        lo = Hint + 1;
-        if (lo < Runs.size() && RunStartPos(lo) > v) hi = lo;
-    }
-    while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (RunStartPos(mid) <= v)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    const std::size_t j = lo - 1;
-    Hint = j;
+    const std::size_t j = RunBefore(v, true);
     const int size = SizeAt(j);
     if (size <= 0) return Count + 1;
     const std::int64_t steps = (v - RunStartPos(j)) / size + 1;

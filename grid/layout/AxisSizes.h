@@ -125,6 +125,8 @@ private:
         // v), Count + 1 when none is.
         std::size_t LowerEdge(std::int64_t v) const;
         std::size_t UpperEdge(std::int64_t v) const;
+        // The last run starting before v (at or before v when atOrBefore), from the hint on.
+        std::size_t RunBefore(std::int64_t v, bool atOrBefore) const;
     };
 
     void UpdateBlocks() const;
