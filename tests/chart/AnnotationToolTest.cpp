@@ -224,15 +224,22 @@ TEST(RectangleTool, DragAndResize) {
 }
 
 TEST(ToolTypes, RegisterOnceUnregisterQuietly) {
-    const int before = ToolTypes().Count();
+    // The list is the process's: start without the two, whatever ran before,
+    // and leave it as it was found.
+    std::vector<const TToolClass*> found;
+    for (int i = 0; i < ToolTypes().Count(); ++i) found.push_back(ToolTypes().GetItem(i));
     const TToolClass& a = ToolClassOf<TAnnotationTool>("TAnnotationTool");
     const TToolClass& r = ToolClassOf<TRectangleTool>("TRectangleTool");
+    UnregisterToolTypes({&a, &r});
+    const int before = ToolTypes().Count();
     RegisterToolTypes({&a, &r, &a});
     EXPECT_EQ(ToolTypes().Count(), before + 2);
     UnregisterToolTypes({&r});
     UnregisterToolTypes({&r});
     EXPECT_EQ(ToolTypes().Count(), before + 1);
     UnregisterToolTypes({&a});
+    UnregisterToolTypes(found);
+    RegisterToolTypes(found);
 }
 
 }  // namespace

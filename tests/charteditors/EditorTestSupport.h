@@ -7,6 +7,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/common/EditorHelpers.h"
+#include "tests/common/ModalSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,16 +50,16 @@ inline std::unique_ptr<cb::chart::TChart> MakeSampleChart() {
 
 // Runs act on the next modal window once it is up (a colour dialog, a
 // question box, a modal editor), from the event loop the modal runs.
-inline void OnNextModal(std::function<void(QWidget*)> act, int triesLeft = 200) {
-    QTimer::singleShot(10, [act = std::move(act), triesLeft]() mutable {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            act(w);
-        } else if (triesLeft > 0) {
-            OnNextModal(std::move(act), triesLeft - 1);
-        } else {
-            ADD_FAILURE() << "no modal window came up";
-        }
-    });
+inline void OnNextModal(std::function<void(QWidget*)> act) {
+    int triesLeft = 200;
+    WatchForWindow(
+        10,
+        [triesLeft]() mutable -> QWidget* {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w && triesLeft-- == 0) ADD_FAILURE() << "no modal window came up";
+            return w;
+        },
+        std::move(act));
 }
 
 // A double click of the left button, ended by its release as a mouse ends

@@ -2,6 +2,7 @@
 // Shared helpers of the chart editor tests: settings kept in a test folder,
 // modal dialogs driven from a timer, pixel counts of a widget's rendering.
 #include "platform/gfx/Color.h"
+#include "tests/common/ModalSupport.h"
 
 #include <QApplication>
 #include <QImage>
@@ -16,17 +17,14 @@ namespace editortest {
 // Runs act on the modal window that opens next (polling until one shows);
 // the caller then opens it.
 inline void OnNextModal(std::function<void(QWidget*)> act) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) w = QApplication::activePopupWidget();
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        act(w);
-    });
-    timer->start();
+    cbtest::WatchForWindow(
+        5,
+        [] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w) w = QApplication::activePopupWidget();
+            return w && w->isVisible() ? w : nullptr;
+        },
+        std::move(act));
 }
 
 // Pixels of the widget's rendering within tolerance of colour c (0x00BBGGRR).
