@@ -553,6 +553,32 @@ TEST_F(KeysWheelAndMoves, HintsShowWhereTheirKindSays) {
 // ---------------------------------------------------------------------------
 // Header-click sorts
 
+// A new grid's sort settings, as stored forms rely on them.
+TEST(SortSettingsDefaults, AsANewGridHoldsThem) {
+    TExtStringGrid grid;
+    const TSortSettings& s = grid.SortSettings;
+    EXPECT_EQ(s.Column, 0);
+    EXPECT_EQ(s.Direction, sdAscending);
+    EXPECT_EQ(s.Row(), 0);
+    EXPECT_EQ(s.IndexColor, cb::gfx::clYellow);
+    EXPECT_EQ(s.BlankPos, blFirst);
+    const struct {
+        const char* Name;
+        bool Value, Default;
+    } flags[] = {
+        {"Show", s.Show, false},
+        {"IndexShow", s.IndexShow, false},
+        {"Full", s.Full, true},
+        {"SingleColumn", s.SingleColumn, false},
+        {"IgnoreBlanks", s.IgnoreBlanks, false},
+        {"AutoFormat", s.AutoFormat, true},
+        {"FixedCols", s.FixedCols, false},
+        {"NormalCellsOnly", s.NormalCellsOnly, false},
+        {"AutoColumnMerge", s.AutoColumnMerge, false},
+    };
+    for (const auto& f : flags) EXPECT_EQ(f.Value, f.Default) << f.Name;
+}
+
 // A sort hands OnGetFormat the style AutoFormat starts with and empty
 // prefix and suffix; OnCustomCompare the two rows' texts, OnRawCompare the
 // column and two row numbers of the sorted range.
