@@ -714,6 +714,10 @@ void TGridMouse::Move(QMouseEvent* event) {
     const int y = int(event->position().y());
     const bool left = event->buttons() & Qt::LeftButton;
     if (in.Panning) return;
+    // With RangeSelectAndEdit a drag selects: editing goes off while the
+    // button is held, and the next typed character switches it on again.
+    if (left && FGrid.MouseActions.RangeSelectAndEdit && (FGrid.Options() & goEditing))
+        FGrid.SetOptions(FGrid.Options() & ~goEditing);
     TrackControlHover(x, y);
     if (FGrid.OfferToParts([event](TGridPart& part) { return part.MouseMove(*event); })) return;
 
