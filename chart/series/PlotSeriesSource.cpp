@@ -18,15 +18,23 @@ TPlotSeriesSource::~TPlotSeriesSource() {
 
 void TPlotSeriesSource::SetSeries(TChartSeries* series) {
     if (series == FSeries) return;
+    // Closing empties the series, whose handlers may free this source or the
+    // series it moves to.
+    const cb::rtl::TObjectRef<TPlotSeriesSource> self(this);
+    const cb::rtl::TObjectRef<TChartSeries> next(series);
     Deactivate();
+    if (!self) return;
     TChartSeries* old = FSeries;
-    FSeries = series;
+    FSeries = next.Get();
     if (old && old->SeriesSource() == this) old->SetSeriesSource(nullptr);
-    if (series) series->SetSeriesSource(this);
+    if (next) next->SetSeriesSource(this);
 }
 
 void TPlotSeriesSource::SetOpen(bool on) {
     if (on == FOpen) return;
+    // Filling or emptying the series calls its handlers, which may free
+    // this source.
+    const cb::rtl::TObjectRef<TPlotSeriesSource> self(this);
     if (FSeries) {
         if (on) {
             if (!FLoading) FillSeries();
@@ -34,7 +42,7 @@ void TPlotSeriesSource::SetOpen(bool on) {
             FSeries->RemoveAllPoints();
         }
     }
-    FOpen = on;
+    if (self) FOpen = on;
 }
 
 bool TPlotSeriesSource::MatchesSeriesSource(const TChartSeries& series) const {

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 using namespace cb::chart;
 
@@ -32,6 +33,10 @@ struct WallChart {
     }
     // Pixels of colour c in the picture.
     int Count(TColor c, const char* saveAs = nullptr) {
+        return CountWhere([c](QRgb p) { return cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p)) == c; }, saveAs);
+    }
+    template <class F>
+    int CountWhere(F&& match, const char* saveAs = nullptr) {
         auto b = chart.DrawToBitmap(clWhite, chart.PanelRect());
         b->Canvas().ReleasePainter();
         if (saveAs && std::getenv("CB_SAVE_PICTURES")) b->Image().save(QString("/tmp/") + saveAs + ".png");
@@ -39,8 +44,7 @@ struct WallChart {
         const QImage& img = b->Image();
         for (int y = 0; y < img.height(); ++y)
             for (int x = 0; x < img.width(); ++x) {
-                const QRgb p = img.pixel(x, y);
-                n += cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p)) == c;
+                n += match(img.pixel(x, y));
             }
         return n;
     }
@@ -78,4 +82,40 @@ TEST(ChartWallsDraw, LeftWallBehindAndRoundSeries) {
     round.chart.BackWall().SetTransparent(false);
     round.chart.BackWall().SetColor(clRed);
     EXPECT_EQ(round.Count(clRed, "walls_round"), 0);
+}
+
+// A side wall or the floor that is not transparent: a visible gradient fills
+// its outline in place of its colour, and a transparency blends its colour
+// with what is below.
+TEST(ChartWallsDraw, GradientAndTransparencyOfAWall) {
+    struct Case {
+        const char* name;
+        bool gradient;
+        int transparency;
+        bool red, blended, green;  // which colours show
+    };
+    const Case cases[] = {{"plain", false, 0, true, false, false},
+                          {"gradient", true, 0, false, false, true},
+                          {"half transparent", false, 50, false, true, false}};
+    // Half red over the panel's light grey: red near full, green and blue
+    // about half, near alike.
+    auto halfRed = [](QRgb p) {
+        return qRed(p) > 200 && qGreen(p) > 90 && qGreen(p) < 170 && std::abs(qGreen(p) - qBlue(p)) < 16;
+    };
+    for (const bool floor : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(floor ? "floor, " : "left, ") + c.name);
+            WallChart w;
+            TChartWall& wall = floor ? w.chart.BottomWall() : w.chart.LeftWall();
+            wall.SetColor(clRed);
+            wall.SetTransparency(c.transparency);
+            if (c.gradient) {
+                wall.Gradient().SetStartColor(cb::gfx::clLime);
+                wall.Gradient().SetEndColor(cb::gfx::clLime);
+                wall.Gradient().SetVisible(true);
+            }
+            EXPECT_EQ(w.Count(clRed) > 100, c.red);
+            EXPECT_EQ(w.CountWhere(halfRed) > 100, c.blended);
+            EXPECT_EQ(w.Count(cb::gfx::clLime) > 100, c.green);
+        }
 }

@@ -10,11 +10,13 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/CaseFold.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -464,6 +466,63 @@ TEST(SeriesSource, MovedToAnotherSeriesLeavesTheFirstForGood) {
     EXPECT_EQ(second.SeriesSource(), &source);
     EXPECT_TRUE(source.Open());
     EXPECT_EQ(second.PointCount(), 3);
+}
+
+// Filling and emptying the series call its handlers; one that frees the
+// source (or the series it moves to) ends the step there.
+struct OnePoint : TPlotSeriesSource {
+    void FillSeries() override { Series()->AddValue(1); }
+};
+
+TEST(SeriesSource, AHandlerThatFreesTheSourceOrTheNextSeries) {
+    enum Step {
+        open,
+        close,
+        deactivate,
+        moveOn
+    };
+    struct Case {
+        const char* name;
+        Step step;
+        bool freeNext;  // the handler frees the series moved to, not the source
+    };
+    const Case cases[] = {{"open", open, false},
+                          {"close", close, false},
+                          {"deactivate", deactivate, false},
+                          {"move on", moveOn, false},
+                          {"move on, next series freed", moveOn, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChartSeries series;
+        auto next = std::make_unique<TChartSeries>();
+        auto* source = new OnePoint;
+        const cb::rtl::TObjectRef<TPlotSeriesSource> ref(source);
+        source->SetSeries(&series);
+        if (c.step != open) source->Activate();
+        auto handler = [&] {
+            if (c.freeNext)
+                next.reset();
+            else
+                delete ref.Get();
+        };
+        series.OnClearValues = [&](TChartSeries*) { handler(); };
+        series.OnAfterAdd = [&](TChartSeries*, int) {
+            if (ref) handler();
+        };
+        if (c.step == open) source->Activate();
+        if (c.step == close) source->SetOpen(false);
+        if (c.step == deactivate) source->Deactivate();
+        if (c.step == moveOn) source->SetSeries(next.get());
+        EXPECT_EQ(bool(ref), c.freeNext);
+        EXPECT_EQ(series.SeriesSource(), nullptr);
+        if (c.freeNext) {
+            EXPECT_EQ(ref->Series(), nullptr);
+            EXPECT_FALSE(ref->Open());
+            delete ref.Get();
+        }
+        series.OnClearValues = nullptr;
+        series.OnAfterAdd = nullptr;
+    }
 }
 
 // A screen canvas that writes text at depth and keeps every text it wrote.

@@ -28,6 +28,8 @@ TEST(PointerFigures, EachStyleCoversItsFigureIn2D) {
         std::vector<TPoint> in, out;
     };
     const Case cases[] = {
+        // Right and bottom edges one past the half size: 44..56 of 6 at 50.
+        {psRectangle, {{44, 44}, {56, 56}, {50, 50}}, {{57, 50}, {50, 57}, {43, 50}, {50, 43}}},
         {psCircle, {{50, 50}, {50, 45}, {45, 50}}, {{44, 44}, {56, 56}}},
         {psTriangle, {{50, 54}, {45, 55}, {55, 55}, {50, 46}}, {{45, 45}, {55, 45}, {50, 58}}},
         {psDownTriangle, {{50, 46}, {45, 45}, {55, 45}, {50, 54}}, {{45, 55}, {55, 55}, {50, 42}}},
@@ -37,6 +39,7 @@ TEST(PointerFigures, EachStyleCoversItsFigureIn2D) {
         {psDiamond, {{50, 50}, {50, 45}, {45, 50}, {54, 50}}, {{45, 45}, {55, 55}}},
         {psLeftTriangle, {{55, 46}, {55, 54}, {46, 50}}, {{45, 45}, {45, 55}}},
         {psRightTriangle, {{45, 46}, {45, 54}, {54, 50}}, {{55, 45}, {55, 55}}},
+        {psSmallDot, {{50, 50}}, {{51, 50}, {50, 51}, {49, 50}, {50, 49}}},
         {psNothing, {}, {{50, 50}, {44, 44}}},
     };
     for (const Case& c : cases) {
