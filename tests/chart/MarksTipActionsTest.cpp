@@ -127,7 +127,7 @@ TEST(MarksTipActions, TheHintOfAnotherChartIsLeftToItsOwnTipTool) {
 // The same text again shows nothing anew: only a new text starts the pause.
 TEST(MarksTipActions, TheSameTextAgainStartsNoNewPause) {
     TipChart t;
-    TMarksTipTool::SetMouseDelay(50);
+    TMarksTipTool::SetMouseDelay(500);
     QTest::mouseMove(&t.chart, t.Over(2));
     EXPECT_TRUE(t.tips->TipPending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !t.tips->TipPending(); }, 3000));
