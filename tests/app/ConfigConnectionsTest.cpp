@@ -85,6 +85,15 @@ TEST(ConfigConnections, DamagedListsAreReadAsFarAsPossibleAndKeptBeforeSaving) {
         {"port not a number", "[Connections]\r\nNumConnections=1\r\n[Connection1]\r\nConnectionPort=80x\r\n", 1, false},
         {"port beyond 16 bits", "[Connections]\r\nNumConnections=1\r\n[Connection1]\r\nConnectionPort=70000\r\n", 1,
          false},
+        {"a line without =", "[Connections]\r\nNumConnections=2\r\n" + two + "the lab's server, port 8080\r\n", 2,
+         false},
+        {"a key repeated",
+         "[Connections]\r\nNumConnections=2\r\n[Connection1]\r\nConnectionName=One\r\nConnectionHost=h1\r\n"
+         "connectionhost=backup\r\n[Connection2]\r\nConnectionHost=h2\r\n",
+         2, false},
+        {"a section repeated",
+         "[Connections]\r\nNumConnections=2\r\n" + two + "[connection1]\r\nConnectionName=Uno\r\n", 2, false},
+        {"intact, with blank lines", "\r\n  \r\n[Connections]\r\nNumConnections=2\r\n" + two, 2, true},
         {"intact", "[Connections]\r\nNumConnections=2\r\n" + two, 2, true},
     };
     for (const Case& c : cases) {

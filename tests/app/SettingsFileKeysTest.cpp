@@ -465,7 +465,7 @@ TEST(SettingsFileKeys, ConnectionListKeysAtTheirEnds) {
         {"port INT_MAX", port("2147483647"), 1, "N", "", -1, false},
         {"port past int", port("99999999999"), 1, "N", "", -1, false},
         {"port not a number", port("http"), 1, "N", "", -1, false},
-        {"port twice", port("80\r\nConnectionPort=81"), 1, "N", "", 80, true},
+        {"port twice", port("80\r\nConnectionPort=81"), 1, "N", "", 80, false},
         {"name and host missing", head, 1, "", "", -1, true},
         {"name of 20000", head + "ConnectionName=" + kLong + "\r\nConnectionHost=" + kLong + "\r\n", 1, kLong, kLong,
          -1, true},

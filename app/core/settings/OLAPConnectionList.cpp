@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace cb::app {
 
@@ -33,6 +34,37 @@ int ConnectionNumber(const std::string& section) {
     }
     if (section[kPrefix.size()] == '0' || n > kMaxConnections) return -1;
     return static_cast<int>(n);
+}
+
+// Whether every line of the file is one the list reads: a section header
+// met once, a key met once in its section, a blank line or a comment. A
+// line without "=" or a repeated key or section would be lost when the
+// list is written again.
+bool EveryLineRead(const std::string& path) {
+    std::string text;
+    if (!rtl::ReadFileBytes(path, text)) return true;
+    std::set<std::string> sections, keys;
+    std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (i < text.size()) {
+        std::size_t e = text.find_first_of("\r\n", i);
+        if (e == std::string::npos) e = text.size();
+        const std::string line = rtl::Trim(text.substr(i, e - i));
+        i = e + 1;
+        if (line.empty() || line[0] == ';') continue;
+        if (line[0] == '[') {
+            const std::size_t close = line.find(']');
+            if (!sections
+                     .insert(rtl::LowerCase(
+                         rtl::Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1))))
+                     .second)
+                return false;
+            keys.clear();
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos || !keys.insert(rtl::LowerCase(rtl::Trim(line.substr(0, eq)))).second) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -75,7 +107,7 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
             }
             Add(c);
         }
-        FLoadedFully = whole;
+        FLoadedFully = whole && EveryLineRead(path);
         FBaseline.clear();
         for (const auto& c : FItems) FBaseline.push_back(*c);
         return true;

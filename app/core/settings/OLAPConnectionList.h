@@ -28,7 +28,8 @@ public:
     // since the last load, what that one wrote stays, with the connections
     // this list gained since added and those it lost taken out (the list
     // becomes what was written). When the file as it stands cannot be read
-    // fully (damaged count or port, sections beyond the count), it is first
+    // fully (damaged count or port, sections beyond the count, a line
+    // without "=", a key or section repeated), it is first
     // kept as path + ".bak"; a file that cannot be read at all is not
     // written. False when the file could not be written.
     bool SaveToFile(const std::string& path);
