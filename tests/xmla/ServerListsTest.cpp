@@ -13,6 +13,8 @@
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -215,7 +217,9 @@ TEST(ServerLists, AComputedSetAnsweredWithoutAMemberIsRefused) {
         << Messages(p)[0];
     EXPECT_TRUE(cbtest::Seen(p) == before) << testing::PrintToString(cbtest::Seen(p).Grid);
 
-    // Answered whole, the countries show, France among them.
+    // Answered whole, the countries show, France among them (a double click
+    // right after the last is not taken).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !p.LeftMenu()->timDoubleClickJustRan->isActive(); }, 5000));
     ClearMessages(p);
     cbtest::DoubleClickDimension(p.LeftMenu(), "    Country");
     EXPECT_TRUE(Messages(p).empty()) << Messages(p)[0];
