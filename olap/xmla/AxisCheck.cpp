@@ -4,6 +4,7 @@
 #include "olap/xmla/ServerCube.h"
 #include "platform/rtl/Strings.h"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -28,19 +29,67 @@ bool NamesALevel(const CubeContext& context, const std::string& serverName) {
     return false;
 }
 
+std::string Key(const Tuple& tuple) {
+    std::string key;
+    for (const std::string& name : tuple) key += FoldName(name) + '\n';
+    return key;
+}
+
+// What a set expects beside its tuples.
+struct TShape {
+    bool ordered = true;      // in the order spelt (else the server's order)
+    bool calculated = false;  // the server may add calculated members
+};
+
+// The level a set of a level's members names (its unique name, or a
+// hierarchy's levels(n)); null for another.
+const LevelInfo* LevelOf(const CubeContext& context, const mdx::Node& node) {
+    std::string name;
+    int depth = -1;
+    if (node.kind == mdx::NodeKind::Name) {
+        name = context.Names().ToServer(node.NameText());
+    } else if (node.kind == mdx::NodeKind::Method && IsFunction(node, "levels") && node.args.size() == 1 &&
+               node.args[0]->kind == mdx::NodeKind::Number && node.target->kind == mdx::NodeKind::Name) {
+        name = context.Names().ToServer(node.target->NameText());
+        depth = static_cast<int>(node.args[0]->number);
+        if (depth != node.args[0]->number) return nullptr;
+    } else {
+        return nullptr;
+    }
+    for (const LevelInfo& l : context.Levels()) {
+        if (depth < 0 && SameName(l.uniqueName, name)) return &l;
+        if (depth >= 0 && SameName(l.hierarchy, name) && l.depth == depth) return &l;
+    }
+    return nullptr;
+}
+
 // The tuples of a set spelt out member by member, in order, a member's
-// children as read from the server; none when the server computes the set
-// otherwise (or it is too large to spell here). ordered is cleared where
-// children stand in it: their order is the server's.
-std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node& node, bool& ordered) {
+// children and a level's members as read from the server; none when the
+// server computes the set otherwise (or it is too large to spell here).
+// The shape says what else the answer may hold: where children or a
+// level's members stand, or a set is put in the hierarchy's order, the
+// order is the server's; AddCalculatedMembers may add calculated members.
+std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node& node, TShape& shape) {
     switch (node.kind) {
     case mdx::NodeKind::Method: {
+        if (IsFunction(node, "members") && !node.hasParens) {
+            const LevelInfo* level = LevelOf(context, *node.target);
+            if (!level) return std::nullopt;
+            // A level that is large is not read whole for this.
+            const long long count = context.KnownCount(*level);
+            if (count < 0 || count > CubeContext::kWholeLevelLimit) return std::nullopt;
+            shape.ordered = false;
+            std::vector<Tuple> tuples;
+            for (const MemberInfo& m : context.LevelMembers(*level))
+                tuples.push_back(Tuple{context.Names().ToServer(m.uniqueName)});
+            return tuples;
+        }
         if (!IsFunction(node, "children") || node.hasParens || node.target->kind != mdx::NodeKind::Name)
             return std::nullopt;
         const std::string parent = context.Names().ToClient(context.Names().ToServer(node.target->NameText()));
         std::optional<std::vector<std::string>> children = context.ChildNames(parent);
         if (!children) return std::nullopt;
-        ordered = false;
+        shape.ordered = false;
         std::vector<Tuple> tuples;
         for (const std::string& c : *children) tuples.push_back(Tuple{context.Names().ToServer(c)});
         return tuples;
@@ -55,7 +104,7 @@ std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node
         std::vector<Tuple> all;
         size_t members = 0;
         for (const mdx::NodePtr& element : node.args) {
-            std::optional<std::vector<Tuple>> part = SpeltOut(context, *element, ordered);
+            std::optional<std::vector<Tuple>> part = SpeltOut(context, *element, shape);
             if (!part) return std::nullopt;
             for (Tuple& t : *part) {
                 if (!all.empty() && t.size() != all.front().size()) return std::nullopt;
@@ -68,9 +117,9 @@ std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node
     }
     case mdx::NodeKind::Binary: {
         if (node.text != "*") return std::nullopt;
-        std::optional<std::vector<Tuple>> left = SpeltOut(context, *node.args[0], ordered);
+        std::optional<std::vector<Tuple>> left = SpeltOut(context, *node.args[0], shape);
         if (!left) return std::nullopt;
-        std::optional<std::vector<Tuple>> right = SpeltOut(context, *node.args[1], ordered);
+        std::optional<std::vector<Tuple>> right = SpeltOut(context, *node.args[1], shape);
         if (!right) return std::nullopt;
         if (left->empty() || right->empty()) return std::vector<Tuple>();
         const long double size = static_cast<long double>(left->size()) * static_cast<long double>(right->size()) *
@@ -86,15 +135,33 @@ std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node
             }
         return crossed;
     }
+    case mdx::NodeKind::Call: {
+        if ((IsFunction(node, "hierarchize") || IsFunction(node, "addcalculatedmembers")) && node.args.size() == 1) {
+            std::optional<std::vector<Tuple>> inner = SpeltOut(context, *node.args[0], shape);
+            if (!inner) return std::nullopt;
+            shape.ordered = false;
+            if (IsFunction(node, "addcalculatedmembers")) shape.calculated = true;
+            return inner;
+        }
+        if (IsFunction(node, "union") && node.args.size() == 2) {
+            // Each tuple once, where it first stands.
+            std::vector<Tuple> all;
+            std::unordered_map<std::string, int> seen;
+            for (const mdx::NodePtr& part : node.args) {
+                std::optional<std::vector<Tuple>> tuples = SpeltOut(context, *part, shape);
+                if (!tuples) return std::nullopt;
+                for (Tuple& t : *tuples) {
+                    if (!all.empty() && t.size() != all.front().size()) return std::nullopt;
+                    if (seen.emplace(Key(t), 0).second) all.push_back(std::move(t));
+                }
+            }
+            return all;
+        }
+        return std::nullopt;
+    }
     default:
         return std::nullopt;
     }
-}
-
-std::string Key(const Tuple& tuple) {
-    std::string key;
-    for (const std::string& name : tuple) key += FoldName(name) + '\n';
-    return key;
 }
 
 std::string Text(const CubeContext& context, const Tuple& tuple) {
@@ -150,8 +217,9 @@ void CheckAxis(CubeContext& context, const mdx::Node& set, int ourAxis, const Da
             t.push_back(answer.memberTable[axis.members[p * static_cast<size_t>(axis.dims) + size_t(k)]].uniqueName);
         answered.push_back(std::move(t));
     }
-    bool ordered = true;
-    const std::optional<std::vector<Tuple>> spelt = SpeltOut(context, set, ordered);
+    TShape shape;
+    const std::optional<std::vector<Tuple>> spelt = SpeltOut(context, set, shape);
+    const bool ordered = shape.ordered;
     if (!spelt) {
         if (MayRepeat(set)) return;
         std::unordered_map<std::string, size_t> seen;
@@ -164,6 +232,10 @@ void CheckAxis(CubeContext& context, const mdx::Node& set, int ourAxis, const Da
     for (const Tuple& t : *spelt) ++left[Key(t)];
     for (const Tuple& t : answered) {
         auto it = left.find(Key(t));
+        if (it == left.end() && shape.calculated && std::any_of(t.begin(), t.end(), [&](const std::string& m) {
+                return context.IsCalculated(context.Names().ToClient(m));
+            }))
+            continue;  // a calculated member the set asks the server to add
         if (it == left.end())
             session.Fail("sent " + Text(context, t) + " on " + where + ", where it was not asked for");
         if (--it->second < 0) session.Fail("sent " + Text(context, t) + " twice on " + where);

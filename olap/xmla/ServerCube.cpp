@@ -62,20 +62,25 @@ public:
     int ChildCount() const override {
         // A member of the last level has none, whatever count it came with.
         if (FContext->IsLastLevel(FInfo.levelUniqueName)) return 0;
-        if (FInfo.childCount >= 0) return FInfo.childCount;
+        if (FInfo.childCount > 0) return FInfo.childCount;
         // A count the server did not give: the children once read; before,
-        // a member of a level with a level below may have some.
+        // a member of a level with a level below may have some. A count of
+        // none there may be the server's estimate: its children say.
+        if (FInfo.childCount == 0 && FContext->LevelBelow(FInfo.levelUniqueName))
+            return static_cast<int>(Children().Count());
         std::lock_guard guard(FLock);
         if (FChildrenRead) return FChildren.Count();
         return FContext->LevelBelow(FInfo.levelUniqueName) ? 1 : 0;
     }
     Collection<Member> Children() const override {
         std::lock_guard guard(FLock);
-        if (!FChildrenRead) {
+        const unsigned long long generation = FContext->Generation();
+        if (!FChildrenRead || FReadAt != generation) {
             std::vector<std::shared_ptr<Member>> items;
             for (const MemberInfo& c : FContext->ChildrenOf(FInfo)) items.push_back(FContext->MemberFor(c));
             FChildren = Collection<Member>(std::move(items));
             FChildrenRead = true;
+            FReadAt = generation;
         }
         return FChildren;
     }
@@ -90,6 +95,7 @@ private:
     MemberInfo FInfo;
     mutable std::mutex FLock;
     mutable bool FChildrenRead = false;
+    mutable unsigned long long FReadAt = 0;  // the context's generation when read
     mutable Collection<Member> FChildren;
 };
 
@@ -106,22 +112,25 @@ public:
         for (const MemberInfo& m : members) items.push_back(FContext->MemberFor(m));
         FMembers = Collection<Member>(std::move(items));
         FRead = true;
+        FFixed = true;
     }
 
     Collection<Member> Members() const override {
         std::lock_guard guard(FLock);
-        if (!FRead) {
+        const unsigned long long generation = FContext->Generation();
+        if (!FRead || (!FFixed && FReadAt != generation)) {
             std::vector<std::shared_ptr<Member>> items;
             for (const MemberInfo& m : FContext->LevelMembers(FInfo)) items.push_back(FContext->MemberFor(m));
             FMembers = Collection<Member>(std::move(items));
             FRead = true;
+            FReadAt = generation;
         }
         return FMembers;
     }
     long long MemberCount() const override {
         {
             std::lock_guard guard(FLock);
-            if (FRead) return static_cast<long long>(FMembers.Count());
+            if (FRead && (FFixed || FReadAt == FContext->Generation())) return static_cast<long long>(FMembers.Count());
         }
         return FContext->KnownCount(FInfo);
     }
@@ -131,6 +140,8 @@ private:
     LevelInfo FInfo;
     mutable std::mutex FLock;
     mutable bool FRead = false;
+    bool FFixed = false;                     // the measures: known from the start
+    mutable unsigned long long FReadAt = 0;  // the context's generation when read
     mutable Collection<Member> FMembers;
 };
 
@@ -149,6 +160,7 @@ MemberInfo InfoFromRow(const Row& row, const NameMap& names) {
     m.calculated = row.Get("MEMBER_TYPE") == "4";  // a formula
     m.expression = row.Get("EXPRESSION");
     if (m.name.empty()) m.name = LastNamePart(row.Get("MEMBER_UNIQUE_NAME"));
+    m.listed = true;
     return m;
 }
 
@@ -313,6 +325,7 @@ std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
                                    ", which the level " + above->uniqueName + " does not list");
         }
     }
+    CompleteLevel(level, infos);
     PutInHierarchyOrder(infos, "Hierarchize({" + level.uniqueName + ".Members})");
     Remember(infos);
     std::vector<std::string>& names = FLevelMembers[level.uniqueName];
@@ -325,6 +338,7 @@ std::vector<MemberInfo> CubeContext::LevelMembers(const LevelInfo& level) {
         if (!m.parentUniqueName.empty()) byParent[m.parentUniqueName].push_back(m.uniqueName);
         childCount = m.childCount < 0 || childCount < 0 ? -1 : SaturatingAdd(childCount, m.childCount);
     }
+    NoteList("L" + level.uniqueName, names);
     for (auto& [parent, children] : byParent) FChildren.try_emplace(parent, std::move(children));
     if (const LevelInfo* below = LevelBelow(level.uniqueName); below && childCount >= 0)
         FChildCounts[below->uniqueName] = std::min(childCount, kLargeCount);
@@ -337,10 +351,11 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
         auto known = FChildren.find(member.uniqueName);
         if (known != FChildren.end()) return InfosOf(known->second);
     }
-    if (member.childCount == 0) return {};  // not known (-1): read
-    // A member of the last level has none, whatever count it came with.
+    // A member of the last level has none, whatever count it came with; one
+    // with a level below is read, whatever count (an estimate) it came with.
     const LevelInfo* below = LevelBelow(member.levelUniqueName);
     if (!below && LevelNamed(member.levelUniqueName)) return {};
+    if (member.childCount == 0 && !below) return {};
     const long long belowCount = below ? KnownCount(*below) : -1;
     if (belowCount >= 0 && belowCount <= kWholeLevelLimit) {
         LevelMembers(*below);
@@ -349,8 +364,24 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
         if (known != FChildren.end()) return InfosOf(known->second);
     }
     std::lock_guard guard(FLock);
-    const std::string parent = FNames.ToServer(member.uniqueName);
-    std::vector<MemberInfo> infos = ReadMembers({{"MEMBER_UNIQUE_NAME", parent}, {"TREE_OP", "1"}});
+    std::vector<MemberInfo> infos = ReadChildren(member, below);
+    // Fewer than the member said it has: the list was cut short.
+    if (member.listed && member.childCount < kLargeCount && static_cast<long long>(infos.size()) < member.childCount)
+        FSession->Fail("listed " + std::to_string(infos.size()) + " children of " + member.uniqueName +
+                       ", which it said has " + std::to_string(member.childCount) +
+                       " (its CHILDREN_CARDINALITY); the list is not complete");
+    PutInHierarchyOrder(infos, "Hierarchize({" + FNames.ToServer(member.uniqueName) + ".Children})");
+    Remember(infos);
+    std::vector<std::string>& names = FChildren[member.uniqueName];
+    names.clear();
+    for (const MemberInfo& m : infos) names.push_back(m.uniqueName);
+    NoteList("C" + member.uniqueName, names);
+    return infos;
+}
+
+std::vector<MemberInfo> CubeContext::ReadChildren(const MemberInfo& member, const LevelInfo* below) {
+    std::vector<MemberInfo> infos =
+        ReadMembers({{"MEMBER_UNIQUE_NAME", FNames.ToServer(member.uniqueName)}, {"TREE_OP", "1"}});
     CheckListed(infos, "the children of " + member.uniqueName, *FSession, [&](const MemberInfo& m) {
         if (!m.parentUniqueName.empty() && m.parentUniqueName != member.uniqueName)
             return "a child of " + m.parentUniqueName;
@@ -359,16 +390,135 @@ std::vector<MemberInfo> CubeContext::ChildrenOf(const MemberInfo& member) {
         return ParentContradiction(m, member.uniqueName);
     });
     for (MemberInfo& m : infos) {
+        if (m.parentUniqueName.empty()) m.parentUniqueName = member.uniqueName;
         if (!below) continue;
         m.depth = below->depth;
         if (m.levelUniqueName.empty()) m.levelUniqueName = below->uniqueName;
     }
-    PutInHierarchyOrder(infos, "Hierarchize({" + parent + ".Children})");
-    Remember(infos);
-    std::vector<std::string>& names = FChildren[member.uniqueName];
-    names.clear();
-    for (const MemberInfo& m : infos) names.push_back(m.uniqueName);
     return infos;
+}
+
+void CubeContext::CompleteLevel(const LevelInfo& level, std::vector<MemberInfo>& infos) {
+    const auto real = [](long long n) { return n >= 0 && n < kLargeCount; };
+    const LevelInfo* above = LevelAbove(level);
+    std::vector<MemberInfo> parents;  // the level above, with what each says of its children
+    if (above)
+        if (auto read = FLevelMembers.find(above->uniqueName); read != FLevelMembers.end())
+            parents = InfosOf(read->second);
+    long long sum = 0;                            // the parents' children counts
+    bool summed = false;                          // each parent gave one
+    std::vector<const MemberInfo*> shortParents;  // those with fewer listed than they said
+    std::vector<const MemberInfo*> longParents;   // those with more
+    std::unordered_map<std::string, long long> under;
+    std::unordered_map<std::string, long long> calculated;  // calculated children found by parent
+    const auto tally = [&] {
+        under = calculated;
+        for (const MemberInfo& m : infos) ++under[m.parentUniqueName];
+        sum = 0;
+        summed = !parents.empty();
+        shortParents.clear();
+        longParents.clear();
+        for (const MemberInfo& p : parents) {
+            if (!p.listed || !real(p.childCount)) {
+                summed = false;
+                continue;
+            }
+            sum += p.childCount;
+            if (under[p.uniqueName] < p.childCount) shortParents.push_back(&p);
+            if (under[p.uniqueName] > p.childCount) longParents.push_back(&p);
+        }
+    };
+    const long long own = real(level.cardinality) ? level.cardinality : -1;
+    long long calculatedCount = 0;
+    const auto isShort = [&] {
+        const auto n = static_cast<long long>(infos.size()) + calculatedCount;
+        return n < own || (summed && n < sum) || !shortParents.empty();
+    };
+    tally();
+    // More listed under a parent than it counts: a member its own list of
+    // children lacks is no member of the cube (it would be an empty one).
+    for (const MemberInfo* p : std::vector<const MemberInfo*>(longParents)) {
+        std::unordered_set<std::string> byParent;
+        for (const MemberInfo& c : ReadChildren(*p, &level)) byParent.insert(c.uniqueName);
+        for (const MemberInfo& m : infos)
+            if (m.parentUniqueName == p->uniqueName && !byParent.count(m.uniqueName))
+                FSession->Fail("listed the member " + m.uniqueName + " among the members of the level " +
+                               level.uniqueName + ", under " + p->uniqueName +
+                               ", which does not list it among its children");
+    }
+    if (!isShort()) return;
+    if (parents.empty() && above) {
+        parents = ReadMembers({{"HIERARCHY_UNIQUE_NAME", above->hierarchy}, {"LEVEL_UNIQUE_NAME", above->uniqueName}});
+        tally();
+    }
+    // Read on by parent: each list is short of no more than its own children.
+    std::unordered_map<std::string, size_t> have;
+    for (size_t i = 0; i < infos.size(); ++i) have.emplace(infos[i].uniqueName, i);
+    const std::vector<const MemberInfo*> toRead = shortParents;
+    for (const MemberInfo* p : toRead)
+        for (MemberInfo& c : ReadChildren(*p, &level)) {
+            if (c.calculated) {
+                // Counted among the parent's children, but no member of the list.
+                ++calculated[p->uniqueName];
+                ++calculatedCount;
+                continue;
+            }
+            auto [at, added] = have.emplace(c.uniqueName, infos.size());
+            if (added)
+                infos.push_back(std::move(c));
+            else if (infos[at->second].parentUniqueName.empty())
+                infos[at->second].parentUniqueName = p->uniqueName;  // listed without its parent
+        }
+    tally();
+    if (!isShort()) return;
+    std::string counts;
+    if (own >= 0) counts = "its count of " + std::to_string(own);
+    if (summed)
+        counts += (counts.empty() ? "" : " and ") + ("of the " + std::to_string(sum) + " children its parents count");
+    if (!shortParents.empty()) {
+        const MemberInfo& p = *shortParents.front();  // one shows it
+        counts += (counts.empty() ? "" : " ") +
+                  ("(" + p.uniqueName + " counts " + std::to_string(p.childCount) +
+                   (p.childCount == 1 ? " child, " : " children, ") + std::to_string(under[p.uniqueName]) + " listed)");
+    }
+    FSession->Fail("listed " + std::to_string(infos.size()) + " members of the level " + level.uniqueName +
+                   ", short of " + counts + ", also when asked by parent; the list is not complete");
+}
+
+void CubeContext::NoteList(const std::string& key, const std::vector<std::string>& names) {
+    auto before = FBefore.find(key);
+    if (before == FBefore.end()) return;
+    if (before->second != names) FChanged = true;
+    FBefore.erase(before);
+}
+
+bool CubeContext::ReadAgain() {
+    std::lock_guard guard(FLock);
+    if (FLevelMembers.empty() && FChildren.empty()) return false;
+    FBefore.clear();
+    for (auto& [level, names] : FLevelMembers) FBefore["L" + level] = std::move(names);
+    for (auto& [parent, names] : FChildren) FBefore.try_emplace("C" + parent, std::move(names));
+    FLevelMembers.clear();
+    FChildren.clear();
+    FChildCounts.clear();
+    FChanged = false;
+    ++FGeneration;
+    return true;
+}
+
+bool CubeContext::ChangedOnServer() const {
+    std::lock_guard guard(FLock);
+    return FChanged;
+}
+
+unsigned long long CubeContext::Generation() const {
+    return FGeneration.load();
+}
+
+bool CubeContext::IsCalculated(const std::string& uniqueName) const {
+    std::lock_guard guard(FLock);
+    auto it = FInfos.find(uniqueName);
+    return it != FInfos.end() && it->second.calculated;
 }
 
 std::optional<std::vector<std::string>> CubeContext::ChildNames(const std::string& uniqueName) {
@@ -629,6 +779,10 @@ void ServerCubeDef::Load() const {
     for (LevelInfo& l : levelInfos) byHierarchy[l.hierarchy].push_back(&l);
     for (auto& [hierarchy, list] : byHierarchy)
         for (size_t i = 0; i < list.size(); ++i) list[i]->depth = static_cast<int>(i);
+    // Only a hierarchy's first level can be that of its All member: a level
+    // below typed so is an ordinary one (a copy would drop it).
+    for (LevelInfo& l : levelInfos)
+        if (l.depth > 0) l.isAll = false;
 
     // The measures, in the cube's order, with what the measures rowset adds.
     std::string measuresHierarchy = "[Measures]";

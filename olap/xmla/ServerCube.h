@@ -12,6 +12,7 @@
 #include "olap/xmla/NameMap.h"
 #include "olap/xmla/XmlaSession.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,7 @@ struct MemberInfo {
     long long ordinal = -1;  // the server's MEMBER_ORDINAL; -1 when it gives none
     bool calculated = false;
     std::string expression;  // of a calculated member, when the server tells it
+    bool listed = false;     // read from a member rowset: its children count is the server's word
 };
 
 struct LevelInfo {
@@ -99,6 +101,18 @@ public:
     // The check itself.
     void CheckMembers(const DataSet& data, const std::vector<MemberInfo>* listed = nullptr);
 
+    // Forgets the member lists read so far, so that they are read again
+    // when next needed (an answer that disagrees with them may come from a
+    // cube changed on the server). False when none was read.
+    bool ReadAgain();
+    // Whether a list read since the last ReadAgain differs from the one it
+    // replaced: the cube changed on the server.
+    bool ChangedOnServer() const;
+    // Counts the ReadAgain calls: member objects read again once it moved.
+    unsigned long long Generation() const;
+    // Whether the member (the application's name) is known as a calculated one.
+    bool IsCalculated(const std::string& uniqueName) const;
+
     // A count a server sends is held to this: a count past any real level
     // (a member list holds at most this many) means "large".
     static constexpr long long kLargeCount = 2147483647;
@@ -116,6 +130,15 @@ private:
     // an answer that must name each of them once and none but them.
     void PutInHierarchyOrder(std::vector<MemberInfo>& infos, const std::string& set);
     std::vector<MemberInfo> ReadMembers(const Pairs& restrictions);
+    // A level's list short of the counts the server gave (the level's own,
+    // its parents' children) read on by parent, or refused naming them.
+    void CompleteLevel(const LevelInfo& level, std::vector<MemberInfo>& infos);
+    // The children of parent (a member of the level above below) as the
+    // server lists them by parent, checked.
+    std::vector<MemberInfo> ReadChildren(const MemberInfo& parent, const LevelInfo* below);
+    // Notes a list read (key "L" or "C" and its level or parent) against
+    // the one read before ReadAgain.
+    void NoteList(const std::string& key, const std::vector<std::string>& names);
     void Remember(const std::vector<MemberInfo>& infos);
     std::vector<MemberInfo> InfosOf(const std::vector<std::string>& names) const;
     const LevelInfo* LevelNamed(const std::string& uniqueName) const;
@@ -139,6 +162,9 @@ private:
     std::map<std::string, long long> FChildCounts;  // level -> its parents' children counts, once they were read whole
     std::unordered_map<std::string, std::weak_ptr<Member>> FRegistry;  // live member objects
     size_t FRegistryPruneAt = 4096;
+    std::map<std::string, std::vector<std::string>> FBefore;  // the lists forgotten by ReadAgain
+    bool FChanged = false;
+    std::atomic<unsigned long long> FGeneration{0};
 };
 
 class ServerCubeDef : public CubeDef {

@@ -340,6 +340,11 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
             for (size_t k = 0; k < dims.size(); ++k) {
                 const TupleMember& m = data.memberTable[rows->members[r * static_cast<size_t>(rows->dims) + k]];
                 auto it = leafHandles.find(dims[k].name + '\n' + m.uniqueName);
+                if (it == leafHandles.end() && SameName(m.levelName, dims[k].levels.back().uniqueName))
+                    source.GetSession().Fail("sent the cells of " + m.uniqueName + ", a member of the level " +
+                                             m.levelName + " it did not list among the level's " +
+                                             std::to_string(source.LevelMembers(dims[k].levels.back()).size()) +
+                                             " members; the copy is not made");
                 if (it == leafHandles.end())
                     source.GetSession().Fail("sent the cell of " + m.uniqueName + ", which is not a leaf member");
                 keys[k] = it->second;
@@ -383,8 +388,11 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
         for (size_t k = 1; k < dims.size(); ++k) rest += " * " + dims[k].levels.back().uniqueName + ".Members";
         // The rows name the dimensions in the statement's order.
         for (long long start = 0; start < leaves; start += page) {
+            // The last page reaches one past the leaves listed: a leaf the
+            // list left out that has cells refuses the copy.
+            const long long count = start + page >= leaves ? page + 1 : page;
             const std::string rows = "NON EMPTY {Subset(" + dims[0].levels.back().uniqueName + ".Members, " +
-                                     std::to_string(start) + ", " + std::to_string(page) + ")}" + rest;
+                                     std::to_string(start) + ", " + std::to_string(count) + ")}" + rest;
             DataSet data = source.Query("SELECT " + columns + " ON COLUMNS, " + rows + " ON ROWS" + from);
             ++pageNumber;
             if (data.axes.size() > 1 && data.axes[1].positions && data.axes[1].dims != static_cast<int>(dims.size()))

@@ -118,6 +118,9 @@ ServerProvider::ServerProvider(const std::string& server, const std::string& cat
         const std::string& type = c.Get("CUBE_TYPE");
         if (!type.empty() && !cb::rtl::SameText(type, "CUBE")) continue;
         if (c.Get("CUBE_NAME").empty()) continue;
+        // A cube listed twice is one cube.
+        if (std::any_of(defs.begin(), defs.end(), [&](const auto& d) { return d->Name() == c.Get("CUBE_NAME"); }))
+            continue;
         defs.push_back(std::make_shared<ServerCubeDef>(FSession, c));
     }
     FCubeDefs = Collection<CubeDef>(std::move(defs));
@@ -155,9 +158,30 @@ std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& 
         if (data.axes.size() != asked)
             FSession->Fail("sent " + std::to_string(data.axes.size()) + " axes for a query of " +
                            std::to_string(asked));
-        for (const mdx::AxisClause& clause : select.axes)
-            if (const int s = translated.serverAxis[clause.axis]; s >= 0)
-                CheckAxis(*context, *clause.set, clause.axis, data, data.axes[static_cast<size_t>(s)]);
+        const auto checkAxes = [&] {
+            for (const mdx::AxisClause& clause : select.axes)
+                if (const int s = translated.serverAxis[clause.axis]; s >= 0)
+                    CheckAxis(*context, *clause.set, clause.axis, data, data.axes[static_cast<size_t>(s)]);
+        };
+        try {
+            checkAxes();
+        } catch (const ERequestCancelled&) {
+            throw;
+        } catch (const EOlapError&) {
+            // The members read before may be out of date: the cube may have
+            // changed on the server since. They are read again, once.
+            if (!context->ReadAgain()) throw;
+            try {
+                checkAxes();
+            } catch (const ERequestCancelled&) {
+                throw;
+            } catch (const EOlapError& e) {
+                if (!context->ChangedOnServer()) throw;
+                throw EOlapError(std::string(e.what()) + ". The cube " + context->CubeReference() +
+                                 " has changed on the server since it was opened: open it again to see it as it is "
+                                 "now");
+            }
+        }
     }
     return std::make_shared<ServerCellsetResult>(context, translated, std::move(data));
 }

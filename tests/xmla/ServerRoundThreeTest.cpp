@@ -255,6 +255,10 @@ TEST(ServerRoundThree, ACellWithoutANumberShowsAsAnErrorAndPlainNumbersTakeTheir
         OpenServerCube(p, cbtest::xmla::StubAddress(c.Path));
         ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
         ASSERT_EQ(p.DisplayManager->GetCubeCaption(), "Sales");
+        // The items on the rows, from the left menu.
+        cbtest::DoubleClickDimension(p.LeftMenu(), "    Item");
+        ASSERT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
+        ASSERT_TRUE(p.UI.Informations.empty()) << p.UI.Informations[0];
         // The item's row: its caption ends with the item's name.
         cb::grid::TExtStringGrid* grid = p.Grid();
         const std::string caption = c.Item;

@@ -225,7 +225,9 @@ TEST(ServerSpoiltAnswers, EverySpoilOfEveryAnswerIsRefusedOrTakenSoundly) {
         // Member lists.
         {"a country left out of its level", Members, "Discover MDSCHEMA_MEMBERS", "drop",
          "MEMBER_UNIQUE_NAME=[Customer].[Europe].[France]", "",
-         "under " + france + ", which the level [Customer].[Country] does not list"},
+         "listed 5 members of the level [Customer].[Country], short of its count of 6 and of the 6 children its "
+         "parents count (" +
+             europe + " counts 3 children, 2 listed)"},
         {"a country twice in its level", Members, "Discover MDSCHEMA_MEMBERS", "repeat",
          "MEMBER_UNIQUE_NAME=[Customer].[Europe].[France]", "",
          "listed the member " + france + " twice among the members of the level [Customer].[Country]"},

@@ -74,6 +74,10 @@ std::string QueryValue(const std::string& text) {
 
 }  // namespace
 
+void TCountingProxy::SetTarget(const std::string& target) {
+    Get("/target?url=" + QueryValue(target));
+}
+
 void TCountingProxy::HangRequest(const std::string& line, int n) {
     Get(line.empty() ? "/hang" : "/hang?n=" + std::to_string(n) + "&line=" + QueryValue(line));
 }

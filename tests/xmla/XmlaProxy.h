@@ -30,6 +30,9 @@ public:
     // From now on every request is cut off without an answer, or answered again.
     void SetDown(bool down);
     void SetStallSeconds(double seconds);
+    // From now on requests go to target (another server: a cube changed on
+    // the server, as far as the program can tell).
+    void SetTarget(const std::string& target);
     // The n-th request from now whose line (see Lines) begins with line is
     // never answered: a server that hangs. It is logged with the status
     // "hung". An empty line: none hangs.
@@ -62,7 +65,8 @@ public:
     // (the server's unique names); both empty: none is altered.
     void AlterOrderAnswers(const std::string& drop, const std::string& repeat = {});
     // Answers to requests whose line (see Lines) begins with line are
-    // spoilt one way (how): see xmla_proxy.py's /spoil. For Execute answers
+    // spoilt one way (how): see xmla_proxy.py's /spoil ("cut" with name a
+    // number keeps that many rows of a rowset). For Execute answers
     // name is a member's unique name as the server writes it, for rowsets
     // "COLUMN=value". An empty line: none is spoilt.
     void Spoil(const std::string& line, const std::string& how = {}, const std::string& name = {},

@@ -182,11 +182,12 @@ std::string CompiledLauncher(const std::string& classPath, std::string& error) {
     return dir.string();
 }
 
-void MakeDatabase(const std::string& file) {
+// The shop's database, with the statements of more after it.
+void MakeDatabase(const std::string& file, const std::string& more = {}) {
     sqlite3* db = nullptr;
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot create " + file);
     char* message = nullptr;
-    const std::string sql = readFile(std::string(CB_TEST_DATA_DIR) + "/xmla/shop.sql");
+    const std::string sql = readFile(std::string(CB_TEST_DATA_DIR) + "/xmla/shop.sql") + "\n" + more;
     const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
     std::string text = message ? message : "";
     sqlite3_free(message);
@@ -194,35 +195,53 @@ void MakeDatabase(const std::string& file) {
     if (rc != SQLITE_OK) throw std::runtime_error("shop.sql: " + text);
 }
 
+// A city added under France since the shop's server started.
+const char* const kShopChange = "INSERT INTO customer VALUES (9, 'Europe', 'France', 'Nice');\n"
+                                "INSERT INTO sales VALUES (9, 1, 1, 40.0, 10.0), (9, 2, 3, 12.5, 2.5);\n";
+
 class TServers : public ::testing::Environment {
 public:
     void StartShop() {
         if (FShopTried) return;
         FShopTried = true;
+        FShopError = Start(FShop, FShopInfo, "");
+    }
+
+    void StartChangedShop() {
+        if (FChangedTried) return;
+        FChangedTried = true;
+        FChangedError = Start(FChanged, FChangedInfo, kShopChange);
+    }
+
+    // Starts the shop's server, its database changed by the statements of
+    // change (in a folder of its own when there are some); the error.
+    std::string Start(TChild& child, TShopServer& info, const std::string& change) {
+        std::string failure;
         try {
             if (!OnPath("java") || !OnPath("javac")) {
-                FShopError = "Java is needed to run the test OLAP server, and java or javac is not installed "
-                             "(scripts/setup installs openjdk-17-jdk-headless)";
-                return;
+                failure = "Java is needed to run the test OLAP server, and java or javac is not installed "
+                          "(scripts/setup installs openjdk-17-jdk-headless)";
+                return failure;
             }
             std::string classPath;
             for (const char* jar : kJars) {
                 const std::string path = std::string(kJarFolder) + jar;
                 if (!fs::exists(path)) {
-                    FShopError = "the test OLAP server needs " + path + ", which is missing (run scripts/setup)";
-                    return;
+                    failure = "the test OLAP server needs " + path + ", which is missing (run scripts/setup)";
+                    return failure;
                 }
                 classPath += path + ":";
             }
             std::string error;
             const std::string launcher = CompiledLauncher(classPath, error);
             if (launcher.empty()) {
-                FShopError = "the test OLAP server's launcher did not compile: " + error;
-                return;
+                failure = "the test OLAP server's launcher did not compile: " + error;
+                return failure;
             }
-            const std::string folder = Folder();
+            const std::string folder = change.empty() ? Folder() : Folder() + "/changed";
+            fs::create_directories(folder);
             const std::string db = folder + "/shop.db";
-            MakeDatabase(db);
+            MakeDatabase(db, change);
             const std::string data = std::string(CB_TEST_DATA_DIR) + "/xmla/";
             // "Shop Plus": the shop's cube with a calculated member of a
             // dimension, which the server lists in none of its levels.
@@ -249,26 +268,28 @@ public:
                << "</Definition></Catalog></Catalogs></DataSource></DataSources>\n";
             writeFile(folder + "/datasources.xml", ds.str());
             const int port =
-                FShop.Start({"java", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xss2m", "-cp",
+                child.Start({"java", "-XX:TieredStopAtLevel=1", "-XX:+UseSerialGC", "-Xss2m", "-cp",
                              classPath + launcher, "XmlaTestServer", "file:" + folder + "/datasources.xml"},
                             folder + "/server.log", 90, error);
             if (!port) {
-                FShopError = "the test OLAP server did not start: " + error + "\n" + Log(folder + "/server.log");
-                return;
+                failure = "the test OLAP server did not start: " + error + "\n" + Log(folder + "/server.log");
+                return failure;
             }
-            FShopInfo.Address = "http://127.0.0.1:" + std::to_string(port) + "/xmla";
-            FShopInfo.Folder = folder;
+            info.Address = "http://127.0.0.1:" + std::to_string(port) + "/xmla";
+            info.Folder = folder;
+            if (!change.empty()) return {};
             // The same facts as a local cube.
             writeFile(folder + "/shop.cube", readFile(data + "shop.cube"));
-            FShopInfo.LocalCube = folder + "/shop.cub";
+            info.LocalCube = folder + "/shop.cub";
             std::string output;
-            if (runCommand(std::string("'") + CB_BIN_DIR + "/cubebuild' '" + folder + "/shop.cube' '" +
-                               FShopInfo.LocalCube + "' 2>&1",
+            if (runCommand(std::string("'") + CB_BIN_DIR + "/cubebuild' '" + folder + "/shop.cube' '" + info.LocalCube +
+                               "' 2>&1",
                            &output) != 0)
-                FShopError = "cubebuild failed on the shop's facts: " + output;
+                failure = "cubebuild failed on the shop's facts: " + output;
         } catch (const std::exception& e) {
-            FShopError = std::string("the test OLAP server could not be set up: ") + e.what();
+            failure = std::string("the test OLAP server could not be set up: ") + e.what();
         }
+        return failure;
     }
 
     void StartStub() {
@@ -290,6 +311,7 @@ public:
 
     void TearDown() override {
         FShop.Stop();
+        FChanged.Stop();
         FStub.Stop();
         for (TChild& helper : FHelpers) helper.Stop();
     }
@@ -299,13 +321,13 @@ public:
         return FHelpers.back().Start(argv, Folder() + "/" + name + ".log", 30, error);
     }
 
-    bool FShopTried = false, FStubTried = false;
-    std::string FShopError, FStubError;
-    TShopServer FShopInfo;
+    bool FShopTried = false, FStubTried = false, FChangedTried = false;
+    std::string FShopError, FStubError, FChangedError;
+    TShopServer FShopInfo, FChangedInfo;
     int FStubPort = 0;
 
 private:
-    TChild FShop, FStub;
+    TChild FShop, FStub, FChanged;
     std::list<TChild> FHelpers;
     std::unique_ptr<TempDir> FFolder;
 };
@@ -321,6 +343,15 @@ const TShopServer& ShopServer() {
         throw std::runtime_error(GServers->FShopError);
     }
     return GServers->FShopInfo;
+}
+
+const TShopServer& ChangedShopServer() {
+    GServers->StartChangedShop();
+    if (!GServers->FChangedError.empty()) {
+        ADD_FAILURE() << GServers->FChangedError;
+        throw std::runtime_error(GServers->FChangedError);
+    }
+    return GServers->FChangedInfo;
 }
 
 std::string StubAddress(const std::string& path) {

@@ -21,6 +21,10 @@ struct TShopServer {
 // missing, the server's own output).
 const TShopServer& ShopServer();
 
+// A second test OLAP server over the shop after a change: a city "Nice"
+// (with facts) under France. Started on first use; failing like ShopServer.
+const TShopServer& ChangedShopServer();
+
 // The stub's address for a path ("/fault"); failing like ShopServer.
 std::string StubAddress(const std::string& path);
 // The stub's user name and password for "/login".

@@ -59,8 +59,12 @@ answers:
                        stay at their ordinals. Rowset answers, for the rows
                        whose column holds a value (N is "COLUMN=value"):
                        "drop" leaves them out, "repeat" lists them twice,
-                       "add" follows each with a copy whose column holds X.
-                       No line: none is spoilt
+                       "add" follows each with a copy whose column holds X;
+                       "cut" (N a number) keeps the first N rows alone, as a
+                       server that cuts a list at a page. No line: none is
+                       spoilt
+    GET /target?url=U  passes requests on to U from now on (another server,
+                       as if the cube had changed on the server)
     GET /field?rowset=R&match=C=V&name=F&value=X  the rows of R answers whose
                        column C holds V (every row without match) hold X in
                        their column F (added when missing); without value F
@@ -80,7 +84,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 TARGET, LOG = sys.argv[1], sys.argv[2]
 CREDENTIALS = sys.argv[3:5] if len(sys.argv) >= 5 else None
-STATE = {"down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fault": None, "fault_left": 0,
+STATE = {"target": TARGET, "down": False, "stall": 3.0, "hang": None, "hang_left": 0, "fault": None, "fault_left": 0,
          "fail_next": False, "members": "", "hung_up": 0, "rename": None, "rename_cube": None,
          "order": None, "fields": [], "spoil": None}
 LOCK = threading.Lock()
@@ -178,6 +182,13 @@ def spoil_execute(data, how, name, to):
 def spoil_rows(data, how, match, to):
     """A rowset answer with the rows whose column holds a value spoilt."""
     text = data.decode("utf-8")
+    if how == "cut":
+        rows = list(re.finditer(r"<row>.*?</row>", text, re.S))
+        keep = int(match)
+        if len(rows) <= keep:
+            return data
+        cut_from = rows[keep].start()
+        return (text[:cut_from] + text[rows[-1].end():]).encode("utf-8")
     column, _, value = match.partition("=")
     cell = f"<{column}>{escape(value)}</{column}>"
 
@@ -291,6 +302,8 @@ class Handler(BaseHTTPRequestHandler):
             fields = urllib.parse.parse_qs(query, keep_blank_values=True)
             STATE["spoil"] = ((fields["line"][0], fields["how"][0], fields.get("name", [""])[0],
                                fields.get("to", [None])[0]) if fields.get("line", [""])[0] else None)
+        elif path == "/target":
+            STATE["target"] = urllib.parse.parse_qs(query)["url"][0]
         elif path == "/fail-next":
             STATE["fail_next"] = True
         elif path == "/members":
@@ -354,7 +367,7 @@ class Handler(BaseHTTPRequestHandler):
                 self.send_header("Content-Length", "0")
                 self.end_headers()
                 return
-        request = urllib.request.Request(TARGET, data=body, method="POST")
+        request = urllib.request.Request(STATE["target"], data=body, method="POST")
         for name in ("Content-Type", "SOAPAction", "Accept"):
             if self.headers.get(name):
                 request.add_header(name, self.headers[name])

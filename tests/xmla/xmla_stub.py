@@ -6,6 +6,7 @@ input closes or on SIGTERM. Every answer ignores the request's body, except
 those of the small cube under "/copy/".
 """
 import base64
+import re
 import sys
 import threading
 import time
@@ -177,11 +178,35 @@ def copy_answer(case, request):
             rows = [(("[Product].[All Products]", "[Product].[(All)]", 0),)]
             return dataset([measure, rows], [(0, str(len(items)))])
         stray = COPY_STRAY.get(case, (None, None))
-        rows = [((item_name(stray[1] if i == stray[0] else c, i), "[Product].[Item]", 2),) for c, i, _ in items]
-        sent = items + items[:1] if case in COPY_TWICE else items
-        rows += rows[:1] if case in COPY_TWICE else []
+        statement = tag("Statement")
+
+        def named(unique):
+            return re.search(re.escape(unique) + r"(?!\.\[)", statement) is not None
+
+        # The rows asked for: the All member where the statement names it or
+        # the first level (a default view); then every item, in the list's
+        # order, where it names their level (a copy's leaf cells, a level on
+        # an axis), else the categories and items it names, in the
+        # hierarchy's order. Only items have cells.
+        chosen = []
+        if named("[Product].[All Products]") or ".levels(0)" in statement.lower():
+            chosen.append((("[Product].[All Products]", "[Product].[(All)]", 0), None))
+
+        def item_row(c, i, v):
+            return ((item_name(stray[1] if i == stray[0] else c, i), "[Product].[Item]", 2), v)
+
+        if "[Product].[Item]" in statement:
+            chosen += [item_row(c, i, v) for c, i, v in items]
+            if case in COPY_TWICE:
+                chosen.append(item_row(*items[0]))
+        else:
+            for category in categories:
+                if named(f"[Product].[{category}]"):
+                    chosen.append(((f"[Product].[{category}]", "[Product].[Category]", 1), None))
+                chosen += [item_row(c, i, v) for c, i, v in items if c == category and named(item_name(c, i))]
+        rows = [(m,) for m, _ in chosen]
         xml = dataset([measure, rows], [])
-        cells = "".join(f'<Cell CellOrdinal="{n}">{v}</Cell>' for n, (_, _, v) in enumerate(sent))
+        cells = "".join(f'<Cell CellOrdinal="{n}">{v}</Cell>' for n, (_, v) in enumerate(chosen) if v is not None)
         return xml.replace("<CellData></CellData>", "<CellData>" + cells + "</CellData>").replace(
             '<root xmlns="urn:schemas-microsoft-com:xml-analysis:mddataset">',
             '<root xmlns="urn:schemas-microsoft-com:xml-analysis:mddataset" '
