@@ -336,7 +336,10 @@ namespace {
 // again ("" when none showed).
 std::string ClickForMessage(QPushButton* button) {
     QString shown;
-    QTimer::singleShot(0, [&] {
+    // The answer goes with this call: a click that shows no box returns
+    // before the timer runs, which then must not write to shown.
+    QObject call;
+    QTimer::singleShot(0, &call, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             shown = box->text();
             box->accept();
