@@ -198,7 +198,8 @@ TEST_F(PreviewFixture, AMovedChartKeepsItsSizeOnThePaper) {
 TEST_F(PreviewFixture, WhileDraggingOnlyTheGuideLinesMoveUnlessTheImageIsDragged) {
     for (const bool dragImage : {false, true}) {
         SCOPED_TRACE(dragImage ? "DragImage" : "guide lines");
-        chart.SetPrintMargins(TRect{10, 10, 10, 10});
+        // Room on the right and below for the move to be made.
+        chart.SetPrintMargins(TRect{10, 10, 30, 30});
         preview.DragImage = dragImage;
         preview.UpdateLayout();
         const TRect from = preview.ImageRect();
