@@ -171,10 +171,12 @@ TEST_F(Pages, ValuesFormatPresetsShowInTheUsersNotation) {
         const char* locale;
         QString grouped, oneDecimal;  // "#,##0.###" and "0.0" as shown
         std::string label;            // 1234.56 in "#,##0.###"
+        QString typed;                // "#,##0.00" as the user types it
+        std::string firstDeleted;     // "#,##0.###" shown, its first '#' deleted
     } cases[] = {
-        {"de_DE", "#.##0,###", "0,0", "1.234,56"},
-        {"fr_FR", "# ##0,###", "0,0", "1 234,56"},
-        {"en_US", "#,##0.###", "0.0", "1,234.56"},
+        {"de_DE", "#.##0,###", "0,0", "1.234,56", "#.##0,00", ",##0.###"},
+        {"fr_FR", "# ##0,###", "0,0", "1 234,56", "# ##0,00", " ##0.###"},
+        {"en_US", "#,##0.###", "0.0", "1,234.56", "#,##0.00", ",##0.###"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -193,6 +195,13 @@ TEST_F(Pages, ValuesFormatPresetsShowInTheUsersNotation) {
         cbtest::Choose(page->CBFormat, 0);
         EXPECT_EQ(left.AxisValuesFormat(), "#,##0.###");
         EXPECT_EQ(left.FormatLabelValue(1234.56), c.label);
+        page->CBFormat->setFocus();
+        QTest::keyClick(page->CBFormat, Qt::Key_Home);
+        QTest::keyClick(page->CBFormat, Qt::Key_Delete);
+        EXPECT_EQ(left.AxisValuesFormat(), c.firstDeleted);
+        page->CBFormat->lineEdit()->selectAll();
+        QTest::keyClicks(page->CBFormat, c.typed);
+        EXPECT_EQ(left.AxisValuesFormat(), "#,##0.00");
     }
 }
 
