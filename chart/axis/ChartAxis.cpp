@@ -30,6 +30,11 @@ double finiteEnd(double v) {
     return std::clamp(v, -kLargest, kLargest);
 }
 
+// Half the width of a range: a number for every range of numbers.
+double halfRange(double minimum, double maximum) {
+    return maximum * 0.5 - minimum * 0.5;
+}
+
 }  // namespace
 
 TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems(chart, [this] { repaint(); }) {
@@ -226,18 +231,17 @@ void TChartAxis::SetWorkingRange(double minimum, double maximum) {
 }
 
 void TChartAxis::RecalcScale() {
-    // The working range is held to what a double spans: its ends are
-    // numbers, and a range across both signs to the ends of the double
-    // range (whose width is no double) is narrowed to half of each side.
+    // The working range's ends are numbers. A range across both signs up to
+    // the ends of the doubles (points at both ends) keeps those ends: its
+    // width is no double, so Range is held to the largest one, and the
+    // scale is taken from the halves of the ends, which every range has.
     FMinWork = std::isnan(FMinWork) ? 0 : finiteEnd(FMinWork);
     FMaxWork = std::isnan(FMaxWork) ? FMinWork : finiteEnd(FMaxWork);
-    if (std::isinf(FMaxWork - FMinWork)) {
-        FMinWork = std::max(FMinWork, -kLargest / 2);
-        FMaxWork = std::min(FMaxWork, kLargest / 2);
-    }
     FRange = FMaxWork - FMinWork;
+    const bool held = std::isinf(FRange);
+    if (held) FRange = std::copysign(kLargest, FRange);
     FRangeZero = FRange == 0;
-    FPixelsPerUnit = FRangeZero ? 0 : FPixelSize / FRange;
+    FPixelsPerUnit = FRangeZero ? 0 : held ? FPixelSize * 0.5 / halfRange(FMinWork, FMaxWork) : FPixelSize / FRange;
     if (FSettings.Logarithmic) {
         FLogMin = FMinWork > 0 ? std::log(FMinWork) : 0;
         FLogMax = FMaxWork > 0 ? std::log(FMaxWork) : 0;
@@ -379,6 +383,11 @@ double TChartAxis::ValueAtPixel(int p) const {
         return finiteEnd(FSettings.Horizontal ? std::exp(FLogMin + t) : std::exp(FLogMax - t));
     }
     if (FPixelSize < 1) return 0;
+    if (std::isinf(FMaxWork - FMinWork)) {
+        // In halves: the share of the half range added to the half end.
+        const double a = along / FPixelSize * halfRange(FMinWork, FMaxWork);
+        return finiteEnd(2 * (FSettings.Horizontal ? FMinWork * 0.5 + a : FMaxWork * 0.5 - a));
+    }
     const double a = part(FRange);
     return finiteEnd(FSettings.Horizontal ? FMinWork + a : FMaxWork - a);
 }

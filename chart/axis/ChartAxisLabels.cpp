@@ -39,6 +39,14 @@ bool acrossAngle(int angle) {
     return angle == 90 || angle == 270;
 }
 
+// How many steps of s the working range is wide, also where its width is
+// past a double (ends at both ends of the doubles): from the halves.
+double rangeOver(const TChartAxis& axis, double s) {
+    const double width = axis.WorkingMaximum() - axis.WorkingMinimum();
+    if (!std::isinf(width)) return std::fabs(width / s);
+    return std::fabs((axis.WorkingMaximum() * 0.5 - axis.WorkingMinimum() * 0.5) / s) * 2;
+}
+
 // From this magnitude on a whole number has more digits than a double
 // holds: a value label is written with the digits its number has, in the
 // scientific form of the axis' picture.
@@ -236,7 +244,7 @@ double TChartAxis::CalcIncrementFor(int n) const {
     else if (FRange == 0)
         s = 1;
     else {
-        s = std::fabs(FRange) / (n + 1);
+        s = rangeOver(*this, n + 1);
         if (FSettings.Logarithmic) s = LogRound(s);
         if (hasShortSeries(n)) s = std::max(s, 1.0);
     }
@@ -250,7 +258,7 @@ double TChartAxis::CalcIncrementFor(int n) const {
         const bool byBase = FSettings.Logarithmic && b > 1;
         double count = n + 1;
         for (;;) {
-            const double t = FRange / s;
+            const double t = std::isinf(FMaxWork - FMinWork) ? rangeOver(*this, s) : FRange / s;
             bool grow = true;
             if (std::fabs(t) < 2147483647.0) {
                 count = std::nearbyint(t);
@@ -400,8 +408,8 @@ void TChartAxis::emitValueLabel(double v) {
 void TChartAxis::linearLabels(double i, int k) {
     // A range that holds too many increments is labelled at a coarser step.
     const double most = MostLabelSteps(FStartPixel, FEndPixel);
-    if (std::fabs(FRange / i) >= most) {
-        while (std::fabs(FRange / i) >= most && !std::isinf(i)) i = NextNiceStep(i);
+    if (rangeOver(*this, i) >= most) {
+        while (rangeOver(*this, i) >= most && !std::isinf(i)) i = NextNiceStep(i);
         // Past the largest double: the range is the step.
         if (std::isinf(i)) i = std::fabs(FRange);
         k = kNoCalendarStep;

@@ -2,8 +2,10 @@
 
 #include "chart/core/PlotTexts.h"
 #include "charteditors/common/ModalDialog.h"
+#include "platform/desktop/RegionalSettings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QListWidget>
 #include <QMessageBox>
@@ -76,6 +78,25 @@ void AddValueFormatPresets(QStringList& items) {
           << "00e-0"
           << "#.0 \"x10\" E+0"
           << "#.# x10E-#";
+}
+
+QString ShownValueFormat(const std::string& format) {
+    return QString::fromStdString(cb::os::NumberPictureToLocal(format));
+}
+
+std::string StoredValueFormat(const QString& shown) {
+    return cb::os::NumberPictureToInvariant(shown.toStdString());
+}
+
+void FillValueFormatCombo(QComboBox* combo, const std::string& format) {
+    QStringList items;
+    AddValueFormatPresets(items);
+    for (QString& item : items) item = ShownValueFormat(item.toStdString());
+    const QString current = ShownValueFormat(format);
+    if (!items.contains(current)) items << current;
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentText(current);
 }
 
 // A list given as both source and target keeps its items as they are.

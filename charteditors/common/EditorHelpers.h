@@ -44,8 +44,16 @@ void SetConfirmSink(TConfirmSink sink);
 
 void ShowControls(bool visible, const std::vector<QWidget*>& controls);
 
-// The nine number-format presets, the default "#,##0.###" first.
+// The nine number-format presets, the default "#,##0.###" first, as the
+// chart stores them.
 void AddValueFormatPresets(QStringList& items);
+// A values format as the user reads and types it (in the separators of the
+// user's settings), and the format the chart stores for such a text.
+QString ShownValueFormat(const std::string& format);
+std::string StoredValueFormat(const QString& shown);
+// The presets and the format (added when it is none of them), all as the
+// user reads them; the format becomes the combo's text.
+void FillValueFormatCombo(QComboBox* combo, const std::string& format);
 
 // Appends the selected items of from (with their data) to to, in order,
 // then removes them from from.

@@ -398,9 +398,9 @@ void TFormPlotAxis::ConnectLabels() {
         // The dialog reads and builds number pictures with "," and "."; the
         // combo shows them in the user's separators.
         const std::string shown = CBFormat->currentText().toStdString();
-        editor->Format = dateTime ? shown : NumberTextToInvariant(shown);
+        editor->Format = dateTime ? shown : StoredValueFormat(CBFormat->currentText());
         if (!editor.Exec(this) || !Axis()) return;
-        CBFormat->setCurrentText(QString::fromStdString(dateTime ? editor->Format : NumberTextToLocal(editor->Format)));
+        CBFormat->setCurrentText(dateTime ? QString::fromStdString(editor->Format) : ShownValueFormat(editor->Format));
         FormatChosen(CBFormat->currentText());
     });
 }
@@ -619,11 +619,13 @@ void TFormPlotAxis::LoadLabels() {
     CBMultiline->setChecked(a->LabelsMultiLine());
     CBExpo->setChecked(a->LabelsExponent());
     CBAlternate->setChecked(a->LabelsAlternate());
-    CBFormat->clear();
-    QStringList items;
-    QString current;
-    if (a->ShowsDateTime()) {
+    if (!a->ShowsDateTime()) {
+        LabelAxisFormat->setText(QString::fromStdString(PlotText(TPlotText::txtValuesFormatLabel)));
+        FillValueFormatCombo(CBFormat, a->AxisValuesFormat().empty() ? PlotText(TPlotText::txtValuesFormat)
+                                                                     : a->AxisValuesFormat());
+    } else {
         // In the picture syntax the axis formats its labels with.
+        QStringList items;
         const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
         if (a->Maximum() - a->Minimum() > 1)
             items = {QString::fromStdString(fs.ShortDateFormat),
@@ -640,17 +642,13 @@ void TFormPlotAxis::LoadLabels() {
                      "hh:nn:ss", "hh:nn:ss.zzz"};
         items.removeDuplicates();
         LabelAxisFormat->setText(QString::fromStdString(PlotText(TPlotText::txtDateTimeFormat)));
-        current = QString::fromStdString(
+        const QString current = QString::fromStdString(
             a->DateTimeFormat().empty() ? DateTimeFormatForStep(a->Maximum() - a->Minimum()) : a->DateTimeFormat());
-    } else {
-        AddValueFormatPresets(items);
-        LabelAxisFormat->setText(QString::fromStdString(PlotText(TPlotText::txtValuesFormatLabel)));
-        current = QString::fromStdString(NumberTextToLocal(
-            a->AxisValuesFormat().empty() ? PlotText(TPlotText::txtValuesFormat) : a->AxisValuesFormat()));
+        if (!items.contains(current)) items << current;
+        CBFormat->clear();
+        CBFormat->addItems(items);
+        CBFormat->setCurrentText(current);
     }
-    if (!items.contains(current)) items << current;
-    CBFormat->addItems(items);
-    CBFormat->setCurrentText(current);
 }
 
 void TFormPlotAxis::FormatChosen(const QString& text) {
@@ -658,7 +656,7 @@ void TFormPlotAxis::FormatChosen(const QString& text) {
     if (a->ShowsDateTime())
         a->SetDateTimeFormat(text.toStdString());
     else
-        a->SetAxisValuesFormat(NumberTextToInvariant(text.toStdString()));
+        a->SetAxisValuesFormat(StoredValueFormat(text));
 }
 
 void TFormPlotAxis::LogBaseTyped() {

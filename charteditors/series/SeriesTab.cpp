@@ -110,13 +110,6 @@ bool UsesSeriesColor(const TChartSeries& s) {
     return dynamic_cast<const TPieSeries*>(&s) == nullptr;
 }
 
-QString Local(const std::string& number) {
-    return QString::fromStdString(NumberTextToLocal(number));
-}
-std::string Invariant(const QString& number) {
-    return NumberTextToInvariant(number.toStdString());
-}
-
 // Series style flags: made for the chart's own use (1), no data source page
 // (32), kept when the chart is cleared (16).
 constexpr unsigned sfInternal = 1, sfPersistent = 16, sfNoDataSource = 32;
@@ -502,18 +495,18 @@ void TFormPlotSeries::BuildGeneral() {
         CBDepth->setChecked(false);
     });
     connect(CBFormat, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!Guarded()) Series()->SetValueFormat(Invariant(t));
+        if (!Guarded()) Series()->SetValueFormat(StoredValueFormat(t));
     });
     connect(EPercentFormat, &QLineEdit::textChanged, this, [this](const QString& t) {
-        if (!Guarded()) Series()->SetPercentFormat(Invariant(t));
+        if (!Guarded()) Series()->SetPercentFormat(StoredValueFormat(t));
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (!Series()) return;
-        CBFormat->setCurrentText(Local(EditValueFormat(this, Invariant(CBFormat->currentText()))));
+        CBFormat->setCurrentText(ShownValueFormat(EditValueFormat(this, StoredValueFormat(CBFormat->currentText()))));
     });
     connect(Button2, &QPushButton::clicked, this, [this] {
         if (!Series()) return;
-        EPercentFormat->setText(Local(EditValueFormat(this, Invariant(EPercentFormat->text()))));
+        EPercentFormat->setText(ShownValueFormat(EditValueFormat(this, StoredValueFormat(EPercentFormat->text()))));
     });
     connect(CBHorizAxis, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (Guarded() || i < 0) return;
@@ -578,14 +571,8 @@ void TFormPlotSeries::LoadGeneral() {
     CBDepth->setChecked(s->Depth() == -1);
     EDepth->setValue(s->Depth() == -1 ? 0 : s->Depth());
 
-    QStringList presets;
-    AddValueFormatPresets(presets);
-    const QString format = Local(s->ValueFormat());
-    if (!presets.contains(format)) presets.append(format);
-    CBFormat->clear();
-    CBFormat->addItems(presets);
-    CBFormat->setCurrentText(format);
-    EPercentFormat->setText(Local(s->PercentFormat()));
+    FillValueFormatCombo(CBFormat, s->ValueFormat());
+    EPercentFormat->setText(ShownValueFormat(s->PercentFormat()));
 
     RefreshAxisLists();
     if (s->HorizAxis() == aCustomHorizAxis)

@@ -188,11 +188,7 @@ TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(New
         PlotPreviewPanel1->update();
         BReset->setEnabled(false);
     });
-    connect(ShowMargins, &QCheckBox::toggled, this, [this](bool on) {
-        TPreviewChartPen pen = PlotPreviewPanel1->Margins();
-        pen.Visible = on;
-        PlotPreviewPanel1->SetMargins(pen);
-    });
+    connect(ShowMargins, &QCheckBox::toggled, this, [this](bool on) { PlotPreviewPanel1->Margins().SetVisible(on); });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { PlotPreviewPanel1->SetAsBitmap(on); });
     connect(CBProp, &QCheckBox::toggled, this, [this](bool on) {
         if (FChangingProp) return;

@@ -61,10 +61,36 @@ bool Near(int a, int b) {
     return std::abs(std::int64_t(a) - b) <= kNear;
 }
 
+// Whether a panel clips what it draws while it prints.
+bool ClipsWhenPrinted(cb::chart::TCustomPlotPanel& panel) {
+    return panel.Canvas() && !panel.Canvas()->IsFull3D() && cb::chart::PlotPanelOptions().ClipWhenPrinting;
+}
+
+QRect ToQRect(const TRect& r) {
+    return QRect(r.Left, r.Top, r.Width(), r.Height());
+}
+
+constexpr cb::gfx::TColor kPaperShadowColor = 0x808080;
+constexpr int kPaperShadowSize = 4;
+
 }  // namespace
 
+TPreviewChartPen::TPreviewChartPen(cb::chart::TChangeEvent onChange) : TChartPen(std::move(onChange)) {
+    cb::chart::WithoutChangeEvent(*this, [this] {
+        SetStyle(cb::gfx::psDot);
+        SetSmallDots(true);
+    });
+}
+
 TPlotPreviewPanel::TPlotPreviewPanel(QWidget* parent)
-    : QWidget(parent), FGradient(std::make_unique<cb::chart::TPlotGradient>([this] { update(); })) {
+    : QWidget(parent), FMargins([this] { update(); }), FPaperShadow([this] { update(); }),
+      FGradient(std::make_unique<cb::chart::TPlotGradient>([this] { update(); })) {
+    FPaperShadow.SetDefaultColor(kPaperShadowColor);
+    FPaperShadow.SetDefaultSize(kPaperShadowSize);
+    cb::chart::TPlotShadow shadow;
+    shadow.SetColor(kPaperShadowColor);
+    shadow.SetSize(kPaperShadowSize);
+    FPaperShadow.Assign(shadow);
     resize(432, 312);
     setMouseTracking(true);
 }
@@ -77,15 +103,13 @@ void TPlotPreviewPanel::SetAsBitmap(bool on) {
     update();
 }
 
-void TPlotPreviewPanel::SetMargins(const TPreviewChartPen& pen) {
-    if (FMargins == pen) return;
-    FMargins = pen;
-    update();
+void TPlotPreviewPanel::SetMargins(const cb::gfx::TPen& pen) {
+    FMargins.Assign(pen);  // repaints when it changed
 }
 
-void TPlotPreviewPanel::SetPaperShadow(const TPreviewPaperShadow& shadow) {
-    if (FPaperShadow == shadow) return;
-    FPaperShadow = shadow;
+void TPlotPreviewPanel::SetPaperShadow(const cb::chart::TPlotShadow& shadow) {
+    if (FPaperShadow.Settings() == shadow.Settings()) return;
+    FPaperShadow.Assign(shadow);
     update();
 }
 
@@ -283,12 +307,14 @@ void TPlotPreviewPanel::DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotP
     }
 }
 
+// Clipped to its image where the panel clips as it prints, else to the
+// paper.
 void TPlotPreviewPanel::DrawPanel(QPainter& painter, cb::chart::TCustomPlotPanel* panel) {
     const TRect image = CalcImageRect(FPaperRect, panel);
     if (!FShowImage || image.Width() <= 0 || image.Height() <= 0) return;
     painter.save();
     const auto restore = cb::rtl::OnScopeExit([&] { painter.restore(); });
-    painter.setClipRect(QRect(FPaperRect.Left, FPaperRect.Top, FPaperRect.Width(), FPaperRect.Height()));
+    painter.setClipRect(ToQRect(ClipsWhenPrinted(*panel) ? image : FPaperRect));
     DrawPanelInto(painter, panel, image);
 }
 
@@ -318,15 +344,24 @@ void TPlotPreviewPanel::PaintBackground(QPainter& painter) {
     painter.drawImage(0, 0, bitmap.Image());
 }
 
-void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void TPlotPreviewPanel::PaintSheet(QPainter& painter) {
     PaintBackground(painter);
-    UpdateLayout();
-    const QRect paper(FPaperRect.Left, FPaperRect.Top, FPaperRect.Width(), FPaperRect.Height());
-    painter.fillRect(paper.translated(FPaperShadow.Size, FPaperShadow.Size), cb::gfx::ToQColor(FPaperShadow.Color));
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(cb::gfx::ToQColor(FPaperColor));
-    painter.drawRect(paper.adjusted(0, 0, -1, -1));
+    {
+        // The paper and its shadow, drawn as a chart draws its shapes.
+        cb::gfx::TCanvas canvas(&painter);
+        cb::chart::TView3DOptions options;
+        cb::chart::TPlotCanvas3D plot;
+        plot.SetBuffered(false);
+        const TRect client{0, 0, width(), height()};
+        plot.BeginDraw(&canvas, &options, cb::gfx::FromQColor(palette().color(QPalette::Window)), false, client);
+        plot.SetProjectionCenter(0, client, client);
+        plot.RestoreDefaults();
+        plot.Brush().SetColor(FPaperColor);
+        plot.Brush().SetStyle(cb::gfx::bsSolid);
+        plot.DrawRectangle(FPaperRect);
+        cb::chart::PaintShadow(plot, FPaperShadow, FPaperRect);
+        plot.RestoreDefaults();
+    }
     // A chart's paint handlers may free another chart of the preview.
     for (const QPointer<cb::chart::TCustomPlotPanel>& p : HeldPanels(FPanels)) {
         if (!p) continue;
@@ -336,16 +371,50 @@ void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
             // A panel that cannot draw leaves its place empty.
         }
     }
-    if (FMargins.Visible) {
-        QPen pen(cb::gfx::ToQColor(FMargins.Color), 1, FMargins.SmallDots ? Qt::DotLine : Qt::DashLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawLine(FImageRect.Left - 1, FPaperRect.Top + 1, FImageRect.Left - 1, FPaperRect.Bottom);
-        painter.drawLine(FImageRect.Right, FPaperRect.Top + 1, FImageRect.Right, FPaperRect.Bottom);
-        painter.drawLine(FPaperRect.Left + 1, FImageRect.Top - 1, FPaperRect.Right, FImageRect.Top - 1);
-        painter.drawLine(FPaperRect.Left + 1, FImageRect.Bottom, FPaperRect.Right, FImageRect.Bottom);
+}
+
+// Lines across the whole paper at the image's edges, in not-xor: over the
+// paper in the pen's colour, over the chart its inverse.
+void TPlotPreviewPanel::DrawGuideLines(QPainter& painter) {
+    if (!FMargins.Visible()) return;
+    cb::gfx::TCanvas canvas(&painter);
+    cb::chart::TView3DOptions options;
+    cb::chart::TPlotCanvas3D plot;
+    plot.SetBuffered(false);
+    const TRect client{0, 0, width(), height()};
+    plot.BeginDraw(&canvas, &options, FPaperColor, false, client);
+    plot.SetProjectionCenter(0, client, client);
+    plot.SelectPen(FMargins);
+    plot.Pen().SetMode(cb::gfx::pmNotXor);
+    plot.Brush().SetColor(FPaperColor);
+    plot.Brush().SetStyle(cb::gfx::bsClear);
+    plot.SetBackgroundMode(cb::gfx::TRANSPARENT);
+    const TRect& paper = FPaperRect;
+    const TRect& image = FImageRect;
+    plot.DrawLine(image.Left - 1, paper.Top + 1, image.Left - 1, paper.Bottom);
+    plot.DrawLine(image.Right, paper.Top + 1, image.Right, paper.Bottom);
+    plot.DrawLine(paper.Left + 1, image.Top - 1, paper.Right, image.Top - 1);
+    plot.DrawLine(paper.Left + 1, image.Bottom, paper.Right, image.Bottom);
+    plot.SetBackgroundMode(cb::gfx::OPAQUE);
+    plot.Pen().SetMode(cb::gfx::pmCopy);
+}
+
+void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
+    UpdateLayout();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    // While only the guide lines follow a drag, the sheet stays as it was.
+    const bool linesOnly = FDragging != pdzNone && !DragImage && FSheet.size() == pixels;
+    if (!linesOnly) {
+        if (FSheet.size() != pixels) FSheet = QPixmap(pixels);
+        FSheet.setDevicePixelRatio(ratio);
+        QPainter sheet(&FSheet);
+        PaintSheet(sheet);
     }
-    if (OnAfterDraw) OnAfterDraw(this);
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, FSheet);
+    DrawGuideLines(painter);
+    if (!linesOnly && OnAfterDraw) OnAfterDraw(this);
 }
 
 void TPlotPreviewPanel::mousePressEvent(QMouseEvent* event) {
@@ -423,14 +492,18 @@ void TPlotPreviewPanel::mouseMoveEvent(QMouseEvent* event) {
         if (right && bottom) r.Right = x, r.Bottom = y;
         break;
     case pdzMove: {
-        const int newLeft = std::max(paper.Left, x + FOldImage.Left - FOldMouse.x());
-        const int newTop = std::max(paper.Top, y + FOldImage.Top - FOldMouse.y());
-        const int newRight = std::min(paper.Right, FOldImage.Right + newLeft - FOldImage.Left);
-        const int newBottom = std::min(paper.Bottom, FOldImage.Bottom + newTop - FOldImage.Top);
-        const auto inside = [&](int px, int py) {
+        // The chart keeps its size: a move that would take a corner off the
+        // paper is not made at all.
+        const std::int64_t newLeft =
+            std::max<std::int64_t>(paper.Left, std::int64_t(x) + FOldImage.Left - FOldMouse.x());
+        const std::int64_t newTop = std::max<std::int64_t>(paper.Top, std::int64_t(y) + FOldImage.Top - FOldMouse.y());
+        const std::int64_t newRight = FOldImage.Right + newLeft - FOldImage.Left;
+        const std::int64_t newBottom = FOldImage.Bottom + newTop - FOldImage.Top;
+        const auto inside = [&](std::int64_t px, std::int64_t py) {
             return px >= paper.Left && px <= paper.Right && py >= paper.Top && py <= paper.Bottom;
         };
-        if (inside(newLeft, newTop) && inside(newRight, newBottom)) r = TRect{newLeft, newTop, newRight, newBottom};
+        if (inside(newLeft, newTop) && inside(newRight, newBottom))
+            r = TRect{int(newLeft), int(newTop), int(newRight), int(newBottom)};
         break;
     }
     default:

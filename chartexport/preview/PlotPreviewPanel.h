@@ -3,10 +3,13 @@
 // with chart panels drawn where they would print. Dragging the chart's
 // edges, corners or the chart itself changes its print margins (percent of
 // the page). The same component prints its panels, all on one page.
+#include "chart/style/ChartPen.h"
+#include "chart/style/PlotShadow.h"
 #include "chartexport/preview/PlotPanelsList.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -44,18 +47,10 @@ enum TPreviewDragZone {
     pdzBottomRight = 9
 };
 
-// The guide lines' pen: dotted by default.
-struct TPreviewChartPen {
-    bool Visible = true;
-    cb::gfx::TColor Color = cb::gfx::clBlack;
-    bool SmallDots = true;
-    bool operator==(const TPreviewChartPen&) const = default;
-};
-
-struct TPreviewPaperShadow {
-    cb::gfx::TColor Color = 0x808080;
-    int Size = 4;
-    bool operator==(const TPreviewPaperShadow&) const = default;
+// The guide lines' pen: dotted, in small dots, by default.
+class TPreviewChartPen : public cb::chart::TChartPen {
+public:
+    explicit TPreviewChartPen(cb::chart::TChangeEvent onChange = {});
 };
 
 class TPlotPreviewPanel : public QWidget {
@@ -65,13 +60,20 @@ public:
 
     bool AllowResize = true;
     bool AllowMove = true;
+    // Off: while the chart is dragged only its guide lines follow the mouse,
+    // and the chart is drawn again where it was left when the button is
+    // released. On: the whole preview is drawn again at every step.
     bool DragImage = false;
     std::string Title;
-    // Settings that repaint when changed; the pen and the shadow are copied.
+    // Settings that repaint when changed; the pen and the shadow set are
+    // copied, and a change made to them in place repaints too.
+    TPreviewChartPen& Margins() { return FMargins; }
     const TPreviewChartPen& Margins() const { return FMargins; }
-    void SetMargins(const TPreviewChartPen& pen);
-    const TPreviewPaperShadow& PaperShadow() const { return FPaperShadow; }
-    void SetPaperShadow(const TPreviewPaperShadow& shadow);
+    void SetMargins(const cb::gfx::TPen& pen);
+    // Grey (128, 128, 128) and 4 pixels by default.
+    cb::chart::TPlotShadow& PaperShadow() { return FPaperShadow; }
+    const cb::chart::TPlotShadow& PaperShadow() const { return FPaperShadow; }
+    void SetPaperShadow(const cb::chart::TPlotShadow& shadow);
     bool ShowImage() const { return FShowImage; }
     void SetShowImage(bool on);
     bool SmoothBitmap() const { return FSmoothBitmap; }
@@ -130,6 +132,9 @@ protected:
 private:
     void ApplyOrientation();
     void PaintBackground(QPainter& painter);
+    // The background, the paper and the charts on it: all but the guide lines.
+    void PaintSheet(QPainter& painter);
+    void DrawGuideLines(QPainter& painter);
     void DrawPanel(QPainter& painter, cb::chart::TCustomPlotPanel* panel);
     void DrawPanelInto(QPainter& painter, cb::chart::TCustomPlotPanel* panel, const cb::gfx::TRect& image);
     void UpdateMargins();
@@ -141,7 +146,7 @@ private:
     bool FShowImage = true;
     bool FSmoothBitmap = true;
     TPreviewChartPen FMargins;
-    TPreviewPaperShadow FPaperShadow;
+    cb::chart::TPlotShadow FPaperShadow;
     std::unique_ptr<cb::chart::TPlotGradient> FGradient;
     TPlotPreviewPanelOrientation FOrientation = ppoDefault;
     cb::gfx::TColor FPaperColor = cb::gfx::clWhite;
@@ -149,6 +154,9 @@ private:
     int FDragging = pdzNone;
     QPoint FOldMouse;
     cb::gfx::TRect FOldImage;
+    // What the last full paint drew under the guide lines; shown again while
+    // only the guide lines follow a drag.
+    QPixmap FSheet;
 };
 
 }  // namespace cb::chartexport

@@ -196,6 +196,64 @@ cb::rtl::TFormatSettings FormatSettingsOf(const QLocale& locale) {
     return fs;
 }
 
+namespace {
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+bool IsDigitPlace(std::string_view text, std::size_t i) {
+    return i < text.size() && (text[i] == '0' || text[i] == '#');
+}
+
+// Copies the quoted text that starts at i (up to its closing quote, or the
+// end) and moves i past it.
+void CopyQuoted(std::string_view text, std::size_t& i, std::string& out) {
+    const std::size_t end = text.find(text[i], i + 1);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
+    out.append(text.substr(i, stop - i));
+    i = stop;
+}
+
+}  // namespace
+
+std::string NumberPictureToLocal(std::string_view picture, const cb::rtl::TFormatSettings& fs) {
+    std::string out;
+    out.reserve(picture.size());
+    for (std::size_t i = 0; i < picture.size();) {
+        const char c = picture[i];
+        if (IsQuote(c)) {
+            CopyQuoted(picture, i, out);
+            continue;
+        }
+        out += c == ',' ? fs.ThousandSeparator : c == '.' ? fs.DecimalSeparator : c;
+        ++i;
+    }
+    return out;
+}
+
+std::string NumberPictureToInvariant(std::string_view text, const cb::rtl::TFormatSettings& fs) {
+    const char thousand = fs.ThousandSeparator;
+    const bool ambiguous = thousand == ' ' || IsQuote(thousand);
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == fs.DecimalSeparator) {
+            out += '.';
+        } else if (c == thousand && (!ambiguous || (i > 0 && IsDigitPlace(text, i - 1) && IsDigitPlace(text, i + 1)))) {
+            out += ',';
+        } else if (IsQuote(c)) {
+            CopyQuoted(text, i, out);
+            continue;
+        } else {
+            out += c;
+        }
+        ++i;
+    }
+    return out;
+}
+
 void LoadRegionalSettings(const QLocale& locale) {
     cb::rtl::FormatSettings() = FormatSettingsOf(locale);
 }

@@ -6,6 +6,9 @@
 // invariant settings.
 #include "platform/rtl/FormatSettings.h"
 
+#include <string>
+#include <string_view>
+
 class QLocale;
 
 namespace cb::os {
@@ -20,5 +23,18 @@ cb::rtl::TFormatSettings FormatSettingsOf(const QLocale& locale);
 void LoadRegionalSettings(const QLocale& locale);
 // From the user's locale.
 void LoadRegionalSettings();
+
+// A number picture ("#,##0.###") in the user's notation: its "," and "." as
+// the settings' thousand and decimal separators. Quoted text ("x10", 'x')
+// is literal and stays as it is.
+std::string NumberPictureToLocal(std::string_view picture,
+                                 const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings());
+// The picture a text in the user's notation stands for, so that
+// NumberPictureToInvariant(NumberPictureToLocal(p)) is p. A thousand
+// separator that is also a blank or a quote (a space, an apostrophe) is one
+// only between two digit places ("# ##0"); elsewhere it keeps its own
+// meaning ("0 %", a quoted text).
+std::string NumberPictureToInvariant(std::string_view text,
+                                     const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings());
 
 }  // namespace cb::os

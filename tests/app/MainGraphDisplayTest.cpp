@@ -198,6 +198,54 @@ TEST_F(MainGraphDisplayTest, ChartTypesAndGrouping) {
     EXPECT_EQ(Chart().Legend().TextStyle(), cb::chart::ltsValue);
 }
 
+// The legend names the points of a bar chart, gives value and name on a pie
+// or a pyramid, and goes back to the text it had once the chart turns to
+// another type; a text picked on the pie is the user's and stays.
+TEST_F(MainGraphDisplayTest, TheLegendTextOfAPieLastsWhileThePieIsShown) {
+    using namespace cb::chart;
+    auto click = [this](QToolButton* TfrmMainGraphDisplay::*button) {
+        return [this, button] { QTest::mouseClick(view->*button, Qt::LeftButton); };
+    };
+    auto pick = [this](const char* caption) {
+        return [this, caption] { cbtest::MenuItem(view->pmLegendDisplayText, caption)->trigger(); };
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        TLegendTextStyle style;
+        std::string ticked;
+    };
+    const Step steps[] = {
+        {"made", [] {}, ltsPlain, "Label"},
+        {"pie", click(&TfrmMainGraphDisplay::tbbPie), ltsLeftValue, "Value Label"},
+        {"pyramid", click(&TfrmMainGraphDisplay::tbbPyramid), ltsLeftValue, "Value Label"},
+        {"bar", click(&TfrmMainGraphDisplay::tbbBarGraph), ltsPlain, "Label"},
+        {"value picked", pick("Value"), ltsValue, "Value"},
+        {"pie again", click(&TfrmMainGraphDisplay::tbbPie), ltsLeftValue, "Value Label"},
+        {"line", click(&TfrmMainGraphDisplay::tbLineGraph), ltsValue, "Value"},
+        {"pie, third time", click(&TfrmMainGraphDisplay::tbbPie), ltsLeftValue, "Value Label"},
+        {"label value picked", pick("Label Value"), ltsRightValue, "Label Value"},
+        {"stacked", click(&TfrmMainGraphDisplay::tbbShowStackedGraph), ltsRightValue, "Label Value"},
+    };
+    std::string named;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        EXPECT_TRUE(Chart().Legend().Visible());
+        EXPECT_EQ(Chart().Legend().TextStyle(), step.style);
+        EXPECT_EQ(Ticked(view->pmLegendDisplayText), step.ticked);
+        // What the legend shows: the point's name, with its value on the pie.
+        const std::string text = Chart().Legend().ItemText(0);
+        if (named.empty()) named = text;
+        if (step.style == ltsPlain) EXPECT_EQ(text, named);
+        if (step.style == ltsLeftValue) {
+            EXPECT_NE(text, named);
+            EXPECT_NE(text.find(named), std::string::npos) << text;
+        }
+        Shot((std::string("legend-") + step.name).c_str());
+    }
+}
+
 TEST_F(MainGraphDisplayTest, ShowAllMembersAndEmptyText) {
     EXPECT_TRUE(view->tbbShowAllMember->isChecked());
     QTest::mouseClick(view->tbbShowAllMember, Qt::LeftButton);

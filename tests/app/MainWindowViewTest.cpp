@@ -269,16 +269,34 @@ TEST(MainWindowView, PrintGraphDragsAndPrintsTheChartWithItsPanel) {
         EXPECT_TRUE(panel.AllowMove);
         EXPECT_TRUE(panel.DragImage);
         cbtest::SaveScreenshot(*preview, "view-06-print-graph.png");
-        // The chart dragged on the page moves there.
+        const auto drag = [&](QPoint from, QPoint by) {
+            QTest::mousePress(&panel, Qt::LeftButton, {}, from);
+            QTest::mouseMove(&panel, from + by / 2);
+            QTest::mouseMove(&panel, from + by);
+            QTest::mouseRelease(&panel, Qt::LeftButton, {}, from + by);
+        };
+        // The chart fills the page: dragged, it would leave the paper, and
+        // it stays.
         const cb::gfx::TRect before = p.Chart().PrintMargins();
-        const QPoint from = panel.rect().center();
-        QTest::mousePress(&panel, Qt::LeftButton, {}, from);
-        QTest::mouseMove(&panel, from + QPoint(10, 12));
-        QTest::mouseMove(&panel, from + QPoint(20, 24));
-        QTest::mouseRelease(&panel, Qt::LeftButton, {}, from + QPoint(20, 24));
+        EXPECT_EQ(before, (cb::gfx::TRect{0, 0, 0, 0}));
+        drag(panel.rect().center(), QPoint(20, 24));
+        EXPECT_EQ(p.Chart().PrintMargins(), before);
+        // Its bottom-right corner dragged in, then the chart dragged: it
+        // moves there whole.
+        const cb::gfx::TRect page = panel.ImageRect();
+        drag(QPoint(page.Right - 2, page.Bottom - 2), QPoint(-60, -50));
+        const cb::gfx::TRect shrunk = p.Chart().PrintMargins();
+        EXPECT_GT(shrunk.Right, 0);
+        EXPECT_GT(shrunk.Bottom, 0);
+        const cb::gfx::TRect image = panel.ImageRect();
+        drag(QPoint((image.Left + image.Right) / 2, (image.Top + image.Bottom) / 2), QPoint(20, 24));
         const cb::gfx::TRect after = p.Chart().PrintMargins();
-        EXPECT_GT(after.Left, before.Left);
-        EXPECT_GT(after.Top, before.Top);
+        EXPECT_GT(after.Left, shrunk.Left);
+        EXPECT_GT(after.Top, shrunk.Top);
+        EXPECT_LT(after.Right, shrunk.Right);
+        EXPECT_LT(after.Bottom, shrunk.Bottom);
+        EXPECT_EQ(panel.ImageRect().Width(), image.Width());
+        EXPECT_EQ(panel.ImageRect().Height(), image.Height());
         cbtest::SaveScreenshot(*preview, "view-07-print-graph-dragged.png");
         preview->close();
     });

@@ -206,14 +206,32 @@ TEST(AxisValueEnds, MappingHoldsRangesNearTheLargestDouble) {
         s->AddPoint(-kLargest, -kLargest);
         s->AddPoint(0, 1);
         s->AddPoint(kLargest, kLargest);
-        Draw(chart);
+        Draw(chart, "/tmp/axis_both_ends.png");
         for (TChartAxis* a : {&chart.LeftAxis(), &chart.BottomAxis()}) {
+            SCOPED_TRACE(a == &chart.LeftAxis() ? "left" : "bottom");
             EXPECT_TRUE(std::isfinite(a->Range()));
             EXPECT_LT(a->WorkingMinimum(), 0);
             EXPECT_GT(a->WorkingMaximum(), 0);
             const int middle = a->PixelOfValue(0);
             EXPECT_GT(middle, std::min(a->StartPixel(), a->EndPixel()));
             EXPECT_LT(middle, std::max(a->StartPixel(), a->EndPixel()));
+            // The axis covers the points: they lie on it, at its ends, and 0
+            // halfway (the range was halved, the points drawn off the chart).
+            EXPECT_EQ(a->WorkingMinimum(), -kLargest);
+            EXPECT_EQ(a->WorkingMaximum(), kLargest);
+            const int low = a->PixelOfValue(-kLargest), high = a->PixelOfValue(kLargest);
+            EXPECT_EQ(std::min(low, high), std::min(a->StartPixel(), a->EndPixel()));
+            EXPECT_EQ(std::max(low, high), std::max(a->StartPixel(), a->EndPixel()));
+            EXPECT_NEAR(middle, (a->StartPixel() + a->EndPixel()) / 2.0, 1);
+            EXPECT_NEAR(a->ValueAtPixel(middle) / kLargest, 0, 0.01);
+            EXPECT_EQ(a->ValueAtPixel(low), -kLargest);
+            EXPECT_EQ(a->ValueAtPixel(high), kLargest);
+            EXPECT_NEAR(a->ValueAtPixel((low + 3 * high) / 4) / kLargest, 0.5, 0.01);
+            // Labels at both signs, a label's height or more apart.
+            const auto& labels = a->LabelList();
+            ASSERT_GE(labels.size(), 2u);
+            EXPECT_LE(int(labels.size()), std::abs(a->EndPixel() - a->StartPixel()) / 10);
+            EXPECT_LT(labels.back().Value * labels.front().Value, 0);
             for (double v : {-kLargest, kLargest, -kInf, kInf, kNaN})
                 EXPECT_LE(std::abs(a->PixelOfValue(v)), kAxisPixelLimit) << v;
             for (int p : {a->StartPixel(), a->EndPixel(), -kAxisPixelLimit, kAxisPixelLimit, 0})

@@ -162,6 +162,49 @@ TEST_F(Pages, ValuesFormatDialogReadsTheFormatInTheUsersSeparators) {
     }
 }
 
+// The values format presets show in the user's notation, as the axis' own
+// format does, and the one picked is stored as the axis reads it.
+TEST_F(Pages, ValuesFormatPresetsShowInTheUsersNotation) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    auto restore = cb::rtl::OnScopeExit([&] { cb::rtl::FormatSettings() = kept; });
+    const struct {
+        const char* locale;
+        QString grouped, oneDecimal;  // "#,##0.###" and "0.0" as shown
+        std::string label;            // 1234.56 in "#,##0.###"
+        QString typed;                // "#,##0.00" as the user types it
+        std::string firstDeleted;     // "#,##0.###" shown, its first '#' deleted
+    } cases[] = {
+        {"de_DE", "#.##0,###", "0,0", "1.234,56", "#.##0,00", ",##0.###"},
+        {"fr_FR", "# ##0,###", "0,0", "1 234,56", "# ##0,00", " ##0.###"},
+        {"en_US", "#,##0.###", "0.0", "1,234.56", "#,##0.00", ",##0.###"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        cb::os::LoadRegionalSettings(QLocale(QString::fromLatin1(c.locale)));
+        TChartAxis& left = chart->LeftAxis();
+        left.SetAxisValuesFormat("");
+        auto page = Show<TFormPlotAxis>(&left);
+        QTest::mouseClick(page->PageControl->tabBar(), Qt::LeftButton, {},
+                          page->PageControl->tabBar()->tabRect(2).center());
+        EXPECT_EQ(page->CBFormat->count(), 9);  // the default is the first preset
+        EXPECT_EQ(page->CBFormat->itemText(0), c.grouped);
+        EXPECT_EQ(page->CBFormat->itemText(2), c.oneDecimal);
+        EXPECT_EQ(page->CBFormat->currentText(), c.grouped);
+        cbtest::Choose(page->CBFormat, 2);
+        EXPECT_EQ(left.AxisValuesFormat(), "0.0");
+        cbtest::Choose(page->CBFormat, 0);
+        EXPECT_EQ(left.AxisValuesFormat(), "#,##0.###");
+        EXPECT_EQ(left.FormatLabelValue(1234.56), c.label);
+        page->CBFormat->setFocus();
+        QTest::keyClick(page->CBFormat, Qt::Key_Home);
+        QTest::keyClick(page->CBFormat, Qt::Key_Delete);
+        EXPECT_EQ(left.AxisValuesFormat(), c.firstDeleted);
+        page->CBFormat->lineEdit()->selectAll();
+        QTest::keyClicks(page->CBFormat, c.typed);
+        EXPECT_EQ(left.AxisValuesFormat(), "#,##0.00");
+    }
+}
+
 // The formats a date-time axis offers are written as the axis reads them:
 // each chosen in the combo labels 45000.25 (15 March 2023, 6 a.m.) as shown.
 TEST_F(Pages, DateTimeAxisOffersFormatsTheAxisReads) {

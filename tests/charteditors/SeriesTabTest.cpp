@@ -24,6 +24,9 @@
 #include "charteditors/series/RandomSourcePanel.h"
 #include "charteditors/series/SeriesPointerEditor.h"
 #include "charteditors/series/SeriesTab.h"
+#include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,6 +34,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -428,6 +432,53 @@ TEST_F(SeriesTab, FollowsTheChartColourAndDeletion) {
 
 // The format pages as a person sees them: the series' editor on the page,
 // its captions whole and inked, the series named above them.
+// The values and percents formats show in the user's notation, the presets
+// too, and what is stored is what the user picked or typed: the marks then
+// show 1234.56 as the preset says.
+TEST_F(SeriesTab, FormatsShowInTheUsersNotationAndStoreWhatWasMeant) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    auto restore = cb::rtl::OnScopeExit([&] { cb::rtl::FormatSettings() = kept; });
+    const struct {
+        const char* locale;
+        QString grouped, oneDecimal, percent;  // "#,##0.###", "0.0" and "##0.## %" as shown
+        std::string groupedMark, oneDecimalMark;
+        QString typed;  // "#,##0.00" as the user types it
+    } cases[] = {
+        {"de_DE", "#.##0,###", "0,0", "##0,## %", "1.234,56", "1234,6", "#.##0,00"},
+        {"fr_FR", "# ##0,###", "0,0", "##0,## %", "1 234,56", "1234,6", "# ##0,00"},
+        {"en_US", "#,##0.###", "0.0", "##0.## %", "1,234.56", "1234.6", "#,##0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        cb::os::LoadRegionalSettings(QLocale(QString::fromLatin1(c.locale)));
+        auto* bar = chart->CreateSeries<TBarSeries>();
+        bar->AddValue(1234.56);
+        Edit(bar);
+        Activate("General");
+        EXPECT_EQ(tab->CBFormat->count(), 9);
+        EXPECT_EQ(tab->CBFormat->itemText(0), c.grouped);
+        EXPECT_EQ(tab->CBFormat->itemText(2), c.oneDecimal);
+        EXPECT_EQ(tab->EPercentFormat->text(), c.percent);
+
+        Choose(tab->CBFormat, 2);
+        EXPECT_EQ(bar->ValueFormat(), "0.0");
+        EXPECT_EQ(bar->BuildMarkText(0), c.oneDecimalMark);
+        Choose(tab->CBFormat, 0);
+        EXPECT_EQ(bar->ValueFormat(), "#,##0.###");
+        EXPECT_EQ(bar->BuildMarkText(0), c.groupedMark);
+        tab->CBFormat->setFocus();
+        tab->CBFormat->lineEdit()->selectAll();
+        QTest::keyClicks(tab->CBFormat, c.typed);
+        EXPECT_EQ(bar->ValueFormat(), "#,##0.00");
+
+        // One '#' deleted: the blank before '%' stays a blank.
+        tab->EPercentFormat->setFocus();
+        QTest::keyClick(tab->EPercentFormat, Qt::Key_Home);
+        QTest::keyClick(tab->EPercentFormat, Qt::Key_Delete);
+        EXPECT_EQ(bar->PercentFormat(), "#0.## %");
+    }
+}
+
 TEST_F(SeriesTab, FormatPagesShowTheirEditorsReadably) {
     auto* line = Add<TLineSeries>("Sales");
     auto* pie = Add<TPieSeries>("Share");

@@ -149,6 +149,138 @@ TEST_F(PreviewFixture, DraggingMovesTheChartAndItsMargins) {
     cetest::SaveScreenshot(preview, "chart_preview_panel_dragged.png");
 }
 
+// Moving the chart keeps its size: a move that would take a corner off the
+// paper is not made (not even the part of it that would fit), and a move
+// past the left edge stops at the edge.
+TEST_F(PreviewFixture, AMovedChartKeepsItsSizeOnThePaper) {
+    chart.SetPrintMargins(TRect{10, 10, 40, 10});
+    preview.UpdateLayout();
+    const TRect paper = preview.PaperRect();
+    const TRect image = preview.ImageRect();
+    const QPoint start(image.Left + 20, image.Top + 20);
+    struct Step {
+        QPoint by;  // from where the drag started
+        bool made;
+    };
+    const Step steps[] = {
+        {{100, 0}, false},                      // the right edge would leave the paper
+        {{30, 0}, true},   {{30, 200}, false},  // the bottom would: no part of it is made
+        {{60, 20}, true},  {{-30, 0}, true},    // stops at the left edge
+    };
+    const int pw = paper.Width(), ph = paper.Height();
+    int left = image.Left, top = image.Top;
+    QTest::mousePress(&preview, Qt::LeftButton, {}, start);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "by " << step.by.x() << "," << step.by.y());
+        ASSERT_TRUE(paper.Contains(cb::gfx::TPoint{start.x() + step.by.x(), start.y() + step.by.y()}));
+        QTest::mouseMove(&preview, start + step.by);
+        if (step.made) {
+            left = std::max(paper.Left, image.Left + step.by.x());
+            top = std::max(paper.Top, image.Top + step.by.y());
+        }
+        const TRect shown = preview.ImageRect();
+        EXPECT_EQ(shown.Left, left);
+        EXPECT_EQ(shown.Top, top);
+        EXPECT_EQ(shown.Width(), image.Width());
+        EXPECT_EQ(shown.Height(), image.Height());
+        const TRect m = chart.PrintMargins();
+        EXPECT_NEAR(m.Left, (left - paper.Left) * 100.0 / pw, 0.5);
+        EXPECT_NEAR(m.Top, (top - paper.Top) * 100.0 / ph, 0.5);
+        EXPECT_NEAR(m.Left + m.Right, 50, 1);
+        EXPECT_NEAR(m.Top + m.Bottom, 20, 1);
+    }
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, start + steps[4].by);
+}
+
+// Without DragImage only the guide lines follow the mouse while the chart
+// is dragged: the chart stays drawn where it was until the button is
+// released. With it the chart is drawn again at every step.
+TEST_F(PreviewFixture, WhileDraggingOnlyTheGuideLinesMoveUnlessTheImageIsDragged) {
+    for (const bool dragImage : {false, true}) {
+        SCOPED_TRACE(dragImage ? "DragImage" : "guide lines");
+        // Room on the right and below for the move to be made.
+        chart.SetPrintMargins(TRect{10, 10, 30, 30});
+        preview.DragImage = dragImage;
+        preview.UpdateLayout();
+        const TRect from = preview.ImageRect();
+        const QImage before = preview.grab().toImage();
+        const QPoint start(from.Left + 30, from.Top + 30);
+        QTest::mousePress(&preview, Qt::LeftButton, {}, start);
+        QTest::mouseMove(&preview, start + QPoint(24, 18));
+        const TRect to = preview.ImageRect();
+        ASSERT_EQ(to.Left, from.Left + 24);
+        ASSERT_EQ(to.Top, from.Top + 18);
+        const QImage during = preview.grab().toImage();
+        QTest::mouseRelease(&preview, Qt::LeftButton, {}, start + QPoint(24, 18));
+        const QImage after = preview.grab().toImage();
+        const auto onALine = [&](int x, int y) {
+            for (const TRect& r : {from, to})
+                if (x == r.Left - 1 || x == r.Right || y == r.Top - 1 || y == r.Bottom) return true;
+            return false;
+        };
+        // Pixels off the guide lines that changed with the drag, and since
+        // (with DragImage the chart was drawn at its new place already).
+        int changedDuring = 0, changedAfter = 0, onLines = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x) {
+                if (onALine(x, y)) {
+                    onLines += during.pixel(x, y) != before.pixel(x, y);
+                    continue;
+                }
+                changedDuring += during.pixel(x, y) != before.pixel(x, y);
+                changedAfter += after.pixel(x, y) != during.pixel(x, y);
+            }
+        EXPECT_GT(onLines, 100);
+        if (dragImage) {
+            EXPECT_GT(changedDuring, 500);
+        } else {
+            EXPECT_EQ(changedDuring, 0);
+            EXPECT_GT(changedAfter, 500);
+        }
+    }
+}
+
+// The guide lines are drawn with the whole pen (style and width) in
+// not-xor: over yellow paper a black pen shows blue, the paper's inverse.
+// The paper's shadow is the chart's shadow, each side its own size.
+TEST_F(PreviewFixture, GuideLinesInvertThePaperWithTheirPenAndTheShadowHasItsSizes) {
+    preview.SetPaperColor(cb::gfx::clYellow);
+    cb::chart::TPlotShadow shadow;
+    shadow.SetColor(cb::gfx::clRed);
+    shadow.SetHorizSize(9);
+    shadow.SetVertSize(3);
+    shadow.SetSmooth(false);
+    preview.SetPaperShadow(shadow);
+    preview.Margins().SetSmallDots(false);
+    preview.Margins().SetStyle(cb::gfx::psSolid);
+    preview.Margins().SetWidth(3);
+    const QImage shown = preview.grab().toImage();
+    cetest::SaveScreenshot(preview, "chart_preview_panel_guides.png");
+    const TRect paper = preview.PaperRect();
+    const TRect image = preview.ImageRect();
+    const QRgb yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255), red = qRgb(255, 0, 0);
+    // Above the chart, across the left guide line (at image left - 1, 3 wide).
+    const int y = (paper.Top + image.Top) / 2;
+    EXPECT_EQ(shown.pixel(image.Left - 3, y), yellow);
+    for (int x = image.Left - 2; x <= image.Left; ++x) EXPECT_EQ(shown.pixel(x, y), blue) << x;
+    EXPECT_EQ(shown.pixel(image.Left + 1, y), yellow);
+    // And across the bottom one, below the chart.
+    const int x = (paper.Left + image.Left) / 2;
+    EXPECT_EQ(shown.pixel(x, image.Bottom - 2), yellow);
+    for (int yy = image.Bottom - 1; yy <= image.Bottom + 1; ++yy) EXPECT_EQ(shown.pixel(x, yy), blue) << yy;
+    EXPECT_EQ(shown.pixel(x, image.Bottom + 2), yellow);
+    // The shadow: 9 pixels to the right, 3 below, moved down and right as much.
+    const QRgb outside = shown.pixel(paper.Right + 20, paper.Top + 40);
+    EXPECT_NE(outside, red);
+    EXPECT_EQ(shown.pixel(paper.Right + 1, paper.Top + 40), red);
+    EXPECT_EQ(shown.pixel(paper.Right + 7, paper.Top + 40), red);
+    EXPECT_EQ(shown.pixel(paper.Right + 10, paper.Top + 40), outside);
+    EXPECT_EQ(shown.pixel(paper.Right + 2, paper.Top + 1), outside);
+    EXPECT_EQ(shown.pixel(paper.Left + 40, paper.Bottom + 1), red);
+    EXPECT_EQ(shown.pixel(paper.Left + 40, paper.Bottom + 4), outside);
+    EXPECT_EQ(shown.pixel(paper.Left + 3, paper.Bottom + 1), outside);
+}
+
 TEST_F(PreviewFixture, PrintsOnePageWithInkInsideTheMargins) {
     chart.SetPrintMargins(TRect{20, 20, 20, 20});
     preview.Title = "Print Graph";
@@ -570,9 +702,9 @@ TEST_F(PreviewFixture, EachSettingRepaintsWhenItChanges) {
         return paints;
     };
     TPreviewChartPen pen;
-    pen.Visible = false;
-    TPreviewPaperShadow shadow;
-    shadow.Size = 9;
+    pen.SetVisible(false);
+    cb::chart::TPlotShadow shadow;
+    shadow.SetSize(9);
     struct Case {
         const char* name;
         std::function<void()> change, again;
@@ -589,10 +721,10 @@ TEST_F(PreviewFixture, EachSettingRepaintsWhenItChanges) {
         EXPECT_GT(paintsAfter(c.change), 0);
         EXPECT_EQ(paintsAfter(c.again), 0);
     }
-    pen.Visible = true;
-    shadow.Size = 1;
-    EXPECT_FALSE(preview.Margins().Visible);
-    EXPECT_EQ(preview.PaperShadow().Size, 9);
+    pen.SetVisible(true);
+    shadow.SetSize(1);
+    EXPECT_FALSE(preview.Margins().Visible());
+    EXPECT_EQ(preview.PaperShadow().Size(), 9);
     EXPECT_FALSE(preview.ShowImage());
     EXPECT_FALSE(preview.SmoothBitmap());
     // Without the charts the image rectangle stays paper white.

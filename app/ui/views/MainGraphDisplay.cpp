@@ -680,11 +680,19 @@ void TfrmMainGraphDisplay::SelectChartType(int type) {
         tbbGroupBy->setEnabled(false);
         tbbGroupBy->setDown(false);
         TickOnly(pmGroupBy, kNoGroupBy);
+        // Value and name for each slice or layer; the style the user had is
+        // given back when the chart turns to another type.
+        const int kept = FLegendKept != kNoLegendKept ? FLegendKept : TickedTag(pmLegendDisplayText, 0);
         SelectLegendStyle(1);
         if (!alive) return;
+        FLegendKept = kept;
         tbShowLegendStyle->setEnabled(true);
     } else {
         tbbGroupBy->setEnabled(true);
+        if (FLegendKept != kNoLegendKept) {
+            SelectLegendStyle(FLegendKept);
+            if (!alive) return;
+        }
     }
     if (type == ctcPyramid) {
         // A pyramid shows neither marks nor bottom labels.
@@ -729,6 +737,7 @@ void TfrmMainGraphDisplay::SelectMarksStyle(int style) {
 
 void TfrmMainGraphDisplay::SelectLegendStyle(int style) {
     if (!Offers(pmLegendDisplayText, style)) return;
+    FLegendKept = kNoLegendKept;
     TickOnly(pmLegendDisplayText, style);
     if (style == -1) {
         FChart->Legend().SetVisible(false);

@@ -143,6 +143,10 @@ private:
     std::vector<std::string> FMeasureNames;
     bool FAnnotationOn = false;
     bool FBottomLabels = true;
+    // The legend text style a pie or pyramid took over, given back when the
+    // chart turns to another type (kNoLegendKept: none taken over).
+    static constexpr int kNoLegendKept = -2;
+    int FLegendKept = kNoLegendKept;
     // Hooks on the display manager's axes, measures and all-members-hidden events.
     std::vector<cb::rtl::TConnection> FDisplayHooks;
 };
