@@ -3,6 +3,7 @@
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/component/Chart.h"
 #include "chart/series/bar/BarSeries.h"
+#include "tests/chart/TitleChartSupport.h"
 
 #include "ChartTestSupport.h"
 
@@ -16,22 +17,7 @@ using namespace cb::chart;
 
 namespace {
 
-struct TitleChart {
-    TChart chart;
-    explicit TitleChart(bool is3D = false) {
-        chart.resize(500, 360);
-        chart.SetView3D(is3D);
-        auto* s = chart.CreateSeries<TBarSeries>();
-        s->Marks().SetVisible(false);
-        for (double v : {3.0, 5.0, 4.0}) s->AddValue(v);
-        chart.Legend().SetVisible(false);
-    }
-    std::unique_ptr<cb::gfx::TBitmap> Draw() {
-        auto b = chart.DrawToBitmap(clWhite, chart.PanelRect());
-        b->Canvas().ReleasePainter();
-        return b;
-    }
-};
+using charttest::TitleChart;
 
 }  // namespace
 

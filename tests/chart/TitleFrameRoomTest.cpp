@@ -2,6 +2,7 @@
 // the room it takes from the chart rectangle.
 #include "chart/component/Chart.h"
 #include "chart/series/bar/BarSeries.h"
+#include "tests/chart/TitleChartSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,22 +13,7 @@ using namespace cb::gfx;
 
 namespace {
 
-struct TitleChart {
-    TChart chart;
-    TitleChart() {
-        chart.resize(500, 360);
-        chart.SetView3D(false);
-        auto* s = chart.CreateSeries<TBarSeries>();
-        s->Marks().SetVisible(false);
-        for (double v : {3.0, 5.0, 4.0}) s->AddValue(v);
-        chart.Legend().SetVisible(false);
-    }
-    std::unique_ptr<cb::gfx::TBitmap> Draw() {
-        auto b = chart.DrawToBitmap(clWhite, chart.PanelRect());
-        b->Canvas().ReleasePainter();
-        return b;
-    }
-};
+using charttest::TitleChart;
 
 // The frame pen (when shown in a colour of its own) or the bevel widens the
 // box on every side and the gap below it; an opaque title adds its shadow.
