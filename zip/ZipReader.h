@@ -71,9 +71,10 @@ public:
     TIncompleteZipMode IncompleteZipMode = TIncompleteZipMode::izAssumeMulti;
     bool KeepZipOpen = false;
     bool DoProcessMessages = true;
-    // On unless turned off: archives and volumes reach the disk before a
-    // build counts them as written.
-    bool FlushFilesOnClose = true;
+    // Files the component writes are synced to disk as each is closed. An
+    // archive that replaces a file is synced before it takes the name
+    // whatever this says; this adds the volumes' data on their way.
+    bool FlushFilesOnClose = false;
     bool OEMConvert = true;
     std::string Password;
     // Settings of extraction: kept and copied, acted on by nothing here.

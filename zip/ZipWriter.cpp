@@ -566,6 +566,8 @@ int TZipWriter::BuildArchive() {
             Fire(OnDisposeFile, name, skip);
             if (!skip) DeleteFileQuietly(name);
         }
+        // The last progress event sees the new directory in the caller's order.
+        SortView(savedSort);
         Fire(OnTotalPercentDone, 100);
         if (MultiMode() == TMultiMode::mmSpan && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0)
             WriteZfcFile(build);
