@@ -445,6 +445,42 @@ TEST(ZipComponent, MoveAndCopyFiles) {
     EXPECT_EQ(cbtest::readFile(other.file("t")), "");
 }
 
+// A move that has to copy and cannot is told, with the source and the
+// target named; an empty file copies and is no failure.
+TEST(ZipComponent, ACopyThatFailsIsTold) {
+    cbtest::TempDir dir;
+    cbtest::SmallFileSystem other(std::size_t(1) << 20);
+    ASSERT_TRUE(other.mounted()) << other.error();
+    struct Case {
+        const char* name;
+        std::size_t size;  // of the source; 0 with missing: none
+        bool missing;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"an empty file", 0, false, true},
+        {"a file larger than the room there", 4u << 20, false, false},
+        {"no file", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir.file("src.bin");
+        std::filesystem::remove(source);
+        if (!c.missing) cbtest::writeFile(source, MakeRandom(c.size));
+        std::vector<std::string> told;
+        const bool moved =
+            MoveOrCopyFile(source, other.file("t.bin"), [&](const std::string& text, const std::string& caption) {
+                told.push_back(caption + ": " + text);
+            });
+        EXPECT_EQ(moved, c.moved);
+        if (c.moved)
+            EXPECT_TRUE(told.empty());
+        else
+            EXPECT_EQ(told,
+                      std::vector<std::string>{"Error: Could not copy from " + source + " -> " + other.file("t.bin")});
+    }
+}
+
 // A file moved to another file system keeps what a rename keeps: its
 // permissions and its modification time.
 TEST(ZipComponent, AFileCopiedAcrossFileSystemsKeepsItsModeAndDate) {
