@@ -43,8 +43,8 @@ void TZipReader::SetZipName(const std::string& name) {
             throw EZipError("The archive's name \"" + name +
                             "\" asks for a file to be chosen, but there is no one to ask (OnSelectZipName is not set)");
         const std::string dir = DirectoryOf(name.substr(0, name.size() - 1));
-        if (!OnSelectZipName(texts::kOpenZipTitle, texts::kOpenZipFilter, GetFileInfo(dir).IsDirectory ? dir : "/",
-                             chosen))
+        if (!Ask(OnSelectZipName, texts::kOpenZipTitle, texts::kOpenZipFilter, GetFileInfo(dir).IsDirectory ? dir : "/",
+                 chosen))
             throw EUserCanceled(texts::kCanceledZipName);
         if (chosen == FZipName) return;
     }
@@ -71,7 +71,7 @@ void TZipReader::SetDestDir(const std::string& dir) {
         std::error_code ec;
         const std::string start =
             GetFileInfo(FDestDir).IsDirectory ? FDestDir : std::filesystem::current_path(ec).string();
-        if (!OnSelectDestDir(start, chosen)) throw EUserCanceled(texts::kCanceledDestDir);
+        if (!Ask(OnSelectDestDir, start, chosen)) throw EUserCanceled(texts::kCanceledDestDir);
     }
     FDestDir = chosen;
     while (FDestDir.size() > 1 && FDestDir.back() == '/') FDestDir.pop_back();
@@ -252,7 +252,7 @@ void TZipReader::DefaultGetNextDisk(int nextDisk, std::string& fName) {
                         "\" is needed, but span mode has no way to ask for it (neither OnGetNextDisk nor "
                         "OnPromptForDisk is set)");
     const std::string text = texts::kInsertDisk + std::to_string(nextDisk) + texts::kOfMultiDisk;
-    if (!OnPromptForDisk(text)) fName.clear();
+    if (!Ask(OnPromptForDisk, text)) fName.clear();
 }
 
 void TZipReader::LoadVolume(int n) {

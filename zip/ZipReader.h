@@ -176,6 +176,16 @@ protected:
         handler(std::forward<A>(args)...);
         if (!self) throw EZipComponentGone("The zip component was freed by one of its own handlers while it worked");
     }
+    // Asks a handler that answers, as Fire runs one (a handler that frees
+    // the component ends the work with EZipComponentGone).
+    template <class F, class... A>
+    bool Ask(const F& event, A&&... args) {
+        const cb::rtl::TObjectRef<TZipReader> self(this);
+        const F handler = event;
+        const bool answer = handler(std::forward<A>(args)...);
+        if (!self) throw EZipComponentGone("The zip component was freed by one of its own handlers while it worked");
+        return answer;
+    }
     // While the directory is read or a build runs, what would change the
     // directory they walk or the archive they read (sorting, clearing,
     // closing, opening, another name, a build) is refused, saying so.

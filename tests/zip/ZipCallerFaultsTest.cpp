@@ -682,6 +682,46 @@ TEST(ZipHandlers, AHandlerThatFreesItsReaderEndsTheRead) {
     }
 }
 
+// A handler that answers a question (which medium, which file, which
+// folder) and frees the component meanwhile ends the work with
+// EZipComponentGone, touching nothing of the component and leaving no
+// volume behind.
+TEST(ZipHandlers, AHandlerThatFreesItsComponentWhileAskedEndsTheWork) {
+    for (const std::string asked : {"OnPromptForDisk", "OnSelectZipName", "OnSelectDestDir"}) {
+        SCOPED_TRACE(asked);
+        cbtest::TempDir dir;
+        cbtest::writeFile(dir.file("big.bin"), MakeRandom(3000, 5));
+        auto* zip = new TZipWriter;
+        const auto gone = [&zip] {
+            delete zip;
+            zip = nullptr;
+            return true;
+        };
+        std::function<void()> run;
+        if (asked == "OnPromptForDisk") {
+            // No room on the first medium: the second is asked for.
+            zip->SetZipName(dir.file("span.zip"));
+            zip->SetMultiMode(TMultiMode::mmSpan);
+            zip->MultiZipInfo.SaveOnFirstDisk = std::numeric_limits<std::int64_t>::max() / 2;
+            zip->OnPromptForDisk = [gone](const std::string&) { return gone(); };
+            zip->FilesList() = {dir.file("big.bin")};
+            run = [&zip] { zip->ZipFiles(); };
+        } else if (asked == "OnSelectZipName") {
+            zip->OnSelectZipName = [gone](const std::string&, const std::string&, const std::string&, std::string&) {
+                return gone();
+            };
+            run = [&zip, &dir] { zip->SetZipName(dir.file("?")); };
+        } else {
+            zip->OnSelectDestDir = [gone](const std::string&, std::string&) { return gone(); };
+            run = [&zip] { zip->SetDestDir("?"); };
+        }
+        EXPECT_THROW(run(), EZipComponentGone);
+        EXPECT_EQ(zip, nullptr);
+        EXPECT_EQ(FilesIn(dir.path()), "big.bin ");
+        delete zip;
+    }
+}
+
 // Sources that are no regular files are refused when opened, at once: a
 // device that never ends and a pipe with a live writer are never read.
 TEST(ZipReadErrors, SourcesThatAreNoRegularFilesAreRefusedAtOnce) {
