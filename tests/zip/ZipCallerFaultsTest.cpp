@@ -722,6 +722,45 @@ TEST(ZipHandlers, AHandlerThatFreesItsComponentWhileAskedEndsTheWork) {
     }
 }
 
+// Another writer that saves the archive while a build runs (here from a
+// handler of the build) is not undone: the build that would go in over it
+// raises and leaves the archive as that writer made it, and no file of its
+// own behind.
+TEST(ZipConcurrentWriters, ABuildDoesNotGoInOverAnArchiveWrittenMeanwhile) {
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "an update" : "a new archive");
+        cbtest::TempDir dir;
+        for (const char* name : {"old.txt", "mine.txt", "theirs.txt"}) cbtest::writeFile(dir.file(name), name);
+        const std::string archive = dir.file("u.zip");
+        if (existed) {
+            TZipWriter first;
+            first.SetZipName(archive);
+            first.FilesList() = {dir.file("old.txt")};
+            ASSERT_EQ(first.ZipFiles(), 1);
+        }
+        std::string theirs;
+        TZipWriter mine;
+        mine.SetZipName(archive);
+        mine.FilesList() = {dir.file("mine.txt")};
+        mine.OnStartZipInfo = [&](int, std::int64_t, TEndCentral&, bool&) {
+            TZipWriter other;
+            other.SetZipName(archive);
+            other.FilesList() = {dir.file("theirs.txt")};
+            EXPECT_EQ(other.ZipFiles(), 1);
+            theirs = cbtest::readFile(archive);
+        };
+        std::string error;
+        try {
+            mine.ZipFiles();
+        } catch (const EZipError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("was written by another writer while this build ran"), std::string::npos) << error;
+        EXPECT_EQ(cbtest::readFile(archive), theirs);
+        EXPECT_EQ(FilesIn(dir.path()), "mine.txt old.txt theirs.txt u.zip ");
+    }
+}
+
 // Sources that are no regular files are refused when opened, at once: a
 // device that never ends and a pipe with a live writer are never read.
 TEST(ZipReadErrors, SourcesThatAreNoRegularFilesAreRefusedAtOnce) {
