@@ -229,13 +229,18 @@ protected:
     // Opens the archive for a read on demand unless it is open (true then);
     // refuses a file that changed since its directory was read.
     bool OpenForDemand();
-    // Modification time in nanoseconds and size: a rewrite shows in one of them.
+    // The file (device and inode), its modification time in nanoseconds and
+    // its size: a rewrite, or another file put in its place, shows in one.
     struct TFileStamp {
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
         std::int64_t ModNs = 0;
         std::int64_t Size = -1;
         bool operator==(const TFileStamp&) const = default;
     };
     static TFileStamp FileStamp(const std::string& name);
+    // Of the file an open handle holds.
+    static TFileStamp FileStamp(int handle);
     // Name with its extension replaced (ext with the dot).
     static std::string ReplaceExtension(const std::string& name, const std::string& ext);
 
