@@ -67,6 +67,7 @@ inline constexpr const char* kSeekError = "Seek error";
 inline constexpr const char* kInvalidSeekOrigin = "Invalid seek origin (%d)";
 inline constexpr const char* kPutbackOverflow = "Putback overflow";
 inline constexpr const char* kCouldNotCopy = "Could not copy from ";
+inline constexpr const char* kCopyErrorCaption = "Error";
 inline constexpr const char* kNotEnoughRoom = "Not enough room to write archive";
 }  // namespace texts
 

@@ -43,8 +43,8 @@ void TZipReader::SetZipName(const std::string& name) {
             throw EZipError("The archive's name \"" + name +
                             "\" asks for a file to be chosen, but there is no one to ask (OnSelectZipName is not set)");
         const std::string dir = DirectoryOf(name.substr(0, name.size() - 1));
-        if (!OnSelectZipName(texts::kOpenZipTitle, texts::kOpenZipFilter, GetFileInfo(dir).IsDirectory ? dir : "/",
-                             chosen))
+        if (!Ask(OnSelectZipName, texts::kOpenZipTitle, texts::kOpenZipFilter, GetFileInfo(dir).IsDirectory ? dir : "/",
+                 chosen))
             throw EUserCanceled(texts::kCanceledZipName);
         if (chosen == FZipName) return;
     }
@@ -71,7 +71,7 @@ void TZipReader::SetDestDir(const std::string& dir) {
         std::error_code ec;
         const std::string start =
             GetFileInfo(FDestDir).IsDirectory ? FDestDir : std::filesystem::current_path(ec).string();
-        if (!OnSelectDestDir(start, chosen)) throw EUserCanceled(texts::kCanceledDestDir);
+        if (!Ask(OnSelectDestDir, start, chosen)) throw EUserCanceled(texts::kCanceledDestDir);
     }
     FDestDir = chosen;
     while (FDestDir.size() > 1 && FDestDir.back() == '/') FDestDir.pop_back();
@@ -228,7 +228,16 @@ void TZipReader::SetZipComment(const std::string& comment) {
 TZipReader::TFileStamp TZipReader::FileStamp(const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) != 0) return {};
-    return {static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
+            static_cast<std::int64_t>(st.st_size)};
+}
+
+TZipReader::TFileStamp TZipReader::FileStamp(int handle) {
+    struct stat st {};
+    if (::fstat(handle, &st) != 0) return {};
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
             static_cast<std::int64_t>(st.st_size)};
 }
 
@@ -252,7 +261,7 @@ void TZipReader::DefaultGetNextDisk(int nextDisk, std::string& fName) {
                         "\" is needed, but span mode has no way to ask for it (neither OnGetNextDisk nor "
                         "OnPromptForDisk is set)");
     const std::string text = texts::kInsertDisk + std::to_string(nextDisk) + texts::kOfMultiDisk;
-    if (!OnPromptForDisk(text)) fName.clear();
+    if (!Ask(OnPromptForDisk, text)) fName.clear();
 }
 
 void TZipReader::LoadVolume(int n) {
@@ -284,8 +293,12 @@ void TZipReader::OpenArchive() {
 }
 
 void TZipReader::OpenArchiveNow() {
+    const TFileStamp now = FileStamp(FZipName);
+    // A stream kept open holds the file it was opened on, which another
+    // writer may have replaced under the name since: the name's file is read.
+    if (FArchive && !(FileStamp(FArchive->Handle()) == now)) FArchive.reset();
     if (!FArchive) FArchive = std::make_unique<TLFNFileStream>(FZipName, TLFNMode::ReadDenyWrite);
-    if (!FDirectory || !(FileStamp(FZipName) == FFileStamp)) ReadDirectory();
+    if (!FDirectory || !(now == FFileStamp)) ReadDirectory();
 }
 
 void TZipReader::CloseArchive() {
@@ -442,7 +455,8 @@ void TZipReader::ReadDirectory() {
 }
 
 void TZipReader::ReadDirectoryNow() {
-    FFileStamp = FileStamp(FZipName);
+    // The file read, whatever the name stands for by now.
+    FFileStamp = FileStamp(FArchive->Handle());
     FreeDirectory();
     FDirectoryFault.clear();
     std::unique_ptr<TLFNFileStream> zfc;

@@ -71,9 +71,10 @@ public:
     TIncompleteZipMode IncompleteZipMode = TIncompleteZipMode::izAssumeMulti;
     bool KeepZipOpen = false;
     bool DoProcessMessages = true;
-    // On unless turned off: archives and volumes reach the disk before a
-    // build counts them as written.
-    bool FlushFilesOnClose = true;
+    // Files the component writes are synced to disk as each is closed. An
+    // archive that replaces a file is synced before it takes the name
+    // whatever this says; this adds the volumes' data on their way.
+    bool FlushFilesOnClose = false;
     bool OEMConvert = true;
     std::string Password;
     // Settings of extraction: kept and copied, acted on by nothing here.
@@ -175,6 +176,16 @@ protected:
         handler(std::forward<A>(args)...);
         if (!self) throw EZipComponentGone("The zip component was freed by one of its own handlers while it worked");
     }
+    // Asks a handler that answers, as Fire runs one (a handler that frees
+    // the component ends the work with EZipComponentGone).
+    template <class F, class... A>
+    bool Ask(const F& event, A&&... args) {
+        const cb::rtl::TObjectRef<TZipReader> self(this);
+        const F handler = event;
+        const bool answer = handler(std::forward<A>(args)...);
+        if (!self) throw EZipComponentGone("The zip component was freed by one of its own handlers while it worked");
+        return answer;
+    }
     // While the directory is read or a build runs, what would change the
     // directory they walk or the archive they read (sorting, clearing,
     // closing, opening, another name, a build) is refused, saying so.
@@ -218,13 +229,18 @@ protected:
     // Opens the archive for a read on demand unless it is open (true then);
     // refuses a file that changed since its directory was read.
     bool OpenForDemand();
-    // Modification time in nanoseconds and size: a rewrite shows in one of them.
+    // The file (device and inode), its modification time in nanoseconds and
+    // its size: a rewrite, or another file put in its place, shows in one.
     struct TFileStamp {
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
         std::int64_t ModNs = 0;
         std::int64_t Size = -1;
         bool operator==(const TFileStamp&) const = default;
     };
     static TFileStamp FileStamp(const std::string& name);
+    // Of the file an open handle holds.
+    static TFileStamp FileStamp(int handle);
     // Name with its extension replaced (ext with the dot).
     static std::string ReplaceExtension(const std::string& name, const std::string& ext);
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "zip/ZipErrors.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -155,10 +156,11 @@ bool MoveFile(const std::string& source, const std::string& target) {
     return true;
 }
 
-bool MoveOrCopyFile(const std::string& source, const std::string& target) {
-    if (MoveFile(source, target)) return true;
-    // Another file system: copy into a temporary file beside the target,
-    // sync it and rename it into place.
+namespace {
+
+// Copies source over target through a temporary file beside the target,
+// synced and renamed into place; removes source once the copy stands.
+bool CopyOver(const std::string& source, const std::string& target) {
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;
     // The moved file keeps its permissions and its times, as a rename does.
@@ -207,6 +209,19 @@ bool MoveOrCopyFile(const std::string& source, const std::string& target) {
     SyncDirectory(DirectoryOf(target));
     ::unlink(source.c_str());
     return true;
+}
+
+}  // namespace
+
+bool MoveOrCopyFile(const std::string& source, const std::string& target,
+                    const std::function<void(const std::string& text, const std::string& caption)>& showMessage) {
+    if (MoveFile(source, target)) return true;
+    // Another file system: copy it. An empty file copies too; only a copy
+    // that did not come about is told.
+    if (CopyOver(source, target)) return true;
+    if (showMessage)
+        showMessage(std::string(texts::kCouldNotCopy) + source + " -> " + target, texts::kCopyErrorCaption);
+    return false;
 }
 
 void SyncDirectory(const std::string& dir) {

@@ -3,6 +3,7 @@
 // attributes, the OEM code page, temporary files and moving files.
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,8 +56,11 @@ std::string MakeTempFileName(const std::string& dir);
 // new one takes its name). Both must be on one file system; false on failure.
 bool MoveFile(const std::string& source, const std::string& target);
 // Moves, else copies byte for byte with the source's permissions and times
-// (the copy synced to disk, then renamed over target); false when neither worked.
-bool MoveOrCopyFile(const std::string& source, const std::string& target);
+// (the copy synced to disk, then renamed over target); false when neither
+// worked. A copy that fails is told to showMessage ("Could not copy from
+// source -> target", caption "Error") when it is given.
+bool MoveOrCopyFile(const std::string& source, const std::string& target,
+                    const std::function<void(const std::string& text, const std::string& caption)>& showMessage = {});
 
 // Flushes the folder's entry list to disk (after a rename into it).
 void SyncDirectory(const std::string& dir);

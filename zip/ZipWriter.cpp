@@ -189,6 +189,30 @@ mode_t DefaultFileMode() {
     return 0666 & ~mask;
 }
 
+// Which file a name stands for, and as it was written: another writer
+// that replaced or rewrote it shows in one of these.
+struct TFileIdentity {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    bool operator==(const TFileIdentity& o) const {
+        return Exists == o.Exists &&
+               (!Exists || (Device == o.Device && Inode == o.Inode && Size == o.Size &&
+                            Modified.tv_sec == o.Modified.tv_sec && Modified.tv_nsec == o.Modified.tv_nsec));
+    }
+};
+
+TFileIdentity IdentityOf(const struct stat& st) {
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+TFileIdentity IdentityOf(const std::string& name) {
+    struct stat st {};
+    return ::stat(name.c_str(), &st) == 0 ? IdentityOf(st) : TFileIdentity{};
+}
+
 [[noreturn]] void TooLarge(const std::string& what) {
     throw EZipTooLarge("Cannot zip " + what + ": archives and entries of 4 GiB or more are not supported");
 }
@@ -477,6 +501,9 @@ int TZipWriter::BuildArchive() {
     // The temporary file beside the archive, renamed over it (or over the
     // file a link names) at the end; stale ones of killed writers go first.
     std::unique_ptr<cb::rtl::TAtomicReplace> replace;
+    // The archive as the build found it (none for a new one): the build goes
+    // in only over that, or it would drop what another writer put there.
+    TFileIdentity startedFrom;
     build.NewDir = std::make_unique<TSortedZip>(true, TDuplicates::dupAccept, TZipSortMode::ByNone);
 
     int count = 0;
@@ -486,6 +513,8 @@ int TZipWriter::BuildArchive() {
         if (build.Update) {
             // Read the old directory first, so the archive comment carries over.
             OpenArchiveNow();
+            struct stat opened {};
+            if (::fstat(FArchive->Handle(), &opened) == 0) startedFrom = IdentityOf(opened);
             if (NumberOfVolumes() > 1) throw EZipError("Cannot update the multi-volume archive \"" + archive + "\"");
             // Entries the directory lost would be dropped by the update.
             if (!DirectoryFault().empty())
@@ -540,6 +569,13 @@ int TZipWriter::BuildArchive() {
         if (build.Multi) {
             FinishVolumes(build);
         } else if (replace) {
+            // Checked and renamed under the folder's lock, which every other
+            // build of an archive there takes for the same step.
+            const cb::rtl::TFolderLock lock(replace->Target());
+            if (!(IdentityOf(replace->Target()) == startedFrom))
+                throw EZipError("The archive \"" + archive +
+                                "\" was written by another writer while this build ran: it is left as that writer "
+                                "made it, and this build is not saved");
             replace->Commit();
             build.OutputName.clear();
         }
@@ -566,6 +602,8 @@ int TZipWriter::BuildArchive() {
             Fire(OnDisposeFile, name, skip);
             if (!skip) DeleteFileQuietly(name);
         }
+        // The last progress event sees the new directory in the caller's order.
+        SortView(savedSort);
         Fire(OnTotalPercentDone, 100);
         if (MultiMode() == TMultiMode::mmSpan && MultiZipInfo.SaveZipInfoOnFirstDisk && build.Volume > 0)
             WriteZfcFile(build);

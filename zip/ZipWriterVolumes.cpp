@@ -194,7 +194,8 @@ void TZipWriter::NextVolume(TBuild& b) {
     }
     // The medium is done; its volume waits beside its name until every
     // volume is written.
-    std::string name = b.ArchiveName;
+    // The handler is handed the name of the volume just written.
+    std::string name = b.SpanVolumes.back().Name;
     GetNextDisk(b.Volume + 2, name);
     if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
     ++b.Volume;

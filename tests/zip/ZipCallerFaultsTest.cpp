@@ -682,6 +682,85 @@ TEST(ZipHandlers, AHandlerThatFreesItsReaderEndsTheRead) {
     }
 }
 
+// A handler that answers a question (which medium, which file, which
+// folder) and frees the component meanwhile ends the work with
+// EZipComponentGone, touching nothing of the component and leaving no
+// volume behind.
+TEST(ZipHandlers, AHandlerThatFreesItsComponentWhileAskedEndsTheWork) {
+    for (const std::string asked : {"OnPromptForDisk", "OnSelectZipName", "OnSelectDestDir"}) {
+        SCOPED_TRACE(asked);
+        cbtest::TempDir dir;
+        cbtest::writeFile(dir.file("big.bin"), MakeRandom(3000, 5));
+        auto* zip = new TZipWriter;
+        const auto gone = [&zip] {
+            delete zip;
+            zip = nullptr;
+            return true;
+        };
+        std::function<void()> run;
+        if (asked == "OnPromptForDisk") {
+            // No room on the first medium: the second is asked for.
+            zip->SetZipName(dir.file("span.zip"));
+            zip->SetMultiMode(TMultiMode::mmSpan);
+            zip->MultiZipInfo.SaveOnFirstDisk = std::numeric_limits<std::int64_t>::max() / 2;
+            zip->OnPromptForDisk = [gone](const std::string&) { return gone(); };
+            zip->FilesList() = {dir.file("big.bin")};
+            run = [&zip] { zip->ZipFiles(); };
+        } else if (asked == "OnSelectZipName") {
+            zip->OnSelectZipName = [gone](const std::string&, const std::string&, const std::string&, std::string&) {
+                return gone();
+            };
+            run = [&zip, &dir] { zip->SetZipName(dir.file("?")); };
+        } else {
+            zip->OnSelectDestDir = [gone](const std::string&, std::string&) { return gone(); };
+            run = [&zip] { zip->SetDestDir("?"); };
+        }
+        EXPECT_THROW(run(), EZipComponentGone);
+        EXPECT_EQ(zip, nullptr);
+        EXPECT_EQ(FilesIn(dir.path()), "big.bin ");
+        delete zip;
+    }
+}
+
+// Another writer that saves the archive while a build runs (here from a
+// handler of the build) is not undone: the build that would go in over it
+// raises and leaves the archive as that writer made it, and no file of its
+// own behind.
+TEST(ZipConcurrentWriters, ABuildDoesNotGoInOverAnArchiveWrittenMeanwhile) {
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "an update" : "a new archive");
+        cbtest::TempDir dir;
+        for (const char* name : {"old.txt", "mine.txt", "theirs.txt"}) cbtest::writeFile(dir.file(name), name);
+        const std::string archive = dir.file("u.zip");
+        if (existed) {
+            TZipWriter first;
+            first.SetZipName(archive);
+            first.FilesList() = {dir.file("old.txt")};
+            ASSERT_EQ(first.ZipFiles(), 1);
+        }
+        std::string theirs;
+        TZipWriter mine;
+        mine.SetZipName(archive);
+        mine.FilesList() = {dir.file("mine.txt")};
+        mine.OnStartZipInfo = [&](int, std::int64_t, TEndCentral&, bool&) {
+            TZipWriter other;
+            other.SetZipName(archive);
+            other.FilesList() = {dir.file("theirs.txt")};
+            EXPECT_EQ(other.ZipFiles(), 1);
+            theirs = cbtest::readFile(archive);
+        };
+        std::string error;
+        try {
+            mine.ZipFiles();
+        } catch (const EZipError& e) {
+            error = e.what();
+        }
+        EXPECT_NE(error.find("was written by another writer while this build ran"), std::string::npos) << error;
+        EXPECT_EQ(cbtest::readFile(archive), theirs);
+        EXPECT_EQ(FilesIn(dir.path()), "mine.txt old.txt theirs.txt u.zip ");
+    }
+}
+
 // Sources that are no regular files are refused when opened, at once: a
 // device that never ends and a pipe with a live writer are never read.
 TEST(ZipReadErrors, SourcesThatAreNoRegularFilesAreRefusedAtOnce) {

@@ -42,7 +42,7 @@ TEST(ZipComponent, DefaultsSetterRulesAndAssign) {
     EXPECT_FALSE(fresh.Recurse || fresh.Dispose || fresh.StorePaths() || fresh.RelativePaths() ||
                  fresh.StoreVolumes() || fresh.Store83Names || fresh.SkipIfArchiveBitNotSet ||
                  fresh.ResetArchiveBitOnZip || fresh.AddDirEntriesOnRecurse || fresh.KeepZipOpen ||
-                 fresh.RecreateDirs || fresh.DoAll || fresh.ReplaceReadOnly);
+                 fresh.RecreateDirs || fresh.DoAll || fresh.ReplaceReadOnly || fresh.FlushFilesOnClose);
     EXPECT_TRUE(fresh.DoProcessMessages && fresh.OEMConvert && fresh.RetainAttributes && fresh.CheckDiskLabels() &&
                 fresh.MultiZipInfo.WriteDiskLabels);
     EXPECT_EQ(fresh.ZipAction, TZipAction::zaUpdate);
@@ -331,6 +331,91 @@ TEST(ZipComponent, WalkAndMediaEvents) {
     EXPECT_EQ(events[1], "prepare 2");
 }
 
+// One update, its events in the order of its steps: the list is expanded
+// (a missing name told), existing entries are matched (one replaced), the
+// new files start, a name given twice is skipped, the sources are disposed,
+// and the last progress event sees the new directory in the caller's sort
+// order, before the build says it is complete.
+TEST(ZipComponent, AnUpdateFiresItsEventsInTheOrderOfItsSteps) {
+    cbtest::TempDir dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) cbtest::writeFile(dir.file(name), MakeText(20000, name[0]));
+    const std::string archive = dir.file("u.zip");
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.FilesList() = {dir.file("b.txt"), dir.file("a.txt")};
+        ASSERT_EQ(zip.ZipFiles(), 2);
+    }
+    TZipWriter zip;
+    zip.SetZipName(archive);
+    zip.Sort(TZipSortMode::ByName);
+    zip.ZipAction = TZipAction::zaReplace;
+    zip.Dispose = true;
+    std::vector<std::string> events;
+    const auto note = [&](const std::string& text) { events.push_back(text); };
+    zip.OnNoSuchFile = [&](const std::string& name) { note("no such file " + NameOf(name)); };
+    zip.OnUpdate = [&](TUpdateAction action, int index) {
+        note((action == TUpdateAction::uaReplacing ? "replacing " : "keeping ") + std::to_string(index));
+    };
+    zip.OnStartZipInfo = [&](int files, std::int64_t, TEndCentral&, bool&) {
+        note("start info " + std::to_string(files));
+    };
+    zip.OnStartZip = [&](const std::string& name, TZipHeaderInfo&, bool&) { note("start " + NameOf(name)); };
+    zip.OnEndZip = [&](const std::string& name, std::uint32_t, std::uint32_t, std::int64_t) {
+        note("end " + NameOf(name));
+    };
+    zip.OnSkippingFile = [&](TSkipReason reason, const std::string& name, int index, bool&) {
+        note((reason == TSkipReason::srNoOverwrite ? "no overwrite " : "skip ") + NameOf(name) + " " +
+             std::to_string(index));
+    };
+    zip.OnDisposeFile = [&](const std::string& name, bool& skip) {
+        skip = true;
+        note("dispose " + NameOf(name));
+    };
+    zip.OnTotalPercentDone = [&](int percent) {
+        if (percent < 100) return;
+        std::string names;
+        for (int i = 0; i < zip.Count(); ++i) names += " " + zip.Entry(i).FileName();
+        note("100% by name:" + std::string(zip.SortMode() == TZipSortMode::ByName ? "" : " no") + names);
+    };
+    zip.OnZipComplete = [&](int count) { note("complete " + std::to_string(count)); };
+    zip.FilesList() = {dir.file("a.txt"), dir.file("d.txt"), dir.file("c.txt"), dir.file("c.txt")};
+    EXPECT_EQ(zip.ZipFiles(), 2);
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"no such file d.txt", "replacing 1", "start a.txt", "end a.txt", "start info 2",
+                                        "start c.txt", "end c.txt", "no overwrite c.txt -1", "dispose a.txt",
+                                        "dispose c.txt", "100% by name: a.txt b.txt c.txt", "complete 2"}));
+}
+
+// In span mode each medium is asked for with the name of the volume just
+// written, which the handler may have put elsewhere.
+TEST(ZipComponent, EachMediumIsAskedForWithTheVolumeJustWritten) {
+    cbtest::TempDir dir;
+    cbtest::SmallFileSystem second(std::size_t(1) << 20);
+    ASSERT_TRUE(second.mounted()) << second.error();
+    second.fill(40000);
+    cbtest::writeFile(dir.file("big.bin"), MakeRandom(200000, 5));
+    std::filesystem::create_directories(dir.file("m1"));
+    TZipWriter span;
+    span.SetZipName(dir.file("m1/span.zip"));
+    span.SetMultiMode(TMultiMode::mmSpan);
+    span.MultiZipInfo.SaveOnFirstDisk = std::numeric_limits<std::int64_t>::max() / 2;
+    std::vector<std::string> asked;
+    span.OnGetNextDisk = [&](int disk, std::string& name) {
+        asked.push_back(std::to_string(disk) + " " + name);
+        if (disk == 2) {
+            name = second.file("span.zip");
+        } else {
+            std::filesystem::create_directories(dir.file("m" + std::to_string(disk)));
+            name = dir.file("m" + std::to_string(disk) + "/span.zip");
+        }
+    };
+    span.FilesList() = {dir.file("big.bin")};
+    EXPECT_EQ(span.ZipFiles(), 1);
+    EXPECT_EQ(asked, (std::vector<std::string>{"2 " + dir.file("m1/span.zip"), "3 " + second.file("span.zip")}));
+    EXPECT_EQ(span.NumberOfVolumes(), 3);
+}
+
 // Moving a file renames it over the target in one step; across file systems
 // it is copied whole (an empty file too, which is no failure), the copy
 // flushed before it takes the target's name and the source removed after.
@@ -358,6 +443,42 @@ TEST(ZipComponent, MoveAndCopyFiles) {
     }
     EXPECT_FALSE(MoveOrCopyFile(dir.file("missing"), other.file("t")));
     EXPECT_EQ(cbtest::readFile(other.file("t")), "");
+}
+
+// A move that has to copy and cannot is told, with the source and the
+// target named; an empty file copies and is no failure.
+TEST(ZipComponent, ACopyThatFailsIsTold) {
+    cbtest::TempDir dir;
+    cbtest::SmallFileSystem other(std::size_t(1) << 20);
+    ASSERT_TRUE(other.mounted()) << other.error();
+    struct Case {
+        const char* name;
+        std::size_t size;  // of the source; 0 with missing: none
+        bool missing;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"an empty file", 0, false, true},
+        {"a file larger than the room there", 4u << 20, false, false},
+        {"no file", 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = dir.file("src.bin");
+        std::filesystem::remove(source);
+        if (!c.missing) cbtest::writeFile(source, MakeRandom(c.size));
+        std::vector<std::string> told;
+        const bool moved =
+            MoveOrCopyFile(source, other.file("t.bin"), [&](const std::string& text, const std::string& caption) {
+                told.push_back(caption + ": " + text);
+            });
+        EXPECT_EQ(moved, c.moved);
+        if (c.moved)
+            EXPECT_TRUE(told.empty());
+        else
+            EXPECT_EQ(told,
+                      std::vector<std::string>{"Error: Could not copy from " + source + " -> " + other.file("t.bin")});
+    }
 }
 
 // A file moved to another file system keeps what a rename keeps: its

@@ -295,6 +295,39 @@ TEST(ZipReader, ReusesDirectoryUntilTheFileChanges) {
     EXPECT_EQ(r.Entry(0).FileName(), "a.txt");
 }
 
+// An archive kept open that another writer replaces under its name is read
+// again from the file the name holds now: a reader lists the new entries,
+// and a writer's update keeps them.
+TEST(ZipReader, AnArchiveKeptOpenIsReadAgainOnceAnotherWriterReplacedIt) {
+    cbtest::TempDir dir;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) cbtest::writeFile(dir.file(name), name);
+    const std::string archive = dir.file("k.zip");
+    const auto add = [&](const char* name) {
+        TZipWriter other;
+        other.SetZipName(archive);
+        other.FilesList() = {dir.file(name)};
+        ASSERT_EQ(other.ZipFiles(), 1);
+    };
+    add("a.txt");
+    TZipReader reader;
+    reader.KeepZipOpen = true;
+    reader.SetZipName(archive);
+    reader.OpenArchive();
+    TZipWriter writer;
+    writer.KeepZipOpen = true;
+    writer.SetZipName(archive);
+    writer.OpenArchive();
+    add("b.txt");
+    reader.OpenArchive();
+    EXPECT_EQ(Names(reader), (std::vector<std::string>{"a.txt", "b.txt"}));
+    writer.FilesList() = {dir.file("c.txt")};
+    EXPECT_EQ(writer.ZipFiles(), 1);
+    TZipReader after;
+    after.SetZipName(archive);
+    after.OpenArchive();
+    EXPECT_EQ(Names(after), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+}
+
 TEST(ZipReader, ExtraFieldClaimedButMissingIsTakenAsAbsent) {
     cbtest::TempDir dir;
     cbtest::writeFile(dir.file("a.txt"), "a");
