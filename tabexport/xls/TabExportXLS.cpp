@@ -117,7 +117,7 @@ class TXlsWorkbookWriter {
 public:
     // The exporter's sheets and pictures cannot be removed while the
     // writer lives: its handlers run while the writer walks them.
-    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {
+    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner), FSheets(owner.FileName) {
         ++X.FSheets.FWriting;
         ++X.FPictures.FWriting;
     }
@@ -1001,7 +1001,10 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
                 else if (d <= 1)
                     LabelSST(s.CurrentRow, col, xf, cb::rtl::FormatDateTime(s.Columns().GetColumn(p).Format, d));
                 else
-                    Number(s.CurrentRow, col, xf, d > 60 ? d : d - 1);
+                    // Serials count a 29 February 1900: from 1 March 1900
+                    // (day 61) on they equal the day count, before it
+                    // they are one less, the hours of 28 February included.
+                    Number(s.CurrentRow, col, xf, d >= 61 ? d : d - 1);
                 break;
             }
             case ectString:
@@ -1250,10 +1253,11 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     FBody.Zeros(16);
     FSheets.Record(biff::kWINDOW2, FBody);
     FBody.Clear();
+    // Pane 3, the active cell A1 and one reference (A1), then a spare byte.
     FBody.U8(3);
     FBody.Zeros(6);
     FBody.U16(1);
-    FBody.Zeros(6);
+    FBody.Zeros(7);
     FSheets.Record(biff::kSELECTION, FBody);
     for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid()) WriteHyperlink(FSheets, link);

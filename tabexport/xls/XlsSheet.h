@@ -90,7 +90,8 @@ public:
     explicit TxlsSheet(TTabExportXLS* exporter);
     TxlsSheet(const TxlsSheet&) = delete;
     TxlsSheet& operator=(const TxlsSheet&) = delete;
-    // Copies every setting but DefRowHeight, DefColWidth, Exported and Tag.
+    // Copies every setting but DefRowHeight, DefColWidth, Exported and Tag;
+    // of Options, what AssignFormats copies and the page layout.
     void Assign(const TxlsSheet& source);
 
     std::string Title;

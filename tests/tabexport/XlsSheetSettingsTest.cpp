@@ -1,0 +1,268 @@
+// A sheet as its settings leave it: the fixed record bodies of a written
+// sheet byte by byte, the defaults of the sheet options, sheet items and
+// explicit cells, and what copying a sheet item takes along.
+#include "TabExportTestSupport.h"
+
+#include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/FormatSettings.h"
+#include "tabexport/xls/TabExportXLS.h"
+
+#include <QLocale>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace cb::tabexport;
+using namespace cb::tabexport::test;
+using namespace std::string_literals;
+
+namespace {
+
+struct TRecord {
+    std::uint16_t Id;
+    std::string Body;
+};
+
+std::uint16_t U16(const std::string& s, std::size_t at) {
+    return std::uint16_t(std::uint8_t(s.at(at)) | (std::uint8_t(s.at(at + 1)) << 8));
+}
+
+std::vector<TRecord> Records(const std::string& data) {
+    std::vector<TRecord> out;
+    for (std::size_t pos = 0; pos + 4 <= data.size();) {
+        const std::size_t len = U16(data, pos + 2);
+        out.push_back({U16(data, pos), data.substr(pos + 4, len)});
+        pos += 4 + len;
+    }
+    return out;
+}
+
+// The body of the n-th record with that id.
+std::string Body(const std::vector<TRecord>& recs, std::uint16_t id, int n = 0) {
+    for (const TRecord& r : recs)
+        if (r.Id == id && n-- == 0) return r.Body;
+    ADD_FAILURE() << "no record " << std::hex << id;
+    return {};
+}
+
+// Little-endian bytes from 16-bit words.
+std::string Words(std::initializer_list<int> words) {
+    std::string s;
+    for (int w : words) {
+        s += char(w & 0xFF);
+        s += char((w >> 8) & 0xFF);
+    }
+    return s;
+}
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s += char(b);
+    return s;
+}
+
+// The process-wide settings put back when the test ends.
+struct TKeptSettings {
+    cb::rtl::TFormatSettings Kept = cb::rtl::FormatSettings();
+    ~TKeptSettings() { cb::rtl::FormatSettings() = Kept; }
+};
+
+}  // namespace
+
+TEST(XlsSheetSettings, FixedRecordBodies) {
+    auto grid = MakeGrid({{"a", "1"}, {"b", "2"}}, 0);
+    const std::string dir = TempDir() + "/";
+    TTabExportXLS x;
+    x.FileName = dir + "bodies.xls";
+    TxlsSheet& s = x.Sheets().Add();
+    s.ExportSource = esStringGrid;
+    s.StringGrid = grid.get();
+    s.AllowCaptions = false;
+    s.StartDataCol = 1;
+    auto& avg = s.FieldFormats.Add();
+    avg.FieldName = "1";
+    avg.Aggregate = aggAvg;
+    TxlsCell yes;
+    yes.Col = 6;
+    yes.Row = 9;
+    yes.SetCellType(ctBoolean);
+    yes.SetValue(true);
+    s.Cells.push_back(yes);
+    x.Execute();
+    const auto recs = Records(WorkbookStream(x.FileName));
+
+    const std::string bofTail = Words({0x0DBB, 0x07CC, 0, 0, 0x206, 0});
+    const struct {
+        const char* Name;
+        std::uint16_t Id;
+        int Nth;
+        std::string Body;
+    } cases[] = {
+        {"BOF of the globals", 0x0809, 0, Words({0x0600, 0x0005}) + bofTail},
+        {"BOF of the sheet", 0x0809, 1, Words({0x0600, 0x0010}) + bofTail},
+        {"WINDOW1", 0x003D, 0, Words({120, 120, 23820, 15720, 0x0038, 0, 0, 1, 600})},
+        {"WINDOW2", 0x023E, 0, Words({0x06B6, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"SELECTION", 0x001D, 0, Bytes({3, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"GUTS", 0x0080, 0, Words({0, 0, 0, 0})},
+        {"COUNTRY", 0x008C, 0, Words({1, 1})},
+        {"BOUNDSHEET after its position", 0x0085, 0, "\0\0\x07\x01"s + Words({'S', 'h', 'e', 'e', 't', ' ', '1'})},
+        // The average of the data rows 0 and 1 of column 2, in row 2.
+        {"FORMULA", 0x0006, 0,
+         Words({2, 2, 15, 0, 0, 0, 0, 0x0002, 0, 0, 13}) + Bytes({0x25}) + Words({0, 1}) +
+             Bytes({2, 0xC0, 2, 0xC0, 0x42, 1}) + Words({5})},
+        // A cell with a format has a style of its own, here the one of the
+        // field format's plain look.
+        {"BOOLERR of an explicit cell", 0x0205, 0, Words({8, 5, 16}) + Bytes({1, 0})},
+        {"DIMENSIONS", 0x0200, 0, Words({0, 0, 3, 0, 1, 3, 0})},
+    };
+    for (const auto& c : cases) {
+        std::string body = Body(recs, c.Id, c.Nth);
+        if (c.Id == 0x0085 && body.size() >= 4) body = body.substr(4);
+        EXPECT_EQ(body, c.Body) << c.Name;
+    }
+    // COLINFO: one column each, the default style, no options.
+    for (int k = 0; k < 2; ++k) {
+        const std::string info = Body(recs, 0x007D, k);
+        ASSERT_EQ(info.size(), 11u);
+        EXPECT_EQ(U16(info, 0), 1 + k);
+        EXPECT_EQ(U16(info, 2), 1 + k);
+        EXPECT_EQ(info.substr(6), Words({15, 0}) + Bytes({0}));
+    }
+}
+
+TEST(XlsSheetSettings, DefaultsOfOptionsSheetsAndCells) {
+    const TXLSOptions o;
+    EXPECT_EQ(o.PageHeader, "");
+    EXPECT_EQ(o.PageFooter, "Page &P of &N");
+    EXPECT_EQ(o.SheetTitle(), "Sheet 1");
+    TxlsFormat bold, link;
+    bold.Font.Style = xfsBold;
+    link.Font.Color = clrBlue;
+    link.Font.Underline = fulSingle;
+    EXPECT_EQ(o.CaptionsFormat, bold);
+    EXPECT_EQ(o.HyperlinkFormat, link);
+    for (const TxlsFormat* f : {&o.HeaderFormat, &o.DataFormat, &o.AggregateFormat, &o.FooterFormat})
+        EXPECT_TRUE(f->IsDefault());
+
+    TTabExportXLS x;
+    x.Sheets().Add();
+    const TxlsSheet& s = x.Sheets().Add();
+    EXPECT_EQ(x.Sheets().Items(0).Title, "Sheet 1");
+    EXPECT_EQ(s.Title, "Sheet 2") << "numbered with the count after adding it";
+    EXPECT_EQ(s.ExportSource, esDataSet);
+    EXPECT_EQ(s.StripType, ssNone);
+    EXPECT_EQ(s.HeaderRows + s.FooterRows + s.StartDataCol + s.ExportRecCount + s.SkipRecCount + s.Tag, 0);
+    EXPECT_EQ(s.DefRowHeight, 12.75);
+    EXPECT_EQ(s.DefColWidth, 8);
+    EXPECT_FALSE(s.AutoCalcColWidth || s.CurrentRecordOnly || s.AutoCalcStrType);
+    EXPECT_TRUE(s.AllowCaptions && s.GoToFirstRecord && s.OnlyVisibleFields && s.Exported);
+    EXPECT_EQ(s.CaptionRow, -1);
+    EXPECT_EQ(s.Options.PageFooter, "Page &P of &N");
+
+    // A cell's date-time picture is the locale's short date and long time.
+    const TKeptSettings keep;
+    cb::os::LoadRegionalSettings(QLocale(QStringLiteral("de_DE")));
+    const TxlsCell c;
+    const auto& fs = cb::rtl::FormatSettings();
+    EXPECT_EQ(c.DateTimeFormat, fs.ShortDateFormat + " " + fs.LongTimeFormat);
+    EXPECT_EQ(c.NumericFormat, "###,###,#0.00");
+    EXPECT_EQ(c.CellType(), ctString);
+    EXPECT_FALSE(c.Valid());
+    // A value that does not read as the cell's type leaves the type's default.
+    TxlsCell n;
+    n.SetCellType(ctNumeric);
+    n.SetValue(2.5);
+    n.SetValue("not a number"s);
+    EXPECT_EQ(std::get<double>(n.Value()), 0);
+    TxlsCell b;
+    b.SetCellType(ctBoolean);
+    b.SetValue(true);
+    b.SetValue("maybe"s);
+    EXPECT_FALSE(std::get<bool>(b.Value()));
+}
+
+// Copying a sheet item takes every setting but its row height, column
+// width, export flag and tag; of its options, the formats only.
+TEST(XlsSheetSettings, AssignKeepsRowHeightWidthFlagTagAndPageTexts) {
+    TTabExportXLS x;
+    TxlsSheet& from = x.Sheets().Add();
+    TxlsSheet& to = x.Sheets().Add();
+    from.Title = "Costs";
+    from.HeaderRows = 2;
+    from.StartDataCol = 3;
+    from.AllowCaptions = false;
+    from.Header.SetText("top");
+    from.Options.DataFormat.Fill.Pattern = ptSolid;
+    from.Options.PageHeader = "copied header";
+    from.Options.PageFooter = "copied footer";
+    from.Options.SetSheetTitle("copied title");
+    from.DefRowHeight = 30;
+    from.DefColWidth = 20;
+    from.Exported = false;
+    from.Tag = 7;
+    to.Assign(from);
+    EXPECT_EQ(to.Title, "Costs");
+    EXPECT_EQ(to.HeaderRows, 2);
+    EXPECT_EQ(to.StartDataCol, 3);
+    EXPECT_FALSE(to.AllowCaptions);
+    EXPECT_EQ(to.Header.Text(), from.Header.Text());
+    EXPECT_EQ(to.Options.DataFormat.Fill.Pattern, ptSolid);
+    EXPECT_EQ(to.Options.PageHeader, "");
+    EXPECT_EQ(to.Options.PageFooter, "Page &P of &N");
+    EXPECT_EQ(to.Options.SheetTitle(), "Sheet 1");
+    EXPECT_EQ(to.DefRowHeight, 12.75);
+    EXPECT_EQ(to.DefColWidth, 8);
+    EXPECT_TRUE(to.Exported);
+    EXPECT_EQ(to.Tag, 0);
+}
+
+// A disk that fills up while the workbook is written (the file-size limit
+// reached), be it in the sheets' records or in the compound file: the error
+// names the workbook, and the old one stays.
+TEST(XlsSheetSettings, AFullDiskNamesTheWorkbookAndKeepsTheOldOne) {
+    const std::string dir = TempDir() + "/", file = dir + "full.xls";
+    WriteFile(file, "OLD WORKBOOK");
+    const struct {
+        const char* Name;
+        int Rows;
+        rlim_t Limit;
+    } cases[] = {
+        {"sheet records past the limit", 60000, 300 * 1024},
+        {"compound file past the limit", 10, 3 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TqeCustomSource src;
+        for (int i = 0; i < 4; ++i) src.Columns().Add();
+        const int rows = c.Rows;
+        src.OnGetNextRecord = [rows](TqeCustomSource&, int rec, bool& eof) { eof = rec > rows; };
+        src.OnGetColumnValue = [](TqeCustomSource&, int rec, TqeCustomColumn&, std::string& v) {
+            v = "x" + std::to_string(rec % 5000);
+        };
+        TTabExportXLS x;
+        x.ExportSource = esCustom;
+        x.CustomSource = &src;
+        x.FileName = file;
+        std::string message;
+        {
+            rlimit saved{};
+            ::getrlimit(RLIMIT_FSIZE, &saved);
+            const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{c.Limit, saved.rlim_max};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            try {
+                x.Execute();
+            } catch (const std::exception& e) {
+                message = e.what();
+            }
+            ::setrlimit(RLIMIT_FSIZE, &saved);
+            ::signal(SIGXFSZ, oldSignal);
+        }
+        EXPECT_EQ(message.rfind("Error writing output file '" + file + "'", 0), 0u) << message;
+        EXPECT_EQ(ReadFile(file), "OLD WORKBOOK");
+    }
+}
