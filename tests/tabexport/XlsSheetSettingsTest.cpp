@@ -7,6 +7,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "tabexport/xls/TabExportXLS.h"
 
+#include <QJsonArray>
 #include <QLocale>
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 using namespace cb::tabexport;
 using namespace cb::tabexport::test;
@@ -265,4 +267,135 @@ TEST(XlsSheetSettings, AFullDiskNamesTheWorkbookAndKeepsTheOldOne) {
         EXPECT_EQ(message.rfind("Error writing output file '" + file + "'", 0), 0u) << message;
         EXPECT_EQ(ReadFile(file), "OLD WORKBOOK");
     }
+}
+
+// The handlers of a sheet's cells in the order they run, each handed its
+// sheet, column and row: the header line, the leading cells and captions,
+// per data cell its text handlers and then its style handler, the
+// aggregate row (columns counted from the first data column) and the
+// footer line. What the handlers give back is what the sheet holds.
+TEST(XlsSheetSettings, CellHandlersInTheirOrder) {
+    auto grid = MakeGrid({{"a", "1"}, {"b", "2"}}, 0);
+    TTabExportXLS x;
+    x.FileName = TempDir() + "/handlers.xls";
+    TxlsSheet& s = x.Sheets().Add();
+    x.Sheets().Add().Exported = false;
+    TxlsSheet& t = x.Sheets().Add();
+    for (TxlsSheet* sheet : {&s, &t}) {
+        sheet->ExportSource = esStringGrid;
+        sheet->StringGrid = grid.get();
+    }
+    s.StartDataCol = 1;
+    s.Header.SetText("h1\th2");
+    s.Footer.SetText("f1");
+    auto& sum = s.FieldFormats.Add();
+    sum.FieldName = "1";
+    sum.Aggregate = aggSum;
+    t.AllowCaptions = false;
+
+    std::vector<std::string> log;
+    int headerCalls = 0;
+    auto line = [&](const char* what, int sheet, int col, int row, const std::string& text) {
+        log.push_back(std::string(what) + " " + std::to_string(sheet) + " " + std::to_string(col) + " " +
+                      std::to_string(row) + (text.empty() ? "" : " " + text));
+    };
+    x.OnGetHeaderParams = [&](TxlsSheet& sender, int sheet, int col, int row, TxlsFormat& format, std::string& text) {
+        EXPECT_EQ(&format, &sender.Options.HeaderFormat) << "the options' format itself";
+        ++headerCalls;
+        if (col < 3) line("header", sheet, col, row, text);
+        if (col == 1) format.Font.Style = xfsItalic;  // this cell and those after it
+    };
+    x.OnGetFooterParams = [&](TxlsSheet& sender, int sheet, int col, int row, TxlsFormat& format, std::string& text) {
+        EXPECT_EQ(&format, &sender.Options.FooterFormat);
+        if (col < 2) line("footer", sheet, col, row, text);
+    };
+    x.OnGetBeforeDataParams = [&](TxlsSheet&, int sheet, int col, int row, TxlsFormat& format, std::string& text) {
+        EXPECT_TRUE(format.IsDefault()) << "a copy of the data format";
+        EXPECT_EQ(text, "");
+        line("lead", sheet, col, row, text);
+        text = "L" + std::to_string(row);
+    };
+    x.OnGetCaptionParams = [&](TxlsSheet&, int sheet, int col, TxlsFormat& format, std::string& caption) {
+        EXPECT_TRUE(format.Font.Style & xfsBold) << "a copy of the captions' format";
+        line("caption", sheet, col, -1, caption);
+        if (col == 2) caption = "Amount";
+    };
+    x.OnGetExportText = [&](TxlsSheet& sender, int col, std::string& text) {
+        line("text", -1, col, sender.CurrentRow, text);
+    };
+    x.OnAdvancedGetExportText = [&](TxlsSheet&, int sheet, int col, std::string& text) {
+        line("advanced text", sheet, col, -1, text);
+    };
+    x.OnGetDataParams = [&](TxlsSheet&, int sheet, int col, int row, TxlsFormat& format, std::string& picture) {
+        // The default style's picture is "General"; a field format's style
+        // without a number format hands none.
+        EXPECT_EQ(picture, sheet == 0 && col == 2 ? "" : "General") << sheet << "," << col;
+        EXPECT_TRUE(format.IsDefault());
+        line("style", sheet, col, row, "");
+        if (sheet == 0 && col == 2) picture = "0.00";
+    };
+    x.OnGetAggregateParams = [&](TxlsSheet&, int sheet, int col, TxlsFormat&, std::string& picture,
+                                 std::string& value) {
+        line("aggregate", sheet, col, -1, picture);
+        if (col == 0) value = "Total";
+    };
+    x.Execute();
+
+    const std::vector<std::string> expected = {
+        "header 0 0 0 h1",
+        "header 0 1 0 h2",
+        "header 0 2 0",
+        "lead 0 0 1",
+        "caption 0 1 -1 ColNo_0",
+        "caption 0 2 -1 ColNo_1",
+        "lead 0 0 2",
+        "text -1 0 2 a",
+        "advanced text 0 0 -1 a",
+        "style 0 1 2",
+        "text -1 1 2 1",
+        "advanced text 0 1 -1 1",
+        "style 0 2 2",
+        "lead 0 0 3",
+        "text -1 0 3 b",
+        "advanced text 0 0 -1 b",
+        "style 0 1 3",
+        "text -1 1 3 2",
+        "advanced text 0 1 -1 2",
+        "style 0 2 3",
+        "aggregate 0 0 -1 General",
+        "aggregate 0 1 -1 General",
+        "footer 0 0 5 f1",
+        "footer 0 1 5",
+        // The third sheet item (the second is not exported): no captions,
+        // no leading cells, no aggregate row.
+        "text -1 0 0 a",
+        "advanced text 2 0 -1 a",
+        "style 2 0 0",
+        "text -1 1 0 1",
+        "advanced text 2 1 -1 1",
+        "style 2 1 0",
+        "text -1 0 1 b",
+        "advanced text 2 0 -1 b",
+        "style 2 0 1",
+        "text -1 1 1 2",
+        "advanced text 2 1 -1 2",
+        "style 2 1 1",
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(headerCalls, 256) << "every column of the line";
+
+    const QJsonArray sheets = DumpXls(x.FileName)["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 2);
+    const QJsonObject first = sheets[0].toObject();
+    auto at = [&](int r, int c) {
+        for (const auto& v : first["cells"].toArray())
+            if (v.toObject()["r"].toInt() == r && v.toObject()["c"].toInt() == c) return v.toObject();
+        return QJsonObject();
+    };
+    EXPECT_EQ(at(0, 0)["fontx"].toArray()[0].toInt(), 0);
+    EXPECT_EQ(at(0, 1)["fontx"].toArray()[0].toInt(), 1) << "italic: the format the handler changed";
+    for (auto [r, c, text] : {std::tuple{1, 0, "L1"}, {2, 0, "L2"}, {3, 0, "L3"}, {1, 2, "Amount"}, {4, 1, "Total"}})
+        EXPECT_EQ(at(r, c)["v"].toString().toStdString(), text) << r << "," << c;
+    EXPECT_EQ(at(2, 2)["fmt"].toString(), "0.00");
+    EXPECT_EQ(at(4, 2)["t"].toInt(), 2) << "the sum below the data";
 }
