@@ -5,6 +5,7 @@
 
 #include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/IniFile.h"
 #include "tabexport/xls/TabExportXLS.h"
 
 #include <QJsonArray>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -398,4 +400,63 @@ TEST(XlsSheetSettings, CellHandlersInTheirOrder) {
         EXPECT_EQ(at(r, c)["v"].toString().toStdString(), text) << r << "," << c;
     EXPECT_EQ(at(2, 2)["fmt"].toString(), "0.00");
     EXPECT_EQ(at(4, 2)["t"].toInt(), 2) << "the sum below the data";
+}
+
+// A cell format in a settings store: the keys it writes, colours as colour
+// texts, and what a store without a key or with a colour outside the
+// palette gives back.
+TEST(XlsSheetSettings, FormatInASettingsStore) {
+    cb::rtl::TMemIniFile store("");
+    TxlsFieldFormat f;
+    f.Font.Color = clrBrown;
+    f.Font.Style = xfsBold;
+    f.Fill.Background = clrRed;
+    f.Borders.DiagUp.Style = bstThin;  // not stored
+    f.Aggregate = aggMin;
+    f.SaveToStore(store, "F");
+    std::vector<std::string> keys = store.ReadSection("F");
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> expected = {"Aggregate",
+                                         "BorderBottom",
+                                         "BorderBottomColor",
+                                         "BorderLeft",
+                                         "BorderLeftColor",
+                                         "BorderRight",
+                                         "BorderRightColor",
+                                         "BorderTop",
+                                         "BorderTopColor",
+                                         "FieldName",
+                                         "FillBackground",
+                                         "FillForeground",
+                                         "FillPattern",
+                                         "FontBold",
+                                         "FontColor",
+                                         "FontItalic",
+                                         "FontName",
+                                         "FontSize",
+                                         "FontStrikeOut",
+                                         "FontUnderline",
+                                         "HorAlignment",
+                                         "VertAlignment",
+                                         "Width"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(store.ReadString("F", "FontColor", ""), "$00003399");
+    EXPECT_EQ(store.ReadString("F", "FillBackground", ""), "clRed");
+    EXPECT_TRUE(store.ReadBool("F", "FontBold", false));
+    EXPECT_EQ(store.ReadInteger("F", "Aggregate", 0), int(aggMin));
+
+    store.WriteString("G", "FontColor", "$00123456");
+    store.WriteString("G", "BorderTopColor", "clBlue");
+    TxlsFormat g;
+    g.Font.Color = clrGold;
+    g.Fill.Background = clrGold;
+    g.Alignment.Vertical = valTop;
+    g.LoadFromStore(store, "G");
+    EXPECT_EQ(g.Font.Color, clrBlack) << "a colour outside the palette";
+    EXPECT_EQ(g.Borders.Top.Color, clrBlue);
+    EXPECT_EQ(g.Fill.Background, clrWhite) << "no key: the default";
+    EXPECT_EQ(g.Alignment.Vertical, valBottom);
+    EXPECT_EQ(g.Font.Name, "arial");
+    EXPECT_EQ(g.Font.Size, 10);
 }
