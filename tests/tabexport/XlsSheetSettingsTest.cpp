@@ -96,6 +96,13 @@ TEST(XlsSheetSettings, FixedRecordBodies) {
     yes.SetCellType(ctBoolean);
     yes.SetValue(true);
     s.Cells.push_back(yes);
+    TxlsCell styled;
+    styled.Col = 7;
+    styled.Row = 9;
+    styled.SetCellType(ctNumeric);
+    styled.NumericFormat = "0.0%";
+    styled.Format.Font = {12, xfsItalic | xfsStrikeOut, clrRed, fscSubscript, fulDoubleAccounting, 0, "Tahoma"};
+    s.Cells.push_back(styled);
     x.Execute();
     const auto recs = Records(WorkbookStream(x.FileName));
 
@@ -122,6 +129,13 @@ TEST(XlsSheetSettings, FixedRecordBodies) {
         // field format's plain look.
         {"BOOLERR of an explicit cell", 0x0205, 0, Words({8, 5, 16}) + Bytes({1, 0})},
         {"DIMENSIONS", 0x0200, 0, Words({0, 0, 3, 0, 1, 3, 0})},
+        // The first registered font follows the four default ones.
+        {"FONT of arial", 0x0031, 0,
+         Words({200, 0, 8, 400, 0}) + Bytes({0, 0, 1, 0, 5, 1}) + Words({'a', 'r', 'i', 'a', 'l'})},
+        {"FONT of a cell", 0x0031, 4,
+         Words({240, 0x0002 | 0x0008, 10, 400, 2}) + Bytes({0x22, 0, 0, 0, 6, 1}) +
+             Words({'T', 'a', 'h', 'o', 'm', 'a'})},
+        {"FORMAT of a cell", 0x041E, 0, Words({50, 4}) + Bytes({1}) + Words({'0', '.', '0', '%'})},
     };
     for (const auto& c : cases) {
         std::string body = Body(recs, c.Id, c.Nth);
@@ -459,4 +473,42 @@ TEST(XlsSheetSettings, FormatInASettingsStore) {
     EXPECT_EQ(g.Alignment.Vertical, valBottom);
     EXPECT_EQ(g.Font.Name, "arial");
     EXPECT_EQ(g.Font.Size, 10);
+}
+
+// Strips by column: column i takes strip i mod n, and a field format's look
+// gives way to the strips (its aggregate stays); a column of unknown type
+// has no cells; the minimum and maximum below the data.
+TEST(XlsSheetSettings, ColumnStripsUnknownColumnsAndAggregates) {
+    TRows rows({ectFloat, ectFloat, ectFloat, ectUnknown}, {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}});
+    TTabExportXLS x;
+    x.ExportSource = esCustom;
+    x.CustomSource = &rows.Source;
+    x.AllowCaptions = false;
+    x.FileName = TempDir() + "/strips.xls";
+    x.StripType = ssCol;
+    x.StripStyles.resize(2);
+    x.StripStyles[0].Fill.Pattern = ptSolid;
+    x.StripStyles[1].Fill.Pattern = ptChess;
+    auto& low = x.FieldFormats.Add();
+    low.FieldName = "column1";  // names match ignoring case
+    low.Aggregate = aggMin;
+    low.Borders.Top.Style = bstThick;
+    auto& high = x.FieldFormats.Add();
+    high.FieldName = "Column2";
+    high.Aggregate = aggMax;
+    x.Execute();
+    const QJsonObject d = DumpXls(x.FileName);
+    const QJsonObject s = d["sheets"].toArray()[0].toObject();
+    auto at = [&](int r, int c) {
+        for (const auto& v : s["cells"].toArray())
+            if (v.toObject()["r"].toInt() == r && v.toObject()["c"].toInt() == c) return v.toObject();
+        return QJsonObject();
+    };
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(at(r, c)["pattern"].toInt(), c % 2 == 0 ? 1 : 2) << r << "," << c;
+            EXPECT_EQ(at(r, c)["border"].toArray()[2].toInt(), 0) << r << "," << c;
+        }
+    EXPECT_EQ(s["ncols"].toInt(), 3) << "no cell in the column of unknown type";
+    EXPECT_EQ(d["formulas"].toArray(), QJsonArray({QJsonArray({2, 1, 0, 1, 6}), QJsonArray({2, 2, 0, 1, 7})}));
 }
