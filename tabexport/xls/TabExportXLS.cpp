@@ -248,6 +248,10 @@ std::string TTabExportXLS::CleanSheetName(const std::string& title) {
 }
 
 void TTabExportXLS::Execute() {
+    // A handler's call would write over the sheets' state mid-sheet.
+    if (FSheets.Writing())
+        throw ETabExportError("The workbook '" + FileName +
+                              "' is being written; it cannot be written again until then");
     if (FileName.empty()) throw ETabExportError("Result file name not present");
     ForceResultDirectory();
     {
@@ -1025,12 +1029,16 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
 void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
     auto& cols = s.Columns();
     cols.ClearTags();
+    // Each column's aggregate as marked: what a handler does to the field
+    // formats afterwards does not change the row.
+    std::vector<TxlsAggregate> marked(size_t(cols.Count()), aggNone);
     bool any = false;
     for (int k = 0; k < s.FieldFormats.Count(); ++k) {
         const auto& f = s.FieldFormats.Items(k);
         int c = cols.IndexOfName(f.FieldName);
         if (c >= 0 && IsAggregate(f.Aggregate)) {
             cols.GetColumn(c).Tag = k + 1;
+            marked[size_t(c)] = f.Aggregate;
             any = true;
         }
     }
@@ -1039,7 +1047,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
     for (int i = 0; i < cols.Count(); ++i) {
         auto& c = cols.GetColumn(i);
         TxlsFormat format = s.Options.AggregateFormat;
-        if (c.Tag > 0) {
+        if (IsAggregate(marked[size_t(i)])) {
             // Over no data rows there is nothing to aggregate (the range would be the cell itself).
             if (s.CurrentRow <= FFirstDataRow) continue;
             std::string text = ColumnNumberFormat(c), value;
@@ -1048,8 +1056,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
             if (text.empty()) text = "General";
             std::uint16_t xf =
                 text == "General" && format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle(text, &format);
-            Formula(s.CurrentRow, s.StartDataCol + i, xf, FFirstDataRow, s.CurrentRow - 1,
-                    s.FieldFormats.Items(c.Tag - 1).Aggregate);
+            Formula(s.CurrentRow, s.StartDataCol + i, xf, FFirstDataRow, s.CurrentRow - 1, marked[size_t(i)]);
             written = true;
         } else if (X.OnGetAggregateParams) {
             std::string text = "General", value;

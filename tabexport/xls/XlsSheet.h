@@ -157,6 +157,8 @@ public:
     // away the sheet being written nor those still to come.
     void Clear();
     void Delete(int index);
+    // True while a workbook of these sheets is written.
+    bool Writing() const { return FWriting > 0; }
 
 private:
     friend class TXlsWorkbookWriter;

@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QStringList>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 using namespace cb::tabexport;
@@ -511,4 +513,81 @@ TEST(XlsSheetSettings, ColumnStripsUnknownColumnsAndAggregates) {
         }
     EXPECT_EQ(s["ncols"].toInt(), 3) << "no cell in the column of unknown type";
     EXPECT_EQ(d["formulas"].toArray(), QJsonArray({QJsonArray({2, 1, 0, 1, 6}), QJsonArray({2, 2, 0, 1, 7})}));
+}
+
+// Handlers that change the export while a sheet is written: the aggregate
+// row keeps the aggregates its columns were marked with, and the workbook
+// cannot be written again from within its own writing (the inner call is
+// refused, the outer one writes every row).
+TEST(XlsSheetSettings, HandlersThatChangeTheExportWhileItIsWritten) {
+    const struct {
+        const char* Name;
+        std::function<void(TTabExportXLS&, std::string&)> Hook;
+    } cases[] = {
+        {"field formats cleared",
+         [](TTabExportXLS& x, std::string&) {
+             x.OnGetAggregateParams = [&x](TxlsSheet& s, int, int, TxlsFormat&, std::string&, std::string&) {
+                 x.FieldFormats.Clear();
+                 s.FieldFormats.Clear();
+             };
+         }},
+        {"aggregate taken away",
+         [](TTabExportXLS& x, std::string&) {
+             x.OnGetAggregateParams = [](TxlsSheet& s, int, int, TxlsFormat&, std::string&, std::string&) {
+                 for (int k = 0; k < s.FieldFormats.Count(); ++k) s.FieldFormats.Items(k).Aggregate = aggNone;
+             };
+         }},
+        {"written again from a handler",
+         [](TTabExportXLS& x, std::string& refused) {
+             x.OnGetDataParams = [&x, &refused](TxlsSheet&, int, int, int row, TxlsFormat&, std::string&) {
+                 if (row != 2) return;
+                 try {
+                     x.Execute();
+                 } catch (const ETabExportError& e) {
+                     refused = e.what();
+                 }
+             };
+         }},
+    };
+    for (const auto& c : cases) {
+        for (bool item : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (item ? ", sheet item" : ", implicit sheet"));
+            auto grid = MakeGrid({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, 0);
+            TTabExportXLS x;
+            x.FileName = TempDir() + "/changed.xls";
+            x.ExportSource = esStringGrid;
+            x.StringGrid = grid.get();
+            x.AllowCaptions = false;
+            if (item) {
+                TxlsSheet& s = x.Sheets().Add();
+                s.ExportSource = esStringGrid;
+                s.StringGrid = grid.get();
+                s.AllowCaptions = false;
+            }
+            TxlsFieldFormats& formats = item ? x.Sheets().Items(0).FieldFormats : x.FieldFormats;
+            auto& sum = formats.Add();
+            sum.FieldName = "1";
+            sum.Aggregate = aggSum;
+            std::string refused;
+            c.Hook(x, refused);
+            try {
+                x.Execute();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << e.what();
+                continue;
+            }
+            const QJsonObject d = DumpXls(x.FileName);
+            EXPECT_EQ(d["formulas"].toArray(), QJsonArray({QJsonArray({4, 1, 0, 3, 4})})) << "the sum of the rows";
+            const QJsonObject s = d["sheets"].toArray()[0].toObject();
+            EXPECT_EQ(s["nrows"].toInt(), 5);
+            QStringList texts;
+            for (const auto& v : s["cells"].toArray())
+                if (v.toObject()["c"].toInt() == 0) texts << v.toObject()["v"].toString();
+            EXPECT_EQ(texts.join(","), "a,b,c,d");
+            if (std::string(c.Name) == "written again from a handler") {
+                EXPECT_EQ(refused,
+                          "The workbook '" + x.FileName + "' is being written; it cannot be written again until then");
+            }
+        }
+    }
 }
