@@ -138,6 +138,13 @@ TEST(XlsSheetSettings, FixedRecordBodies) {
          Words({240, 0x0002 | 0x0008, 10, 400, 2}) + Bytes({0x22, 0, 0, 0, 6, 1}) +
              Words({'T', 'a', 'h', 'o', 'm', 'a'})},
         {"FORMAT of a cell", 0x041E, 0, Words({50, 4}) + Bytes({1}) + Words({'0', '.', '0', '%'})},
+        // Registered cell styles, each from a copy of XF 15: fill and
+        // alignment always, the font and number format where they have them;
+        // white background (9) over black (8).
+        {"XF of the plain field format", 0x00E0, 16,
+         Words({1, 0, 0x0001}) + Bytes({0x20, 0}) + Words({0x5000, 0, 0, 0, 0, 9 | (8 << 7)})},
+        {"XF of a cell with a font and picture", 0x00E0, 17,
+         Words({5, 50, 0x0001}) + Bytes({0x20, 0}) + Words({0x5800, 0, 0, 0, 0, 9 | (8 << 7)})},
     };
     for (const auto& c : cases) {
         std::string body = Body(recs, c.Id, c.Nth);
