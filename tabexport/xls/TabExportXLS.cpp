@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kMaxRows = 65536;
 constexpr int kMaxCols = TTabExportXLS::kMaxColumns;
-// HEADER and FOOTER texts are at most 255 characters.
+// HEADER and FOOTER texts are at most 255 characters (UTF-16 units).
 constexpr std::size_t kMaxHeaderText = 255;
 // Integers from this magnitude on are not all held exactly by a number cell.
 constexpr long long kExactInDouble = 1LL << 53;
@@ -243,7 +243,7 @@ std::string TTabExportXLS::CleanSheetName(const std::string& title) {
     for (char c : title)
         if (std::string_view(":\\/?*[]").find(c) == std::string_view::npos && static_cast<unsigned char>(c) >= ' ')
             s += c;
-    s = Utf8Left(s, 31);
+    s = Utf16Left(s, 31);
     return s.empty() ? "Sheet1" : s;
 }
 
@@ -432,7 +432,7 @@ bool TXlsWorkbookWriter::Run() {
              std::any_of(names.begin(), names.end(), [&](const std::string& o) { return cb::rtl::SameText(o, name); });
              ++n) {
             std::string suffix = " (" + std::to_string(n) + ")";
-            name = Utf8Left(base, 31 - suffix.size()) + suffix;
+            name = Utf16Left(base, 31 - suffix.size()) + suffix;
         }
         names.push_back(name);
     }
@@ -640,7 +640,7 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
         FBody.Clear();
         if (!text->empty()) {
             // Written as UTF-16 so that any text survives.
-            std::u16string t = Utf8ToUtf16(Utf8Left(*text, kMaxHeaderText));
+            std::u16string t = Utf8ToUtf16(Utf16Left(*text, kMaxHeaderText));
             FBody.U16(std::uint16_t(t.size()));
             FBody.U8(1);
             FBody.Utf16(t);

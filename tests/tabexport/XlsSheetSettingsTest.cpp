@@ -598,3 +598,65 @@ TEST(XlsSheetSettings, HandlersThatChangeTheExportWhileItIsWritten) {
         }
     }
 }
+
+// Letters above U+FFFF take two UTF-16 units: sheet names (31), page texts
+// (255) and font names (31) are cut to what the format holds in units,
+// between whole letters, and a number format past 255 units is refused.
+TEST(XlsSheetSettings, LettersAboveTheBasicPlaneWithinTheFormatsLimits) {
+    const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+    auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    auto grid = MakeGrid({{"a"}}, 0);
+    TTabExportXLS x;
+    x.FileName = TempDir() + "/letters.xls";
+    TxlsSheet& s = x.Sheets().Add();
+    s.ExportSource = esStringGrid;
+    s.StringGrid = grid.get();
+    s.AllowCaptions = false;
+    s.Title = "a" + times(grin, 40);
+    s.Options.PageHeader = times(grin, 300);
+    s.Options.PageFooter = "a" + times(grin, 300);
+    TxlsCell c;
+    c.Col = 2;
+    c.Row = 1;
+    c.SetValue("x"s);
+    c.Format.Font.Name = "a" + times(grin, 40);
+    s.Cells.push_back(c);
+    x.Execute();
+    const auto recs = Records(WorkbookStream(x.FileName));
+    // A count of units and the units themselves: within the limit, never
+    // ending inside a pair.
+    auto check = [](const char* what, std::size_t units, const std::string& utf16, std::size_t most) {
+        EXPECT_LE(units, most) << what;
+        EXPECT_GE(units, most - 1) << what << ": cut no shorter than needed";
+        ASSERT_EQ(utf16.size(), 2 * units) << what;
+        const std::uint16_t last = U16(utf16, utf16.size() - 2);
+        EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << what << ": half a letter at the end";
+    };
+    const std::string sheet = Body(recs, 0x0085);
+    check("sheet name", std::uint8_t(sheet.at(6)), sheet.substr(8), 31);
+    for (std::uint16_t id : {std::uint16_t(0x0014), std::uint16_t(0x0015)}) {
+        const std::string page = Body(recs, id);
+        check(id == 0x0014 ? "page header" : "page footer", U16(page, 0), page.substr(3), 255);
+    }
+    const std::string font = Body(recs, 0x0031, 4);
+    check("font name", std::uint8_t(font.at(14)), font.substr(16), 31);
+    EXPECT_EQ(DumpXls(x.FileName)["sheets"].toArray()[0].toObject()["name"].toString().toStdString(),
+              "a" + times(grin, 15));
+
+    TxlsCell wide;
+    wide.Col = 3;
+    wide.Row = 1;
+    wide.SetCellType(ctNumeric);
+    wide.NumericFormat = "0" + times(grin, 128);  // 129 letters, 257 units
+    s.Cells.push_back(wide);
+    try {
+        x.Execute();
+        ADD_FAILURE() << "a number format of 257 units was written";
+    } catch (const ETabExportError& e) {
+        EXPECT_NE(std::string(e.what()).find("is longer than 255 characters"), std::string::npos) << e.what();
+    }
+}
