@@ -36,6 +36,24 @@ std::string Utf8Left(std::string_view text, std::size_t maxChars) {
     return std::string(text.substr(0, i));
 }
 
+std::string Utf16Left(std::string_view text, std::size_t maxUnits) {
+    std::size_t i = 0;
+    for (std::size_t units = 0; i < text.size();) {
+        std::size_t next = i;
+        const std::size_t need = NextCodePoint(text, next) >= 0x10000 ? 2 : 1;
+        if (units + need > maxUnits) break;
+        units += need;
+        i = next;
+    }
+    return std::string(text.substr(0, i));
+}
+
+std::size_t Utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < text.size();) units += NextCodePoint(text, i) >= 0x10000 ? 2 : 1;
+    return units;
+}
+
 bool IsAscii(std::string_view text) {
     for (char c : text)
         if (static_cast<unsigned char>(c) >= 0x80) return false;

@@ -16,6 +16,11 @@ std::u16string Utf8ToUtf16(std::string_view text);
 std::size_t AppendUtf16(std::string_view text, std::u16string& out);
 // The first maxChars code points of text.
 std::string Utf8Left(std::string_view text, std::size_t maxChars);
+// The longest start of text, in whole code points, whose UTF-16 has at most
+// maxUnits code units (the lengths of texts in file formats that count them).
+std::string Utf16Left(std::string_view text, std::size_t maxUnits);
+// The UTF-16 code units of text.
+std::size_t Utf16Length(std::string_view text);
 bool IsAscii(std::string_view text);
 // Code points and WinAnsi bytes, from the runtime.
 using cb::rtl::NextCodePoint;

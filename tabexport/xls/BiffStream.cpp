@@ -6,6 +6,7 @@
 #include "tabexport/core/TabExportTypes.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace cb::tabexport {
@@ -91,7 +92,7 @@ void TBiffMemory::Patch(std::uint64_t pos, const void* data, std::size_t n) {
     std::memcpy(FData.data() + pos, data, n);
 }
 
-TBiffSpill::TBiffSpill() {
+TBiffSpill::TBiffSpill(std::string target) : FTarget(std::move(target)) {
     FFileName = cb::os::CreateTempFile("cb-xls-", ".tmp");
     try {
         FFile = std::make_unique<cb::rtl::TFileStream>(FFileName, cb::rtl::TFileMode::fmOpenReadWrite);
@@ -107,10 +108,21 @@ TBiffSpill::TBiffSpill() {
 
 TBiffSpill::~TBiffSpill() = default;
 
+void TBiffSpill::Fail(const std::exception& e) const {
+    // The reason only: the temporary file's name means nothing to the user.
+    std::string why = e.what();
+    if (const std::size_t colon = why.rfind(": "); colon != std::string::npos) why = why.substr(colon + 2);
+    throw ETabExportError("Error writing output file '" + FTarget + "': " + why);
+}
+
 void TBiffSpill::Flush() {
     if (FBuffer.empty()) return;
-    FFile->SetPosition(std::int64_t(FFlushed));
-    FFile->WriteBuffer(FBuffer.data(), FBuffer.size());
+    try {
+        FFile->SetPosition(std::int64_t(FFlushed));
+        FFile->WriteBuffer(FBuffer.data(), FBuffer.size());
+    } catch (const cb::rtl::EStreamError& e) {
+        Fail(e);
+    }
     FFlushed += FBuffer.size();
     FBuffer.clear();
 }
@@ -127,19 +139,31 @@ void TBiffSpill::Patch(std::uint64_t pos, const void* data, std::size_t n) {
         if (at >= FFlushed) {
             FBuffer[at - FFlushed] = char(p[i]);
         } else {
-            FFile->SetPosition(std::int64_t(at));
-            FFile->WriteBuffer(p + i, 1);
+            try {
+                FFile->SetPosition(std::int64_t(at));
+                FFile->WriteBuffer(p + i, 1);
+            } catch (const cb::rtl::EStreamError& e) {
+                Fail(e);
+            }
         }
     }
 }
 
 void TBiffSpill::ReadChunks(void (*sink)(void*, const void*, std::size_t), void* context) {
     Flush();
-    FFile->SetPosition(0);
+    try {
+        FFile->SetPosition(0);
+    } catch (const cb::rtl::EStreamError& e) {
+        Fail(e);
+    }
     std::vector<char> chunk(kSpillBuffer);
     for (std::uint64_t left = FFlushed; left > 0;) {
         std::size_t n = std::size_t(std::min<std::uint64_t>(left, chunk.size()));
-        FFile->ReadBuffer(chunk.data(), n);
+        try {
+            FFile->ReadBuffer(chunk.data(), n);
+        } catch (const cb::rtl::EStreamError& e) {
+            Fail(e);
+        }
         sink(context, chunk.data(), n);
         left -= n;
     }

@@ -3,6 +3,7 @@
 // two outputs (memory for the workbook globals, a buffered temporary file
 // for the worksheets) that remember positions for later patches.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -83,10 +84,11 @@ private:
     std::string FData;
 };
 
-// A temporary file of its own, removed when the object goes.
+// A temporary file of its own, removed when the object goes. A failed
+// transfer is an error in writing target, the workbook it becomes part of.
 class TBiffSpill : public TBiffOut {
 public:
-    TBiffSpill();
+    explicit TBiffSpill(std::string target);
     ~TBiffSpill() override;
     void Put(const void* data, std::size_t n) override;
     std::uint64_t Position() const override { return FFlushed + FBuffer.size(); }
@@ -97,8 +99,10 @@ public:
 
 private:
     void Flush();
+    [[noreturn]] void Fail(const std::exception& e) const;
     void ReadChunks(void (*sink)(void*, const void*, std::size_t), void* context);
     std::string FFileName;
+    std::string FTarget;
     std::unique_ptr<cb::rtl::TFileStream> FFile;
     std::string FBuffer;
     std::uint64_t FFlushed = 0;

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kMaxRows = 65536;
 constexpr int kMaxCols = TTabExportXLS::kMaxColumns;
-// HEADER and FOOTER texts are at most 255 characters.
+// HEADER and FOOTER texts are at most 255 characters (UTF-16 units).
 constexpr std::size_t kMaxHeaderText = 255;
 // Integers from this magnitude on are not all held exactly by a number cell.
 constexpr long long kExactInDouble = 1LL << 53;
@@ -117,7 +117,7 @@ class TXlsWorkbookWriter {
 public:
     // The exporter's sheets and pictures cannot be removed while the
     // writer lives: its handlers run while the writer walks them.
-    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner) {
+    explicit TXlsWorkbookWriter(TTabExportXLS& owner) : X(owner), FSheets(owner.FileName) {
         ++X.FSheets.FWriting;
         ++X.FPictures.FWriting;
     }
@@ -243,11 +243,15 @@ std::string TTabExportXLS::CleanSheetName(const std::string& title) {
     for (char c : title)
         if (std::string_view(":\\/?*[]").find(c) == std::string_view::npos && static_cast<unsigned char>(c) >= ' ')
             s += c;
-    s = Utf8Left(s, 31);
+    s = Utf16Left(s, 31);
     return s.empty() ? "Sheet1" : s;
 }
 
 void TTabExportXLS::Execute() {
+    // A handler's call would write over the sheets' state mid-sheet.
+    if (FSheets.Writing())
+        throw ETabExportError("The workbook '" + FileName +
+                              "' is being written; it cannot be written again until then");
     if (FileName.empty()) throw ETabExportError("Result file name not present");
     ForceResultDirectory();
     {
@@ -428,7 +432,7 @@ bool TXlsWorkbookWriter::Run() {
              std::any_of(names.begin(), names.end(), [&](const std::string& o) { return cb::rtl::SameText(o, name); });
              ++n) {
             std::string suffix = " (" + std::to_string(n) + ")";
-            name = Utf8Left(base, 31 - suffix.size()) + suffix;
+            name = Utf16Left(base, 31 - suffix.size()) + suffix;
         }
         names.push_back(name);
     }
@@ -636,7 +640,7 @@ void TXlsWorkbookWriter::BeginSheet(TxlsSheet& s, int index) {
         FBody.Clear();
         if (!text->empty()) {
             // Written as UTF-16 so that any text survives.
-            std::u16string t = Utf8ToUtf16(Utf8Left(*text, kMaxHeaderText));
+            std::u16string t = Utf8ToUtf16(Utf16Left(*text, kMaxHeaderText));
             FBody.U16(std::uint16_t(t.size()));
             FBody.U8(1);
             FBody.Utf16(t);
@@ -1001,7 +1005,10 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
                 else if (d <= 1)
                     LabelSST(s.CurrentRow, col, xf, cb::rtl::FormatDateTime(s.Columns().GetColumn(p).Format, d));
                 else
-                    Number(s.CurrentRow, col, xf, d > 60 ? d : d - 1);
+                    // Serials count a 29 February 1900: from 1 March 1900
+                    // (day 61) on they equal the day count, before it
+                    // they are one less, the hours of 28 February included.
+                    Number(s.CurrentRow, col, xf, d >= 61 ? d : d - 1);
                 break;
             }
             case ectString:
@@ -1022,12 +1029,16 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
 void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
     auto& cols = s.Columns();
     cols.ClearTags();
+    // Each column's aggregate as marked: what a handler does to the field
+    // formats afterwards does not change the row.
+    std::vector<TxlsAggregate> marked(size_t(cols.Count()), aggNone);
     bool any = false;
     for (int k = 0; k < s.FieldFormats.Count(); ++k) {
         const auto& f = s.FieldFormats.Items(k);
         int c = cols.IndexOfName(f.FieldName);
         if (c >= 0 && IsAggregate(f.Aggregate)) {
             cols.GetColumn(c).Tag = k + 1;
+            marked[size_t(c)] = f.Aggregate;
             any = true;
         }
     }
@@ -1036,7 +1047,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
     for (int i = 0; i < cols.Count(); ++i) {
         auto& c = cols.GetColumn(i);
         TxlsFormat format = s.Options.AggregateFormat;
-        if (c.Tag > 0) {
+        if (IsAggregate(marked[size_t(i)])) {
             // Over no data rows there is nothing to aggregate (the range would be the cell itself).
             if (s.CurrentRow <= FFirstDataRow) continue;
             std::string text = ColumnNumberFormat(c), value;
@@ -1045,8 +1056,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
             if (text.empty()) text = "General";
             std::uint16_t xf =
                 text == "General" && format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle(text, &format);
-            Formula(s.CurrentRow, s.StartDataCol + i, xf, FFirstDataRow, s.CurrentRow - 1,
-                    s.FieldFormats.Items(c.Tag - 1).Aggregate);
+            Formula(s.CurrentRow, s.StartDataCol + i, xf, FFirstDataRow, s.CurrentRow - 1, marked[size_t(i)]);
             written = true;
         } else if (X.OnGetAggregateParams) {
             std::string text = "General", value;
@@ -1250,10 +1260,11 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     FBody.Zeros(16);
     FSheets.Record(biff::kWINDOW2, FBody);
     FBody.Clear();
+    // Pane 3, the active cell A1 and one reference (A1), then a spare byte.
     FBody.U8(3);
     FBody.Zeros(6);
     FBody.U16(1);
-    FBody.Zeros(6);
+    FBody.Zeros(7);
     FSheets.Record(biff::kSELECTION, FBody);
     for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid()) WriteHyperlink(FSheets, link);

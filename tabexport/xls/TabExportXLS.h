@@ -95,7 +95,7 @@ public:
 
     std::string EscapeValue(const std::string& text) { return EscapeText(text); }
     // Sheet names as a workbook accepts them: without : \ / ? * [ ],
-    // at most 31 characters, "Sheet1" when nothing is left.
+    // at most 31 characters (UTF-16 units), "Sheet1" when nothing is left.
     static std::string CleanSheetName(const std::string& title);
 
 private:

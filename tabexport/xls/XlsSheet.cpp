@@ -94,7 +94,11 @@ TxlsNote& TxlsSheet::AddNote() {
 
 void TxlsSheet::Assign(const TxlsSheet& s) {
     Title = s.Title;
-    Options = s.Options;
+    // Of the options, the formats and the page layout; the page texts and
+    // sheet title stay this sheet's own.
+    Options.AssignFormats(s.Options);
+    Options.PrintWidth = s.Options.PrintWidth;
+    Options.RepeatedColumns = s.Options.RepeatedColumns;
     FieldFormats = s.FieldFormats;
     StripStyles = s.StripStyles;
     StripType = s.StripType;

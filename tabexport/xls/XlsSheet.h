@@ -90,7 +90,8 @@ public:
     explicit TxlsSheet(TTabExportXLS* exporter);
     TxlsSheet(const TxlsSheet&) = delete;
     TxlsSheet& operator=(const TxlsSheet&) = delete;
-    // Copies every setting but DefRowHeight, DefColWidth, Exported and Tag.
+    // Copies every setting but DefRowHeight, DefColWidth, Exported and Tag;
+    // of Options, what AssignFormats copies and the page layout.
     void Assign(const TxlsSheet& source);
 
     std::string Title;
@@ -156,6 +157,8 @@ public:
     // away the sheet being written nor those still to come.
     void Clear();
     void Delete(int index);
+    // True while a workbook of these sheets is written.
+    bool Writing() const { return FWriting > 0; }
 
 private:
     friend class TXlsWorkbookWriter;

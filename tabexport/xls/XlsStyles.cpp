@@ -19,7 +19,7 @@ constexpr std::size_t kMaxFontName = 31;
 void WriteFont(TBiffOut& out, const TxlsFont& f) {
     TBiffBody b;
     // A font's name has 1 to 31 characters, as the fonts of the system are named.
-    std::u16string name = Utf8ToUtf16(Utf8Left(f.Name.empty() ? std::string("arial") : f.Name, kMaxFontName));
+    std::u16string name = Utf8ToUtf16(Utf16Left(f.Name.empty() ? std::string("arial") : f.Name, kMaxFontName));
     b.U16(std::uint16_t(std::clamp(f.Size, 1, 409) * 20));
     std::uint16_t options = 0;
     if (f.Style & xfsItalic) options |= 0x0002;
@@ -48,7 +48,7 @@ std::string FieldKey(int sheet, const std::string& field) {
 std::uint16_t TxlsStyles::GetCellStyle(const std::string& formatText, const TxlsFormat* format) {
     std::string text = formatText.empty() ? "General" : formatText;
     if (text == "General" && !format) return kDefaultXF;
-    if (Utf8Length(text) > kMaxRecordText)
+    if (Utf16Length(text) > kMaxRecordText)
         throw ETabExportError("The number format '" + Utf8Left(text, 40) + "...' is longer than 255 characters");
     TxlsXFormat x;
     if (text != "General") x.FormatText = text;

@@ -51,7 +51,8 @@ TEST(XlsCells, ValuesByColumnType) {
     TRows rows({ectFloat, ectBoolean, ectDateTime, ectString}, {{"1,234.5", "TRUE", "02/01/1900", "a"},
                                                                 {"n/a", "no", "01/03/1900", "b"},
                                                                 {"-7", "true", "12:00", "c"},
-                                                                {"", "false", "not a date", "   d"}});
+                                                                {"", "false", "not a date", "   d"},
+                                                                {"2", "false", "28/02/1900 12:00", "e"}});
     std::string dir = TempDir();
     TTabExportXLS x;
     x.ExportSource = esCustom;
@@ -76,6 +77,7 @@ TEST(XlsCells, ValuesByColumnType) {
         {2, 1, 4, 1, nullptr},
         {0, 2, 3, 2, nullptr},
         {1, 2, 3, 61, nullptr},
+        {4, 2, 3, 59.5, nullptr},  // noon before the spreadsheet's 29 February 1900
         {2, 2, 1, 0, "30/12/1899 12:00"},
         {3, 2, 1, 0, "not a date"},
         {3, 3, 1, 0, "   d"},

@@ -75,7 +75,14 @@ TEST(XlsRecordFraming, LongBodiesContinueInPiecesOf8220) {
         std::size_t Body;
         std::vector<std::size_t> Pieces;
     } cases[] = {
-        {0, {0}}, {1, {1}}, {8220, {8220}}, {8221, {8220, 1}}, {16440, {8220, 8220}}, {20000, {8220, 8220, 3560}},
+        {0, {0}},
+        {1, {1}},
+        {8220, {8220}},
+        {8221, {8220, 1}},
+        {16440, {8220, 8220}},
+        {20000, {8220, 8220, 3560}},
+        // A drawing group past what a 16-bit length holds is written whole.
+        {70000, {8220, 8220, 8220, 8220, 8220, 8220, 8220, 8220, 4240}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Body);
