@@ -385,17 +385,23 @@ struct TNetCustomHTTP::TRequest {
                  "The answer is larger than the " + std::to_string(DataSize) + " bytes its server announced");
             return 0;
         }
-        try {
-            Stream->WriteBuffer(data, n);
-        } catch (const std::exception& e) {
-            // A full disk, a file past the size limit: the file, not the connection.
-            Fail(TNetFailure::nfStore, e.what());
-            return 0;
-        }
-        BytesDone += static_cast<std::int64_t>(n);
-        if (HasProgress && !Sync([this] { Progress(*Owner); })) {
-            StopTransfer = true;
-            return 0;
+        // Taken a buffer at a time: progress comes once per BufferSize bytes,
+        // whatever the piece the transfer handed over.
+        for (size_t at = 0; at < n;) {
+            const size_t piece = std::min(n - at, static_cast<size_t>(BufferSize));
+            try {
+                Stream->WriteBuffer(data + at, piece);
+            } catch (const std::exception& e) {
+                // A full disk, a file past the size limit: the file, not the connection.
+                Fail(TNetFailure::nfStore, e.what());
+                return 0;
+            }
+            at += piece;
+            BytesDone += static_cast<std::int64_t>(piece);
+            if (HasProgress && !Sync([this] { Progress(*Owner); })) {
+                StopTransfer = true;
+                return 0;
+            }
         }
         return n;
     }
@@ -605,8 +611,14 @@ TNetCustomHTTP::TNetCustomHTTP() {
 }
 
 TNetCustomHTTP::~TNetCustomHTTP() {
-    *FAlive = false;
+    // The request (and the handler it may be in, which freed the client)
+    // reaches the client no more.
     if (FRequest) FRequest->Owner = nullptr;
+    // A client freed while its request runs aborts it first (OnAborted). A
+    // handler of that event must not free the client again.
+    if (IsBusy()) Abort();
+    *FAlive = false;
+    if (FRequest) FRequest->Owner = nullptr;  // one that OnAborted started
     if (IsBusy()) FThread.Stop(true);
 }
 

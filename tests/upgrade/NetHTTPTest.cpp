@@ -446,7 +446,9 @@ TEST(NetHTTP, AbortAndDestroyWhileRunning) {
         http->URL = NetServer().Url("/slow");
         http->StartRequest();
         Pump(250);
-        http.reset();  // the worker is abandoned: no event reaches the freed component
+        http.reset();  // aborted as it goes (OnAborted), then no event reaches the freed component
+        ASSERT_FALSE(rec.Events.empty());
+        EXPECT_EQ(rec.Events.back(), "aborted");
         size_t seen = rec.Events.size();
         Pump(300);
         EXPECT_EQ(rec.Events.size(), seen);
@@ -454,8 +456,48 @@ TEST(NetHTTP, AbortAndDestroyWhileRunning) {
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 
+// Progress comes once per buffer: no step reads more than TransferBufferSize
+// bytes (a size below 255 counts as 255), with or without an announced length.
+TEST(NetHTTP, ProgressComesOncePerBuffer) {
+    struct TCase {
+        int Asked, Buffer;
+        const char* Path;
+        std::int64_t Size;
+    } cases[] = {
+        {100, 255, "/close", 5000},
+        {1000, 1000, "/close", 5000},
+        {300, 300, "/range-ignored", 1024},
+        {4096, 4096, "/range-ignored", 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Path) + ", buffer " + std::to_string(c.Asked));
+        TNetHTTP http;
+        http.SetTransferBufferSize(c.Asked);
+        EXPECT_EQ(http.TransferBufferSize(), c.Buffer);
+        std::vector<std::int64_t> reads;
+        http.OnProgress = [&](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t read, int, int,
+                              std::uint8_t, float, cb::rtl::TStream* s) {
+            reads.push_back(read);
+            EXPECT_EQ(s->Size(), read);
+        };
+        http.URL = NetServer().Url(c.Path);
+        http.SetWaitThread(true);
+        ASSERT_TRUE(http.StartRequest());
+        ASSERT_FALSE(reads.empty());
+        EXPECT_EQ(reads.back(), c.Size);
+        EXPECT_GE(static_cast<std::int64_t>(reads.size()), (c.Size + c.Buffer - 1) / c.Buffer);
+        std::int64_t before = 0;
+        for (const std::int64_t read : reads) {
+            EXPECT_GT(read, before);
+            EXPECT_LE(read - before, c.Buffer);
+            before = read;
+        }
+    }
+}
+
 // A handler may free the component that called it: nothing of the freed
-// component is touched after, and no later event comes.
+// component is touched after, and no later event comes (but OnAborted, as
+// a client freed while its request runs aborts it).
 TEST(NetHTTP, AHandlerThatFreesTheClientEndsItsRequest) {
     struct Case {
         const char* name;
@@ -463,10 +505,11 @@ TEST(NetHTTP, AHandlerThatFreesTheClientEndsItsRequest) {
         bool proxy;
         std::string events;
     } cases[] = {
-        {"password", "/auth", false, "password"},
-        {"proxy", "/hello", true, "proxy"},
-        {"header", "/hello", false, "header:200"},
-        {"progress", "/slow", false, "header:200 | progress"},
+        // freed while the request runs: it is aborted as the client goes
+        {"password", "/auth", false, "password | aborted"},
+        {"proxy", "/hello", true, "proxy | aborted"},
+        {"header", "/hello", false, "header:200 | aborted"},
+        {"progress", "/slow", false, "header:200 | progress | aborted"},
         {"anyerror", "/404", false, "header:404 | progress | anyerror"},
         {"done", "/hello", false, "header:200 | progress | done:11:hello world"},
     };

@@ -2,17 +2,21 @@
 #include "upgrade/NetHTTP.h"
 #include "upgrade/NetThread.h"
 
+#include "platform/os/ThreadPriority.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -217,6 +221,41 @@ TEST(NetThread, IsRunningFromStartTillTheFinishStepBegins) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"not running in finish"}));
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// A priority set while the worker runs applies to it at once; a soft stop
+// only asks the work to end, and its finish step still runs.
+TEST(NetThread, APriorityChangedWhileRunningAndASoftStop) {
+    TNetCustomThread t;
+    std::atomic<bool> started{false}, changed{false};
+    std::atomic<int> nice{INT_MIN};
+    std::vector<std::string> events;
+    t.SetOnExecute([&](TNetWorker& w) {
+        started = true;
+        while (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(cb::os::CurrentThreadId()));
+        while (!w.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    t.SetOnFinish([&] { events.push_back("finish"); });
+    t.Start();
+    for (int i = 0; i < 2500 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(started);
+    t.SetPriority(cb::os::tpLowest);
+    changed = true;
+    for (int i = 0; i < 2500 && nice == INT_MIN; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Lowering needs no privilege.
+    if (cb::os::NiceOf(cb::os::tpLowest) >= ::getpriority(PRIO_PROCESS, 0)) {
+        EXPECT_EQ(nice.load(), cb::os::NiceOf(cb::os::tpLowest));
+    }
+    EXPECT_EQ(t.Priority(), cb::os::tpLowest);
+    t.Stop(false);
+    for (int i = 0; i < 2500 && events.empty(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"finish"});
     EXPECT_FALSE(t.IsRunning());
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
