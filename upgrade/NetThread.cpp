@@ -192,8 +192,9 @@ TNetCustomThread::~TNetCustomThread() {
 }
 
 void TNetCustomThread::SetPriority(TThreadPriority value) {
-    FPriority = value >= TThreadPriority::tpIdle && value <= TThreadPriority::tpTimeCritical ? value
-                                                                                             : TThreadPriority::tpNormal;
+    FPriority = value >= TThreadPriority::tpIdle && value <= TThreadPriority::tpTimeCritical
+                    ? value
+                    : TThreadPriority::tpNormal;
     if (!FState) return;
     std::lock_guard<std::mutex> lock(FState->M);
     FState->Priority = FPriority;
