@@ -42,6 +42,39 @@ std::string OneLine(std::string s) {
     return s;
 }
 
+// The cookies of every request that uses them, kept for the life of the
+// process as a browser keeps them. Requests of several clients may run at
+// once: the store is locked per kind of data.
+struct TCookieStore {
+    std::mutex Locks[CURL_LOCK_DATA_LAST];
+    CURLSH* Share = nullptr;
+
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<TCookieStore*>(user)->Locks[data].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<TCookieStore*>(user)->Locks[data].unlock();
+    }
+};
+
+// Null when the store cannot be made: each request then keeps its own.
+CURLSH* Cookies() {
+    // Never freed: a request abandoned at shut-down may still use it.
+    static TCookieStore* store = [] {
+        auto* s = new TCookieStore;
+        s->Share = curl_share_init();
+        if (s->Share && (curl_share_setopt(s->Share, CURLSHOPT_LOCKFUNC, &TCookieStore::Lock) != CURLSHE_OK ||
+                         curl_share_setopt(s->Share, CURLSHOPT_UNLOCKFUNC, &TCookieStore::Unlock) != CURLSHE_OK ||
+                         curl_share_setopt(s->Share, CURLSHOPT_USERDATA, s) != CURLSHE_OK ||
+                         curl_share_setopt(s->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)) {
+            curl_share_cleanup(s->Share);
+            s->Share = nullptr;
+        }
+        return s;
+    }();
+    return store->Share;
+}
+
 struct TSlist {
     curl_slist* List = nullptr;  // part
     ~TSlist() { curl_slist_free_all(List); }
@@ -471,7 +504,10 @@ struct TNetCustomHTTP::TRequest {
             headers.Add("Cache-Control: no-cache");
             headers.Add("Pragma: no-cache");
         }
-        if (UseCookies) set(CURLOPT_COOKIEFILE, "");
+        if (UseCookies) {
+            set(CURLOPT_COOKIEFILE, "");
+            if (CURLSH* cookies = Cookies()) set(CURLOPT_SHARE, cookies);
+        }
         TURLParts parts;
         bool urlHasUser = CrackURL(url, parts) && !parts.UserName.empty();
         if (!urlHasUser && !Username.empty()) set(CURLOPT_USERNAME, Username.c_str());

@@ -456,6 +456,29 @@ TEST(NetHTTP, AbortAndDestroyWhileRunning) {
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 
+// Cookies that a server sets come back with the later requests of every
+// client that uses cookies, as a browser keeps them; a client without
+// cookies neither keeps nor sends them.
+TEST(NetHTTP, CookiesOutliveTheirRequest) {
+    auto get = [](const std::string& path, bool useCookies) {
+        TNetHTTP http;
+        std::string body;
+        http.OnDone = [&](TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream* s) {
+            body = StreamText(s);
+        };
+        http.URL = NetServer().Url(path);
+        http.UseCookies = useCookies;
+        http.SetWaitThread(true);
+        http.StartRequest();
+        return body;
+    };
+    EXPECT_EQ(get("/set-cookie?kept=no", false), "set");
+    EXPECT_EQ(get("/headers", true).find("kept=no"), std::string::npos);
+    EXPECT_EQ(get("/set-cookie?kept=yes", true), "set");
+    EXPECT_NE(get("/headers", true).find("Cookie: kept=yes"), std::string::npos);
+    EXPECT_EQ(get("/headers", false).find("kept=yes"), std::string::npos);
+}
+
 // Progress comes once per buffer: no step reads more than TransferBufferSize
 // bytes (a size below 255 counts as 255), with or without an announced length.
 TEST(NetHTTP, ProgressComesOncePerBuffer) {

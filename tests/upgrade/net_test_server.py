@@ -164,6 +164,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
         elif p == "/auth-long-realm":
             self.send_body(401, b"login first", extra=[("WWW-Authenticate", 'Basic realm="' + "R" * 20000 + '"')])
+        elif p.startswith("/set-cookie?"):
+            # /set-cookie?<name>=<value>: a cookie for every path of this server.
+            self.send_body(200, b"set", extra=[("Set-Cookie", p[len("/set-cookie?"):] + "; Path=/")])
         elif p == "/404":
             self.send_body(404, b"not here")
         elif p == "/302":
