@@ -104,6 +104,33 @@ TEST(NetUtils, UrlsAndSmallHelpers) {
     }
 }
 
+// A text split at the first separator, the separator kept on either side
+// when asked; without it the whole text goes to one side.
+TEST(NetUtils, SplitAt) {
+    struct TCase {
+        const char *Sep, *Text;
+        bool NotFoundGoesAfter;
+        unsigned Options;
+        const char *Before, *After;
+    } cases[] = {
+        {"=", "a=b=c", false, 0, "a", "b=c"},
+        {"=", "a=b", false, soAppendToBefore, "a=", "b"},
+        {"=", "a=b", false, soPrependToAfter, "a", "=b"},
+        {"=", "a=b", false, soAppendToBefore | soPrependToAfter, "a=", "=b"},
+        {" -", "prog -x -y", false, soPrependToAfter, "prog", " -x -y"},
+        {"=", "ab", true, soAppendToBefore, "", "ab"},
+        {"=", "ab", false, soPrependToAfter, "ab", ""},
+        {"", "ab", false, 0, "ab", ""},
+        {"=", "", true, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string before = "old", after = "old";
+        SplitAt(c.Sep, c.Text, before, after, c.NotFoundGoesAfter, c.Options);
+        EXPECT_EQ(before, c.Before) << c.Sep << " in " << c.Text;
+        EXPECT_EQ(after, c.After) << c.Sep << " in " << c.Text;
+    }
+}
+
 TEST(NetUtils, FileTimesAndSizes) {
     auto file = (std::filesystem::temp_directory_path() / ("cb-times-" + std::to_string(::getpid()))).string();
     { std::ofstream(file) << "12345"; }
