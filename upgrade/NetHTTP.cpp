@@ -719,12 +719,14 @@ bool TNetCustomHTTP::StartRequest() {
 }
 
 void TNetCustomHTTP::Abort() {
-    if (IsBusy()) {
-        FThread.Stop(true);
-        FLastError = "Aborted";
-        if (OnAborted) OnAborted(*this);
-    }
+    const bool running = IsBusy();
+    if (running) FThread.Stop(true);
+    // Released before the event, whose handler may free the client or start
+    // the next request.
     FRequest.reset();
+    if (!running) return;
+    FLastError = "Aborted";
+    if (auto copy = OnAborted) copy(*this);
 }
 
 std::string TNetCustomHTTP::URLHost() const {

@@ -479,6 +479,39 @@ TEST(NetHTTP, CookiesOutliveTheirRequest) {
     EXPECT_EQ(get("/headers", false).find("kept=yes"), std::string::npos);
 }
 
+// OnAborted may free the client or start its next request: the abort is
+// over by then, and the next request runs to its own end.
+TEST(NetHTTP, OnAbortedMayFreeTheClientOrStartTheNext) {
+    for (const bool frees : {true, false}) {
+        SCOPED_TRACE(frees ? "frees the client" : "starts the next request");
+        TRecorder rec;
+        auto* http = new TNetHTTP;
+        rec.Attach(*http);
+        http->OnAborted = [&](TNetCustomHTTP& h) {
+            rec.Events.push_back("aborted");
+            if (frees) {
+                delete http;
+                http = nullptr;
+            } else {
+                h.URL = NetServer().Url("/hello");
+                EXPECT_TRUE(h.StartRequest());
+            }
+        };
+        http->URL = NetServer().Url("/slow");
+        ASSERT_TRUE(http->StartRequest());
+        QElapsedTimer t;
+        t.start();
+        while (!rec.SawProgress && t.elapsed() < 5000) Pump(10);
+        http->Abort();
+        while (http && http->IsBusy() && t.elapsed() < 10000) Pump(10);
+        Pump(50);
+        EXPECT_EQ(rec.Joined(), frees ? "header:200 | progress | aborted"
+                                      : "header:200 | progress | aborted | header:200 | done:11:hello world");
+        delete http;
+    }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
 // Progress comes once per buffer: no step reads more than TransferBufferSize
 // bytes (a size below 255 counts as 255), with or without an announced length.
 TEST(NetHTTP, ProgressComesOncePerBuffer) {
