@@ -678,6 +678,30 @@ TEST(NetHTTP, TheEventsOfARequestsEndSeeAnIdleClient) {
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 
+// Without an announced length nothing is done in per cent, and the time
+// left is the time gone, negated.
+TEST(NetHTTP, ProgressFiguresWithoutALength) {
+    TNetHTTP http;
+    bool seen = false;
+    http.OnProgress = [&](TNetCustomHTTP& h, const std::string&, std::int64_t size, std::int64_t read, int elapsed,
+                          int left, std::uint8_t percent, float rate, cb::rtl::TStream*) {
+        if (seen || elapsed < 1) return;
+        seen = true;
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(percent, 0);
+        EXPECT_EQ(left, -elapsed);
+        EXPECT_FLOAT_EQ(rate, static_cast<float>(read / 1024.0) / static_cast<float>(elapsed));
+        h.Abort();
+    };
+    http.URL = NetServer().Url("/drip-nolength");
+    ASSERT_TRUE(http.StartRequest());
+    QElapsedTimer t;
+    t.start();
+    while (!seen && t.elapsed() < 10000) Pump(10);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
 // The figures of a long answer whose bytes come slowly stay true: the time
 // left is held to what an int counts.
 TEST(NetHTTP, ProgressFiguresOfAHugeSlowAnswer) {

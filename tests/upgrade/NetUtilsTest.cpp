@@ -287,6 +287,29 @@ TEST(NetThread, APriorityChangedWhileRunningAndASoftStop) {
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 
+// A start while the work runs discards that worker: only the new one's
+// finish step runs.
+TEST(NetThread, AStartWhileRunningDiscardsThatWorker) {
+    TNetCustomThread t;
+    std::atomic<int> runs{0};
+    std::vector<int> finished;
+    t.SetOnExecute([&](TNetWorker& w) {
+        const int run = ++runs;
+        while (run == 1 && !w.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    t.SetOnFinish([&] { finished.push_back(runs.load()); });
+    t.Start();
+    for (int i = 0; i < 2500 && runs == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    t.Start();
+    for (int i = 0; i < 2500 && t.IsRunning(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, std::vector<int>{2});
+}
+
 // What an abandoned worker's handlers hold goes before the worker counts as
 // ended: a shut-down that waits for the workers outlives it.
 TEST(NetThread, WaitForWorkersOutlastsWhatAnAbandonedWorkerHeld) {

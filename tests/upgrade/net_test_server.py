@@ -187,6 +187,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif p == "/drip-huge":
             # Announces 10^11 bytes and drips them, two a second.
             self.drip(10 ** 11, b"d", 0.5)
+        elif p == "/drip-nolength":
+            # Ten bytes a second, no length announced, until the client goes.
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                for _ in range(600):
+                    self.wfile.write(b"d")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass
+            self.close_connection = True
         elif p == "/huge":
             self.send_response(200)
             self.send_header("Content-Length", str(10 ** 11))
