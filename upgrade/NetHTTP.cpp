@@ -47,7 +47,7 @@ std::string OneLine(std::string s) {
 // once: the store is locked per kind of data.
 struct TCookieStore {
     std::mutex Locks[CURL_LOCK_DATA_LAST];
-    CURLSH* Share = nullptr;
+    CURLSH* Share = nullptr;  // static: the store lives as long as the program
 
     static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
         static_cast<TCookieStore*>(user)->Locks[data].lock();
