@@ -4,8 +4,10 @@
 
 #include "platform/os/ThreadPriority.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
@@ -350,6 +352,28 @@ TEST(NetThread, AWorkerWhoseCallIsDroppedDoesNotWaitForever) {
     EXPECT_FALSE(ran);
     t.Stop(true);  // frees a worker left waiting
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// The application's main window is closed (so it may save what it saves on
+// closing): the one shown when there are several.
+TEST(NetUtils, CloseApplicationClosesTheShownMainWindow) {
+    struct TWindow : QMainWindow {
+        std::vector<std::string>* Closed = nullptr;
+        std::string Name;
+        void closeEvent(QCloseEvent* e) override {
+            Closed->push_back(Name);
+            QMainWindow::closeEvent(e);
+        }
+    };
+    std::vector<std::string> closed;
+    TWindow hidden, shown;
+    hidden.Closed = shown.Closed = &closed;
+    hidden.Name = "hidden";
+    shown.Name = "shown";
+    shown.show();
+    CloseApplication();
+    EXPECT_EQ(closed, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(shown.isVisible());
 }
 
 // A file's time goes through a DOS date: a time before 1980 or after 2107
