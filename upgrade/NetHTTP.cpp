@@ -42,6 +42,39 @@ std::string OneLine(std::string s) {
     return s;
 }
 
+// The cookies of every request that uses them, kept for the life of the
+// process as a browser keeps them. Requests of several clients may run at
+// once: the store is locked per kind of data.
+struct TCookieStore {
+    std::mutex Locks[CURL_LOCK_DATA_LAST];
+    CURLSH* Share = nullptr;  // static: the store lives as long as the program
+
+    static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+        static_cast<TCookieStore*>(user)->Locks[data].lock();
+    }
+    static void Unlock(CURL*, curl_lock_data data, void* user) {
+        static_cast<TCookieStore*>(user)->Locks[data].unlock();
+    }
+};
+
+// Null when the store cannot be made: each request then keeps its own.
+CURLSH* Cookies() {
+    // Never freed: a request abandoned at shut-down may still use it.
+    static TCookieStore* store = [] {
+        auto* s = new TCookieStore;
+        s->Share = curl_share_init();
+        if (s->Share && (curl_share_setopt(s->Share, CURLSHOPT_LOCKFUNC, &TCookieStore::Lock) != CURLSHE_OK ||
+                         curl_share_setopt(s->Share, CURLSHOPT_UNLOCKFUNC, &TCookieStore::Unlock) != CURLSHE_OK ||
+                         curl_share_setopt(s->Share, CURLSHOPT_USERDATA, s) != CURLSHE_OK ||
+                         curl_share_setopt(s->Share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE) != CURLSHE_OK)) {
+            curl_share_cleanup(s->Share);
+            s->Share = nullptr;
+        }
+        return s;
+    }();
+    return store->Share;
+}
+
 struct TSlist {
     curl_slist* List = nullptr;  // part
     ~TSlist() { curl_slist_free_all(List); }
@@ -385,17 +418,23 @@ struct TNetCustomHTTP::TRequest {
                  "The answer is larger than the " + std::to_string(DataSize) + " bytes its server announced");
             return 0;
         }
-        try {
-            Stream->WriteBuffer(data, n);
-        } catch (const std::exception& e) {
-            // A full disk, a file past the size limit: the file, not the connection.
-            Fail(TNetFailure::nfStore, e.what());
-            return 0;
-        }
-        BytesDone += static_cast<std::int64_t>(n);
-        if (HasProgress && !Sync([this] { Progress(*Owner); })) {
-            StopTransfer = true;
-            return 0;
+        // Taken a buffer at a time: progress comes once per BufferSize bytes,
+        // whatever the piece the transfer handed over.
+        for (size_t at = 0; at < n;) {
+            const size_t piece = std::min(n - at, static_cast<size_t>(BufferSize));
+            try {
+                Stream->WriteBuffer(data + at, piece);
+            } catch (const std::exception& e) {
+                // A full disk, a file past the size limit: the file, not the connection.
+                Fail(TNetFailure::nfStore, e.what());
+                return 0;
+            }
+            at += piece;
+            BytesDone += static_cast<std::int64_t>(piece);
+            if (HasProgress && !Sync([this] { Progress(*Owner); })) {
+                StopTransfer = true;
+                return 0;
+            }
         }
         return n;
     }
@@ -465,7 +504,10 @@ struct TNetCustomHTTP::TRequest {
             headers.Add("Cache-Control: no-cache");
             headers.Add("Pragma: no-cache");
         }
-        if (UseCookies) set(CURLOPT_COOKIEFILE, "");
+        if (UseCookies) {
+            set(CURLOPT_COOKIEFILE, "");
+            if (CURLSH* cookies = Cookies()) set(CURLOPT_SHARE, cookies);
+        }
         TURLParts parts;
         bool urlHasUser = CrackURL(url, parts) && !parts.UserName.empty();
         if (!urlHasUser && !Username.empty()) set(CURLOPT_USERNAME, Username.c_str());
@@ -605,8 +647,14 @@ TNetCustomHTTP::TNetCustomHTTP() {
 }
 
 TNetCustomHTTP::~TNetCustomHTTP() {
-    *FAlive = false;
+    // The request (and the handler it may be in, which freed the client)
+    // reaches the client no more.
     if (FRequest) FRequest->Owner = nullptr;
+    // A client freed while its request runs aborts it first (OnAborted). A
+    // handler of that event must not free the client again.
+    if (IsBusy()) Abort();
+    *FAlive = false;
+    if (FRequest) FRequest->Owner = nullptr;  // one that OnAborted started
     if (IsBusy()) FThread.Stop(true);
 }
 
@@ -671,12 +719,14 @@ bool TNetCustomHTTP::StartRequest() {
 }
 
 void TNetCustomHTTP::Abort() {
-    if (IsBusy()) {
-        FThread.Stop(true);
-        FLastError = "Aborted";
-        if (OnAborted) OnAborted(*this);
-    }
+    const bool running = IsBusy();
+    if (running) FThread.Stop(true);
+    // Released before the event, whose handler may free the client or start
+    // the next request.
     FRequest.reset();
+    if (!running) return;
+    FLastError = "Aborted";
+    if (auto copy = OnAborted) copy(*this);
 }
 
 std::string TNetCustomHTTP::URLHost() const {

@@ -25,7 +25,10 @@ struct TNetWorkerState {
     std::atomic<bool> Finishing{false};
     std::atomic<bool> Finished{false};
     bool CatchExceptions = true;
+    // Guarded by M: what the worker's thread runs at, and that thread's id
+    // once it has begun (0 before).
     TThreadPriority Priority = TThreadPriority::tpNormal;
+    long ThreadId = 0;
     TNetCustomThread::TExecuteEvent Execute;
     TNetCustomThread::TExceptionEvent OnException;
     TNetCustomThread::TFinishEvent OnFinish;
@@ -74,7 +77,11 @@ struct TSyncCallTicket {
 };
 
 void RunWork(std::shared_ptr<TNetWorkerState> s) {
-    cb::os::ApplyToCurrentThread(s->Priority);
+    {
+        std::lock_guard<std::mutex> lock(s->M);
+        s->ThreadId = cb::os::CurrentThreadId();
+        cb::os::ApplyToThread(s->ThreadId, s->Priority);
+    }
     TNetWorker worker(s);
     s->Running = true;
     try {
@@ -123,7 +130,14 @@ void RunWork(std::shared_ptr<TNetWorkerState> s) {
 void RunWorker(std::shared_ptr<TNetWorkerState> s) {
     // The handlers (and what they hold) of an abandoned worker go with its
     // state, on this thread: the worker counts as live until they are gone.
+    std::shared_ptr<TNetWorkerState> state = s;
     RunWork(std::move(s));
+    {
+        // The thread's id may serve another thread once this one has ended.
+        std::lock_guard<std::mutex> lock(state->M);
+        state->ThreadId = 0;
+    }
+    state.reset();
     --GLiveWorkers;
 }
 
@@ -175,6 +189,16 @@ TNetCustomThread::TNetCustomThread() = default;
 TNetCustomThread::~TNetCustomThread() {
     *FAlive = false;
     if (IsRunning()) Stop(true);
+}
+
+void TNetCustomThread::SetPriority(TThreadPriority value) {
+    FPriority = value >= TThreadPriority::tpIdle && value <= TThreadPriority::tpTimeCritical
+                    ? value
+                    : TThreadPriority::tpNormal;
+    if (!FState) return;
+    std::lock_guard<std::mutex> lock(FState->M);
+    FState->Priority = FPriority;
+    if (FState->ThreadId != 0) cb::os::ApplyToThread(FState->ThreadId, FPriority);
 }
 
 bool TNetCustomThread::IsRunning() const {

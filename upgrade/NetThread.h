@@ -61,12 +61,9 @@ public:
     void Stop(bool hard);
 
     TThreadPriority Priority() const { return FPriority; }
-    // A value that is none of the seven priorities is taken as tpNormal.
-    void SetPriority(TThreadPriority value) {
-        FPriority = value >= TThreadPriority::tpIdle && value <= TThreadPriority::tpTimeCritical
-                        ? value
-                        : TThreadPriority::tpNormal;
-    }
+    // A value that is none of the seven priorities is taken as tpNormal. A
+    // running worker takes it at once, every later one when it starts.
+    void SetPriority(TThreadPriority value);
     bool WaitThread() const { return FWaitThread; }
     void SetWaitThread(bool value) { FWaitThread = value; }
     bool CatchExceptions() const { return FCatchExceptions; }

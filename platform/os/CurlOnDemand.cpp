@@ -33,7 +33,7 @@ void curl_easy_cleanup(CURL* handle) {
     if (kFunction) kFunction(handle);
 }
 
-// The two functions that take "..." stand in CurlOnDemandVarargs.c, which
+// The three functions that take "..." stand in CurlOnDemandVarargs.c, which
 // finds the library's own here.
 using TCurlSetopt = CURLcode (*)(CURL*, CURLoption, ...);
 using TCurlGetinfo = CURLcode (*)(CURL*, CURLINFO, ...);
@@ -46,6 +46,23 @@ TCurlSetopt CurlEasySetoptFunction(void) {
 TCurlGetinfo CurlEasyGetinfoFunction(void) {
     static const auto kFunction = Curl<TCurlGetinfo>("curl_easy_getinfo");
     return kFunction;
+}
+
+using TCurlShareSetopt = CURLSHcode (*)(CURLSH*, CURLSHoption, ...);
+
+TCurlShareSetopt CurlShareSetoptFunction(void) {
+    static const auto kFunction = Curl<TCurlShareSetopt>("curl_share_setopt");
+    return kFunction;
+}
+
+CURLSH* curl_share_init(void) {
+    static const auto kFunction = Curl<CURLSH* (*)()>("curl_share_init");
+    return kFunction ? kFunction() : nullptr;
+}
+
+CURLSHcode curl_share_cleanup(CURLSH* share) {
+    static const auto kFunction = Curl<CURLSHcode (*)(CURLSH*)>("curl_share_cleanup");
+    return kFunction ? kFunction(share) : CURLSHE_NOT_BUILT_IN;
 }
 
 CURLcode curl_easy_perform(CURL* handle) {

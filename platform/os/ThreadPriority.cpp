@@ -27,7 +27,15 @@ int NiceOf(TThreadPriority priority) {
 }
 
 void ApplyToCurrentThread(TThreadPriority priority) {
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), NiceOf(priority));
+    ApplyToThread(CurrentThreadId(), priority);
+}
+
+long CurrentThreadId() {
+    return static_cast<long>(::syscall(SYS_gettid));
+}
+
+void ApplyToThread(long threadId, TThreadPriority priority) {
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(threadId), NiceOf(priority));
 }
 
 }  // namespace cb::os

@@ -446,7 +446,9 @@ TEST(NetHTTP, AbortAndDestroyWhileRunning) {
         http->URL = NetServer().Url("/slow");
         http->StartRequest();
         Pump(250);
-        http.reset();  // the worker is abandoned: no event reaches the freed component
+        http.reset();  // aborted as it goes (OnAborted), then no event reaches the freed component
+        ASSERT_FALSE(rec.Events.empty());
+        EXPECT_EQ(rec.Events.back(), "aborted");
         size_t seen = rec.Events.size();
         Pump(300);
         EXPECT_EQ(rec.Events.size(), seen);
@@ -454,8 +456,104 @@ TEST(NetHTTP, AbortAndDestroyWhileRunning) {
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 
+// Cookies that a server sets come back with the later requests of every
+// client that uses cookies, as a browser keeps them; a client without
+// cookies neither keeps nor sends them.
+TEST(NetHTTP, CookiesOutliveTheirRequest) {
+    auto get = [](const std::string& path, bool useCookies) {
+        TNetHTTP http;
+        std::string body;
+        http.OnDone = [&](TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream* s) {
+            body = StreamText(s);
+        };
+        http.URL = NetServer().Url(path);
+        http.UseCookies = useCookies;
+        http.SetWaitThread(true);
+        http.StartRequest();
+        return body;
+    };
+    EXPECT_EQ(get("/set-cookie?kept=no", false), "set");
+    EXPECT_EQ(get("/headers", true).find("kept=no"), std::string::npos);
+    EXPECT_EQ(get("/set-cookie?kept=yes", true), "set");
+    EXPECT_NE(get("/headers", true).find("Cookie: kept=yes"), std::string::npos);
+    EXPECT_EQ(get("/headers", false).find("kept=yes"), std::string::npos);
+}
+
+// OnAborted may free the client or start its next request: the abort is
+// over by then, and the next request runs to its own end.
+TEST(NetHTTP, OnAbortedMayFreeTheClientOrStartTheNext) {
+    for (const bool frees : {true, false}) {
+        SCOPED_TRACE(frees ? "frees the client" : "starts the next request");
+        TRecorder rec;
+        auto* http = new TNetHTTP;
+        rec.Attach(*http);
+        http->OnAborted = [&](TNetCustomHTTP& h) {
+            rec.Events.push_back("aborted");
+            if (frees) {
+                delete http;
+                http = nullptr;
+            } else {
+                h.URL = NetServer().Url("/hello");
+                EXPECT_TRUE(h.StartRequest());
+            }
+        };
+        http->URL = NetServer().Url("/slow");
+        ASSERT_TRUE(http->StartRequest());
+        QElapsedTimer t;
+        t.start();
+        while (!rec.SawProgress && t.elapsed() < 5000) Pump(10);
+        http->Abort();
+        while (http && http->IsBusy() && t.elapsed() < 10000) Pump(10);
+        Pump(50);
+        EXPECT_EQ(rec.Joined(), frees ? "header:200 | progress | aborted"
+                                      : "header:200 | progress | aborted | header:200 | done:11:hello world");
+        delete http;
+    }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// Progress comes once per buffer: no step reads more than TransferBufferSize
+// bytes (a size below 255 counts as 255), with or without an announced length.
+TEST(NetHTTP, ProgressComesOncePerBuffer) {
+    struct TCase {
+        int Asked, Buffer;
+        const char* Path;
+        std::int64_t Size;
+    } cases[] = {
+        {100, 255, "/close", 5000},
+        {1000, 1000, "/close", 5000},
+        {300, 300, "/range-ignored", 1024},
+        {4096, 4096, "/range-ignored", 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Path) + ", buffer " + std::to_string(c.Asked));
+        TNetHTTP http;
+        http.SetTransferBufferSize(c.Asked);
+        EXPECT_EQ(http.TransferBufferSize(), c.Buffer);
+        std::vector<std::int64_t> reads;
+        http.OnProgress = [&](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t read, int, int,
+                              std::uint8_t, float, cb::rtl::TStream* s) {
+            reads.push_back(read);
+            EXPECT_EQ(s->Size(), read);
+        };
+        http.URL = NetServer().Url(c.Path);
+        http.SetWaitThread(true);
+        ASSERT_TRUE(http.StartRequest());
+        ASSERT_FALSE(reads.empty());
+        EXPECT_EQ(reads.back(), c.Size);
+        EXPECT_GE(static_cast<std::int64_t>(reads.size()), (c.Size + c.Buffer - 1) / c.Buffer);
+        std::int64_t before = 0;
+        for (const std::int64_t read : reads) {
+            EXPECT_GT(read, before);
+            EXPECT_LE(read - before, c.Buffer);
+            before = read;
+        }
+    }
+}
+
 // A handler may free the component that called it: nothing of the freed
-// component is touched after, and no later event comes.
+// component is touched after, and no later event comes (but OnAborted, as
+// a client freed while its request runs aborts it).
 TEST(NetHTTP, AHandlerThatFreesTheClientEndsItsRequest) {
     struct Case {
         const char* name;
@@ -463,10 +561,11 @@ TEST(NetHTTP, AHandlerThatFreesTheClientEndsItsRequest) {
         bool proxy;
         std::string events;
     } cases[] = {
-        {"password", "/auth", false, "password"},
-        {"proxy", "/hello", true, "proxy"},
-        {"header", "/hello", false, "header:200"},
-        {"progress", "/slow", false, "header:200 | progress"},
+        // freed while the request runs: it is aborted as the client goes
+        {"password", "/auth", false, "password | aborted"},
+        {"proxy", "/hello", true, "proxy | aborted"},
+        {"header", "/hello", false, "header:200 | aborted"},
+        {"progress", "/slow", false, "header:200 | progress | aborted"},
         {"anyerror", "/404", false, "header:404 | progress | anyerror"},
         {"done", "/hello", false, "header:200 | progress | done:11:hello world"},
     };
@@ -576,6 +675,30 @@ TEST(NetHTTP, TheEventsOfARequestsEndSeeAnIdleClient) {
         while (starts < 2 && t.elapsed() < 5000) Pump(10);
         EXPECT_EQ(rec.Joined(), "header:200 | progress | done:11 | header:200 | done:11");
     }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// Without an announced length nothing is done in per cent, and the time
+// left is the time gone, negated.
+TEST(NetHTTP, ProgressFiguresWithoutALength) {
+    TNetHTTP http;
+    bool seen = false;
+    http.OnProgress = [&](TNetCustomHTTP& h, const std::string&, std::int64_t size, std::int64_t read, int elapsed,
+                          int left, std::uint8_t percent, float rate, cb::rtl::TStream*) {
+        if (seen || elapsed < 1) return;
+        seen = true;
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(percent, 0);
+        EXPECT_EQ(left, -elapsed);
+        EXPECT_FLOAT_EQ(rate, static_cast<float>(read / 1024.0) / static_cast<float>(elapsed));
+        h.Abort();
+    };
+    http.URL = NetServer().Url("/drip-nolength");
+    ASSERT_TRUE(http.StartRequest());
+    QElapsedTimer t;
+    t.start();
+    while (!seen && t.elapsed() < 10000) Pump(10);
+    EXPECT_TRUE(seen);
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 

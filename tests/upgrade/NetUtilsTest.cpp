@@ -2,17 +2,23 @@
 #include "upgrade/NetHTTP.h"
 #include "upgrade/NetThread.h"
 
+#include "platform/os/ThreadPriority.h"
+
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMainWindow>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -97,6 +103,33 @@ TEST(NetUtils, UrlsAndSmallHelpers) {
         SplitCommandLine(command, params);
         EXPECT_EQ(command, c.program) << c.in;
         EXPECT_EQ(params, c.params) << c.in;
+    }
+}
+
+// A text split at the first separator, the separator kept on either side
+// when asked; without it the whole text goes to one side.
+TEST(NetUtils, SplitAt) {
+    struct TCase {
+        const char *Sep, *Text;
+        bool NotFoundGoesAfter;
+        unsigned Options;
+        const char *Before, *After;
+    } cases[] = {
+        {"=", "a=b=c", false, 0, "a", "b=c"},
+        {"=", "a=b", false, soAppendToBefore, "a=", "b"},
+        {"=", "a=b", false, soPrependToAfter, "a", "=b"},
+        {"=", "a=b", false, soAppendToBefore | soPrependToAfter, "a=", "=b"},
+        {" -", "prog -x -y", false, soPrependToAfter, "prog", " -x -y"},
+        {"=", "ab", true, soAppendToBefore, "", "ab"},
+        {"=", "ab", false, soPrependToAfter, "ab", ""},
+        {"", "ab", false, 0, "ab", ""},
+        {"=", "", true, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string before = "old", after = "old";
+        SplitAt(c.Sep, c.Text, before, after, c.NotFoundGoesAfter, c.Options);
+        EXPECT_EQ(before, c.Before) << c.Sep << " in " << c.Text;
+        EXPECT_EQ(after, c.After) << c.Sep << " in " << c.Text;
     }
 }
 
@@ -221,6 +254,64 @@ TEST(NetThread, IsRunningFromStartTillTheFinishStepBegins) {
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
 }
 
+// A priority set while the worker runs applies to it at once; a soft stop
+// only asks the work to end, and its finish step still runs.
+TEST(NetThread, APriorityChangedWhileRunningAndASoftStop) {
+    TNetCustomThread t;
+    std::atomic<bool> started{false}, changed{false};
+    std::atomic<int> nice{INT_MIN};
+    std::vector<std::string> events;
+    t.SetOnExecute([&](TNetWorker& w) {
+        started = true;
+        while (!changed) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(cb::os::CurrentThreadId()));
+        while (!w.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    t.SetOnFinish([&] { events.push_back("finish"); });
+    t.Start();
+    for (int i = 0; i < 2500 && !started; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ASSERT_TRUE(started);
+    t.SetPriority(cb::os::tpLowest);
+    changed = true;
+    for (int i = 0; i < 2500 && nice == INT_MIN; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Lowering needs no privilege.
+    if (cb::os::NiceOf(cb::os::tpLowest) >= ::getpriority(PRIO_PROCESS, 0)) {
+        EXPECT_EQ(nice.load(), cb::os::NiceOf(cb::os::tpLowest));
+    }
+    EXPECT_EQ(t.Priority(), cb::os::tpLowest);
+    t.Stop(false);
+    for (int i = 0; i < 2500 && events.empty(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(events, std::vector<std::string>{"finish"});
+    EXPECT_FALSE(t.IsRunning());
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// A start while the work runs discards that worker: only the new one's
+// finish step runs.
+TEST(NetThread, AStartWhileRunningDiscardsThatWorker) {
+    TNetCustomThread t;
+    std::atomic<int> runs{0};
+    std::vector<int> finished;
+    t.SetOnExecute([&](TNetWorker& w) {
+        const int run = ++runs;
+        while (run == 1 && !w.Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    t.SetOnFinish([&] { finished.push_back(runs.load()); });
+    t.Start();
+    for (int i = 0; i < 2500 && runs == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    t.Start();
+    for (int i = 0; i < 2500 && t.IsRunning(); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished, std::vector<int>{2});
+}
+
 // What an abandoned worker's handlers hold goes before the worker counts as
 // ended: a shut-down that waits for the workers outlives it.
 TEST(NetThread, WaitForWorkersOutlastsWhatAnAbandonedWorkerHeld) {
@@ -261,6 +352,28 @@ TEST(NetThread, AWorkerWhoseCallIsDroppedDoesNotWaitForever) {
     EXPECT_FALSE(ran);
     t.Stop(true);  // frees a worker left waiting
     EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000));
+}
+
+// The application's main window is closed (so it may save what it saves on
+// closing): the one shown when there are several.
+TEST(NetUtils, CloseApplicationClosesTheShownMainWindow) {
+    struct TWindow : QMainWindow {
+        std::vector<std::string>* Closed = nullptr;
+        std::string Name;
+        void closeEvent(QCloseEvent* e) override {
+            Closed->push_back(Name);
+            QMainWindow::closeEvent(e);
+        }
+    };
+    std::vector<std::string> closed;
+    TWindow hidden, shown;
+    hidden.Closed = shown.Closed = &closed;
+    hidden.Name = "hidden";
+    shown.Name = "shown";
+    shown.show();
+    CloseApplication();
+    EXPECT_EQ(closed, std::vector<std::string>{"shown"});
+    EXPECT_FALSE(shown.isVisible());
 }
 
 // A file's time goes through a DOS date: a time before 1980 or after 2107

@@ -164,6 +164,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 pass
         elif p == "/auth-long-realm":
             self.send_body(401, b"login first", extra=[("WWW-Authenticate", 'Basic realm="' + "R" * 20000 + '"')])
+        elif p.startswith("/set-cookie?"):
+            # /set-cookie?<name>=<value>: a cookie for every path of this server.
+            self.send_body(200, b"set", extra=[("Set-Cookie", p[len("/set-cookie?"):] + "; Path=/")])
         elif p == "/404":
             self.send_body(404, b"not here")
         elif p == "/302":
@@ -184,6 +187,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif p == "/drip-huge":
             # Announces 10^11 bytes and drips them, two a second.
             self.drip(10 ** 11, b"d", 0.5)
+        elif p == "/drip-nolength":
+            # Ten bytes a second, no length announced, until the client goes.
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            try:
+                for _ in range(600):
+                    self.wfile.write(b"d")
+                    self.wfile.flush()
+                    time.sleep(0.1)
+            except OSError:
+                pass
+            self.close_connection = True
         elif p == "/huge":
             self.send_response(200)
             self.send_header("Content-Length", str(10 ** 11))

@@ -646,6 +646,43 @@ TEST(ZipFileList, ExtensionlessFilesMatchStarDot) {
     }
 }
 
+// A plain name on the exclusion list is passed over without an event; a walk
+// over the folder that holds the archive leaves the archive out; an update
+// that keeps an entry as new as its file still disposes of the file.
+TEST(ZipFileList, ExclusionsTheArchiveItselfAndKeptNamesDisposed) {
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("a.txt"), "a");
+    cbtest::writeFile(dir.file("b.bak"), "b");
+    const std::string archive = dir.file("self.zip");
+    const auto inDir = [&](const std::string& name) { return name.substr(dir.path().string().size()); };
+    {
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.ExcludeList = {"*.bak"};
+        std::vector<std::string> told;
+        zip.OnNoSuchFile = [&](const std::string& name) { told.push_back(name); };
+        zip.FilesList() = {dir.file("b.bak"), dir.file("a.txt")};
+        EXPECT_EQ(zip.ZipFiles(), 1);
+        EXPECT_TRUE(told.empty());
+        EXPECT_EQ(Listing(archive), "None [('a.txt', b'a')]\n");
+    }
+    TZipWriter zip;
+    zip.SetZipName(archive);
+    zip.Recurse = true;
+    zip.Dispose = true;
+    std::vector<std::string> walked, disposed;
+    zip.OnRecursingFile = [&](const std::string& name) { walked.push_back(inDir(name)); };
+    zip.OnDisposeFile = [&](const std::string& name, bool& skip) {
+        disposed.push_back(inDir(name));
+        skip = true;
+    };
+    zip.FilesList() = {dir.file("*.*")};
+    EXPECT_EQ(zip.ZipFiles(), 1);  // b.bak added, a.txt kept
+    EXPECT_EQ(walked, (std::vector<std::string>{"/a.txt", "/b.bak", "/self.zip"}));
+    EXPECT_EQ(Listing(archive), "None [('a.txt', b'a'), ('b.bak', b'b')]\n");
+    EXPECT_EQ(disposed, (std::vector<std::string>{"/a.txt", "/b.bak"}));
+}
+
 // A reader freed by its own handler while it reads the directory ends the
 // read with EZipComponentGone, touching nothing of itself.
 TEST(ZipHandlers, AHandlerThatFreesItsReaderEndsTheRead) {
