@@ -545,3 +545,36 @@ TEST(FirstReleaseStops, AFilePutBackFromABackupIsNeverLeftAmongNewOnesUnsaid) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(takenBack, 0);
 }
+
+// The upgrade that installs over a set that cannot be told, stopped before
+// each of its changes: the program at its start then either is still told
+// not to run (and the same upgrade run again installs), or finishes the new
+// set whole; it never runs on files part old and part new.
+TEST(FirstReleaseStops, InstallingOverASetThatCannotBeToldCanBeStoppedAtEveryChange) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
+    const std::vector<TRecordedState> states = RecordedStates();
+    int stops = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("stopped before change " + std::to_string(stop));
+        const TStoppedFolder f([&](const fs::path& dir) { Rebuild(Recorded(states, "forward 17"), dir); },
+                               TPlace::Copied, TCopyBy::Tools,
+                               [](const fs::path& dir) {
+                                   fs::remove(dir / "c.dat.uOLD");
+                                   DownloadWholeSetAgain(dir);
+                               });
+        if (!RunUpgrader({f.Program(), "+ 0"}, stop).killed) break;
+        ++stops;
+        const TRun finish = RunUpgrader({"--finish", f.Program()});
+        if (finish.status == 4) {
+            EXPECT_TRUE(f.HasJournal());
+            const TRun again = RunUpgrader({f.Program(), "+ 0"});
+            EXPECT_EQ(again.status, 0) << again.err;
+        } else {
+            // 3 while the program's own file was still to go in place.
+            EXPECT_TRUE(finish.status == 0 || finish.status == 3) << finish.status << finish.err;
+        }
+        ExpectWholeSetNewer(f.Dir(), finish.err);
+    }
+    EXPECT_GT(stops, 6);
+}

@@ -274,14 +274,14 @@ public:
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             const FileState& s = states[i];
-            if (s.target.Exists() && !IsNew(i, s.target) && s.target != f.old)
+            // Where the old content is unknown the set only goes forward:
+            // while the download is there, what stands at the name goes.
+            const bool replaced = OldUnknown(f) && s.download.Exists();
+            if (s.target.Exists() && !IsNew(i, s.target) && s.target != f.old && !replaced)
                 return Target(f) + " is neither the old nor the new file";
             if (s.download.Exists() && s.download != f.download)
                 return Download(f) + " is not the file that was downloaded";
-            // Where the old content is unknown the set only goes forward, and
-            // while the download is there a kept name serves nothing.
-            if (s.kept.Exists() && s.kept != f.old && !(OldUnknown(f) && s.download.Exists()))
-                return Kept(f) + " is not the old " + f.name;
+            if (s.kept.Exists() && s.kept != f.old && !replaced) return Kept(f) + " is not the old " + f.name;
         }
         return {};
     }
