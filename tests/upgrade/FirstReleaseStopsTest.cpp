@@ -533,7 +533,10 @@ TEST(FirstReleaseStops, AFilePutBackFromABackupIsNeverLeftAmongNewOnesUnsaid) {
                 // program's own too (it starts again when that changed).
                 ++takenBack;
                 EXPECT_EQ(finish.status, std::string(file) == "cubebrowser" ? 0 : 3) << finish.err;
-                EXPECT_NE(finish.err.find("was taken back"), std::string::npos) << finish.err;
+                EXPECT_NE(finish.err.find("was taken back (" + f.Dir().string() + "/" + file +
+                                          " is not the file the upgrade put in its place: it was put back by hand)"),
+                          std::string::npos)
+                    << finish.err;
                 for (const auto& [name, what] : old) {
                     if (name.find(".uTMP") != std::string::npos) continue;
                     EXPECT_EQ(state.count(name) ? state.at(name) : "", what) << name << "\n" << Text(state);

@@ -454,7 +454,8 @@ TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
 
 // A stopped set whose names hold what it never had, or that can be made
 // neither wholly new nor wholly old, is left as it is, with an error; one
-// left part new and part old says so to the program at its start.
+// left part new and part old says so to the program at its start. The
+// upgrade that brings every file of it again installs over it.
 TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
     struct Case {
         const char* name;
@@ -495,6 +496,24 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
             EXPECT_EQ(StateOf(f.Dir), before) << Text(StateOf(f.Dir));
             EXPECT_TRUE(f.HasJournal());
         }
+        // The upgrade that brings every file of the set again installs
+        // over it (but for a folder, which no file replaces).
+        for (const char* name : {"cubebrowser", "themes.ini", "lib.so", "help.txt"})
+            f.Put(std::string(name) + ".uTMP", std::string("newer ") + name, 0644);
+        const TRun whole = f.Upgrade();
+        if (fs::is_directory(f.Dir / "help.txt")) {
+            EXPECT_EQ(whole.status, 1) << whole.err;
+            EXPECT_TRUE(f.HasJournal());
+            continue;
+        }
+        EXPECT_EQ(whole.status, 0) << whole.err;
+        const TState newer = {{"cubebrowser", "0755 newer cubebrowser"},
+                              {"themes.ini", "0600 newer themes.ini"},
+                              {"lib.so.1", "0644 old library"},
+                              {"lib.so", "0644 newer lib.so"},
+                              {"help.txt", "0644 newer help.txt"}};
+        EXPECT_EQ(StateOf(f.Dir), newer) << Text(StateOf(f.Dir));
+        EXPECT_FALSE(f.HasJournal());
     }
 }
 

@@ -550,7 +550,9 @@ Way Decide(const FileSet& set, std::vector<FileState>& states) {
 
 // The set of the journal in the folder, a version 1 journal made a version
 // 2 one (first says which it was); false when there is no journal.
-bool ReadSet(const std::string& folder, Journal& journal, bool* first = nullptr);
+// putBack (when given) is set to a file of a version 1 set that was put back
+// by hand, which takes the set back, said for a message.
+bool ReadSet(const std::string& folder, Journal& journal, bool* first = nullptr, std::string* putBack = nullptr);
 
 // What the next run does with the set a failure left, said for a message.
 std::string NextRun(const std::string& folder) {
@@ -839,7 +841,7 @@ std::string Unread(const FirstJournalFile& f, const SeenFile& s) {
                         : said;
 }
 
-Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
+Journal FromFirstJournal(const std::string& folder, const FirstJournal& first, std::string* putBack) {
     const timespec written = Look(JournalPath(folder)).modified;
     std::vector<SeenFile> seen;
     seen.reserve(first.files.size());
@@ -935,15 +937,16 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
                              " is not the file the upgrade put in its place (it was put back by hand, from a "
                              "backup?), and old files of the set are gone, so the set can be neither finished nor "
                              "taken back");
+    if (putBack) *putBack = putBackName;
     return journal;
 }
 
-bool ReadSet(const std::string& folder, Journal& journal, bool* first) {
+bool ReadSet(const std::string& folder, Journal& journal, bool* first, std::string* putBack) {
     const std::string text = ReadJournal(folder);
     if (text.empty()) return false;
     const bool isFirst = IsFirstJournal(text);
     if (first) *first = isFirst;
-    journal = isFirst ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)))
+    journal = isFirst ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)), putBack)
                       : ParseJournal(text, JournalPath(folder));
     return true;
 }
@@ -1050,7 +1053,8 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     ::unlink((JournalPath(folder) + ".new").c_str());  // a journal that was never finished: nothing had changed
     Journal journal;
     bool first = false;
-    if (!ReadSet(folder, journal, &first)) return result;
+    std::string putBack;
+    if (!ReadSet(folder, journal, &first, &putBack)) return result;
     result.found = true;
     FileSet set(folder, std::move(journal));
     std::vector<FileState> states;
@@ -1073,7 +1077,9 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
         changed = Complete(set, states);
         break;
     case Way::Back: {
-        const std::string missing = set.Missing(states);
+        const std::string missing =
+            putBack.empty() ? set.Missing(states)
+                            : putBack + " is not the file the upgrade put in its place: it was put back by hand";
         result.rolledBack = true;
         for (const JournalFile& f : set.GetJournal().files) result.takenBack.push_back(f.name + kDownloadSuffix);
         result.note = "An upgrade that was stopped half way was taken back" +
