@@ -239,6 +239,26 @@ TEST(UpgradeProgram, AStoppedSetWhoseDownloadIsGoneGoesBack) {
     EXPECT_EQ(StateOf(f.Dir), old) << Text(StateOf(f.Dir));
 }
 
+// The same set met by the next upgrade, which lists a file of its own: the
+// stopped set goes back whole and stays old (its downloads that are left
+// would put every file but lib.so in place), and the listed file goes in.
+TEST(UpgradeProgram, ASetTakenBackForAGoneDownloadStaysWholeUnderTheNextUpgrade) {
+    TUpgradeFolder f;
+    ASSERT_TRUE(f.Upgrade(12).killed);
+    fs::remove(f.Dir / "lib.so.uTMP");
+    f.Put("extra.txt.uTMP", "new extra", 0644);
+    const TRun r = RunUpgrader({f.Program, "+ 0", "extra.txt.uTMP"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("taken back (" + (f.Dir / "lib.so.uTMP").string() + " is gone)"), std::string::npos) << r.err;
+    TState expected = f.Old();
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.size() > 5 && it->first.substr(it->first.size() - 5) == ".uTMP" ? expected.erase(it)
+                                                                                       : std::next(it);
+    expected["extra.txt"] = "0644 new extra";
+    EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
+    EXPECT_FALSE(f.HasJournal());
+}
+
 // A set taken back names the file that is gone as the user left it: a
 // file new to the folder removed after it was put in place is named with
 // its download, since either may have been the last to go.

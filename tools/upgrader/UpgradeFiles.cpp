@@ -1175,11 +1175,16 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
         return std::find(over.begin(), over.end(), name) != over.end();
     };
     // A stopped set taken back is an upgrade that was handed over too: its
-    // downloads go in place with the listed ones, as before it stopped.
+    // downloads go in place with the listed ones, as before it stopped, when
+    // they are all there (one that is gone would leave its file old among
+    // new ones: the set then stays old, and its downloads go).
     std::vector<std::string> listed = named;
+    const bool wholeBack =
+        std::all_of(earlier.takenBack.begin(), earlier.takenBack.end(), [&](const std::string& name) {
+            return Look(folder + "/" + name).exists || std::find(named.begin(), named.end(), name) != named.end();
+        });
     for (const std::string& name : earlier.takenBack)
-        if (Look(folder + "/" + name).exists && std::find(listed.begin(), listed.end(), name) == listed.end())
-            listed.push_back(name);
+        if (wholeBack && std::find(listed.begin(), listed.end(), name) == listed.end()) listed.push_back(name);
     for (const std::string& name : listed)
         if (name.size() <= kDownloadSuffix.size() || !EndsWith(name, kDownloadSuffix) ||
             name.find('/') != std::string::npos)
