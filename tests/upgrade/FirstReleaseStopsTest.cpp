@@ -446,7 +446,10 @@ TEST(FirstReleaseStops, ASetThatCannotBeToldIsRefusedAndTheWholeSetInstallsOverI
                                            " is the old or the new file cannot be told"),
                       std::string::npos)
                 << outcome.Message;
-            EXPECT_NE(outcome.Message.find("install the program again"), std::string::npos) << outcome.Message;
+            EXPECT_NE(outcome.Message.find(
+                          "install it again (an upgrade that brings every file of the set installs over them)"),
+                      std::string::npos)
+                << outcome.Message;
             EXPECT_EQ(StateOf(f.Dir()), before) << Text(StateOf(f.Dir()));
             EXPECT_TRUE(f.HasJournal());
             // An upgrade that brings only some files cannot end the set.

@@ -194,8 +194,9 @@ const FileIdentity kOther{FileIdentity::Other, 0, {}};
 
 // What a person does with a set that cannot be told, said after the reason.
 const char* const kWhatToDo =
-    "The program does not run on files part old and part new: put back what is gone from where the folder was "
-    "copied, or install the program again (an upgrade that brings every file of the set installs over it)";
+    "The program does not run on files that may be part old and part new: install it again (an upgrade that brings "
+    "every file of the set installs over them), or put back what is gone from a copy of the folder as the upgrade "
+    "left it";
 
 // What stands at a name, known by its content; a symbolic link is not
 // followed (its content is its target). What cannot be read is Other.
