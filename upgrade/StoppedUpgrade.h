@@ -15,7 +15,7 @@ enum class TStoppedUpgrade {
     suFinished,        // finished or taken back; the executable stayed as it was
     suProgramChanged,  // finished, and the executable's own file changed
     suNotFinished,     // left as it was, whole (the message says why)
-    suHalfDone,        // left with some files new and others old
+    suHalfDone,        // left with some files new and others not, or not to be told apart
 };
 
 struct TStoppedUpgradeOutcome {

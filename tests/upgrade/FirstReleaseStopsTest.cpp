@@ -317,8 +317,9 @@ TEST(FirstReleaseStops, AFileWhoseDownloadAndKeptCopyAreGoneIsNotGuessed) {
             if (c.by == TFinishBy::ProgramStart) {
                 const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program());
                 said = outcome.Message;
+                // Part old and part new, maybe: the program does not run.
                 if (place != TPlace::InPlace) {
-                    EXPECT_EQ(outcome.Result, TStoppedUpgrade::suNotFinished) << said;
+                    EXPECT_EQ(outcome.Result, TStoppedUpgrade::suHalfDone) << said;
                 }
             } else {
                 const TRun r = RunUpgrader({f.Program(), "+ 0"});
@@ -374,7 +375,9 @@ TEST(FirstReleaseStops, TheUpgradeProgramSaysWhyAFileCannotBeTold) {
         for (std::string& a : args)
             if (a == "PROGRAM") a = f.Program();
         const TRun r = RunUpgrader(args);
-        EXPECT_EQ(r.status, 1) << r.err;
+        // The program at its start is told not to run on the files; the
+        // next upgrade (which brings only what is left) installs nothing.
+        EXPECT_EQ(r.status, run[0] == "--finish" ? 4 : 1) << r.err;
         EXPECT_NE(r.err.find("whether " + f.Dir().string() +
                              "/a.dat is the old or the new file cannot be told: a.dat.uTMP is gone, and a.dat.uOLD "
                              "was changed after the upgrade stopped"),
@@ -384,4 +387,200 @@ TEST(FirstReleaseStops, TheUpgradeProgramSaysWhyAFileCannotBeTold) {
         EXPECT_EQ(StateOf(f.Dir()), before) << Text(StateOf(f.Dir()));
         EXPECT_TRUE(f.HasJournal());
     }
+}
+
+namespace {
+
+// Every file of the recorded set, downloaded again as "newer NAME", as an
+// upgrade that brings the whole set leaves it beside the program.
+const char* const kSetFiles[] = {"a.dat", "b.dat", "c.dat", "cubebrowser", "lib.so", "new.txt"};
+
+void DownloadWholeSetAgain(const fs::path& dir) {
+    for (const char* name : kSetFiles)
+        cbtest::writeFile((dir / (std::string(name) + ".uTMP")).string(), "newer " + std::string(name) + "\n");
+}
+
+// The upgrade that brings every file of the set ran over it: each file is
+// the newer one, and nothing of the stopped set is left beside them.
+void ExpectWholeSetNewer(const fs::path& dir, const std::string& said) {
+    const TState state = StateOf(dir);
+    for (const char* name : kSetFiles) {
+        ASSERT_TRUE(state.count(name)) << Text(state) << said;
+        EXPECT_EQ(state.at(name).substr(5), "newer " + std::string(name) + "\n") << Text(state) << said;
+        EXPECT_FALSE(state.count(std::string(name) + ".uTMP")) << Text(state) << said;
+        EXPECT_FALSE(state.count(std::string(name) + ".uOLD")) << Text(state) << said;
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / kJournal))) << said;
+}
+
+}  // namespace
+
+// Copied (cp -a) or moved (mv) while the first release renamed its files,
+// the last file renamed then lost its kept copy: it holds the new file, but
+// only the inodes of the folder it ran in said so, and a copy has none.
+// Nothing is guessed: the program at its start is told the files are part
+// old and part new (it does not run on them), and what to do; the upgrade
+// that brings every file of the set again installs over it and ends it.
+TEST(FirstReleaseStops, ASetThatCannotBeToldIsRefusedAndTheWholeSetInstallsOverIt) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
+    const std::vector<TRecordedState> states = RecordedStates();
+    const struct {
+        const char* stop;
+        const char* lastRenamed;
+    } cases[] = {{"forward 15", "a.dat"},
+                 {"forward 16", "b.dat"},
+                 {"forward 17", "c.dat"},
+                 {"forward 18", "cubebrowser"},
+                 {"forward 19", "lib.so"}};
+    for (const auto& c : cases) {
+        for (const TPlace place : {TPlace::Copied, TPlace::Moved}) {
+            SCOPED_TRACE(std::string(c.stop) + ", " + c.lastRenamed + ".uOLD gone, " + PlaceName(place));
+            const std::string kept = std::string(c.lastRenamed) + ".uOLD";
+            const TStoppedFolder f([&](const fs::path& dir) { Rebuild(Recorded(states, c.stop), dir); }, place,
+                                   TCopyBy::Tools, [&](const fs::path& dir) { fs::remove(dir / kept); });
+            const TState before = StateOf(f.Dir());
+            const cb::upgrade::TStoppedUpgradeOutcome outcome = cb::upgrade::FinishStoppedUpgrade(f.Program());
+            EXPECT_EQ(outcome.Result, TStoppedUpgrade::suHalfDone) << outcome.Message;
+            EXPECT_NE(outcome.Message.find("whether " + f.Dir().string() + "/" + c.lastRenamed +
+                                           " is the old or the new file cannot be told"),
+                      std::string::npos)
+                << outcome.Message;
+            EXPECT_NE(outcome.Message.find(
+                          "install it again (an upgrade that brings every file of the set installs over them)"),
+                      std::string::npos)
+                << outcome.Message;
+            EXPECT_EQ(StateOf(f.Dir()), before) << Text(StateOf(f.Dir()));
+            EXPECT_TRUE(f.HasJournal());
+            // An upgrade that brings only some files cannot end the set.
+            cbtest::writeFile((f.Dir() / "new.txt.uTMP").string(), "newer new.txt\n");
+            const TRun some = RunUpgrader({f.Program(), "+ 0", "new.txt.uTMP"});
+            EXPECT_EQ(some.status, 1) << some.err;
+            EXPECT_TRUE(f.HasJournal());
+            // One that brings every file installs over it.
+            DownloadWholeSetAgain(f.Dir());
+            const TRun whole = RunUpgrader({f.Program(), "+ 0"});
+            EXPECT_EQ(whole.status, 0) << whole.err;
+            ExpectWholeSetNewer(f.Dir(), whole.err);
+            EXPECT_EQ(cb::upgrade::FinishStoppedUpgrade(f.Program()).Result, TStoppedUpgrade::suNone);
+        }
+    }
+}
+
+// Whole (every file renamed, the kept copies going), then a file put back
+// by hand from a backup with cp -a: its old content, mode and time; for
+// lib.so the old link. Where the folder shows it (a link stands where a
+// downloaded file was put, or the file holds what its kept copy holds), the
+// set never ends part old and part new with nothing said: it is taken back
+// whole when every old file is still there, else refused naming the file,
+// the program at its start told not to run, and the next whole upgrade
+// installs over it. No message names a file nobody touched. Where nothing
+// shows it (the file's kept copy already gone; cp -a writes over the file
+// itself, keeping its inode) the folder reads as the recorded stop itself,
+// which ends new (EveryStopEndsWhole).
+TEST(FirstReleaseStops, AFilePutBackFromABackupIsNeverLeftAmongNewOnesUnsaid) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
+    const std::vector<TRecordedState> states = RecordedStates();
+    const TState old = Expected(Recorded(states, "start"));
+    int refused = 0, takenBack = 0;
+    for (const char* stop : {"forward 20", "forward 21", "forward 22", "forward 24", "forward 25"}) {
+        const TRecordedState& s = Recorded(states, stop);
+        const TState stopped = Expected(s);
+        for (const char* file : {"a.dat", "c.dat", "cubebrowser", "lib.so"}) {
+            const bool keptThere = stopped.count(std::string(file) + ".uOLD") > 0;
+            const bool link = std::string(file) == "lib.so";
+            for (const TPlace place : kPlaces) {
+                if (!keptThere && !link) continue;  // nothing shows it
+                SCOPED_TRACE(std::string(stop) + ", " + file + " put back from a backup, " + PlaceName(place));
+                const TStoppedFolder f(
+                    [&](const fs::path& dir) { Rebuild(s, dir); }, place, TCopyBy::Tools,
+                    [&](const fs::path& dir) {
+                        const fs::path backup = dir.parent_path() / "backup";
+                        fs::create_directories(backup);
+                        const fs::path saved = backup / file;
+                        if (link) {
+                            fs::create_symlink("lib.so.1", saved);
+                        } else {
+                            cbtest::writeFile(saved.string(), "old " + std::string(file) + "\n");
+                            fs::permissions(saved, fs::perms(std::stoi(old.at(file).substr(0, 4), nullptr, 8)));
+                        }
+                        const std::time_t then = std::time(nullptr) - 3 * 86400;
+                        const timespec times[2] = {{then, 0}, {then, 0}};
+                        ::utimensat(AT_FDCWD, saved.c_str(), times, AT_SYMLINK_NOFOLLOW);
+                        const std::string command = "cp -a '" + saved.string() + "' '" + dir.string() + "/'";
+                        EXPECT_EQ(cbtest::runCommand(command), 0) << command;
+                        fs::remove_all(backup);
+                    });
+                const TState before = StateOf(f.Dir());
+                const TRun finish = RunUpgrader({"--finish", f.Program()});
+                const TState state = StateOf(f.Dir());
+                // Only the file put back is named.
+                for (const char* other : kSetFiles) {
+                    if (std::string(other) == file) continue;
+                    for (const char* after : {" ", ".", ",", ")", ";"}) {
+                        EXPECT_EQ(finish.err.find("/" + std::string(other) + after), std::string::npos) << finish.err;
+                    }
+                }
+                if (finish.status == 4) {
+                    ++refused;
+                    EXPECT_NE(finish.err.find(f.Dir().string() + "/" + file + " "), std::string::npos) << finish.err;
+                    EXPECT_EQ(state, before) << Text(state);
+                    DownloadWholeSetAgain(f.Dir());
+                    const TRun whole = RunUpgrader({f.Program(), "+ 0"});
+                    EXPECT_EQ(whole.status, 0) << whole.err;
+                    ExpectWholeSetNewer(f.Dir(), whole.err);
+                    continue;
+                }
+                // Taken back whole: every old file in its place, the
+                // program's own too (it starts again when that changed).
+                ++takenBack;
+                EXPECT_EQ(finish.status, std::string(file) == "cubebrowser" ? 0 : 3) << finish.err;
+                EXPECT_NE(finish.err.find("was taken back (" + f.Dir().string() + "/" + file +
+                                          " is not the file the upgrade put in its place: it was put back by hand)"),
+                          std::string::npos)
+                    << finish.err;
+                for (const auto& [name, what] : old) {
+                    if (name.find(".uTMP") != std::string::npos) continue;
+                    EXPECT_EQ(state.count(name) ? state.at(name) : "", what) << name << "\n" << Text(state);
+                }
+                EXPECT_FALSE(f.HasJournal());
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(takenBack, 0);
+}
+
+// The upgrade that installs over a set that cannot be told, stopped before
+// each of its changes: the program at its start then either is still told
+// not to run (and the same upgrade run again installs), or finishes the new
+// set whole; it never runs on files part old and part new.
+TEST(FirstReleaseStops, InstallingOverASetThatCannotBeToldCanBeStoppedAtEveryChange) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
+    const std::vector<TRecordedState> states = RecordedStates();
+    int stops = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("stopped before change " + std::to_string(stop));
+        const TStoppedFolder f([&](const fs::path& dir) { Rebuild(Recorded(states, "forward 17"), dir); },
+                               TPlace::Copied, TCopyBy::Tools,
+                               [](const fs::path& dir) {
+                                   fs::remove(dir / "c.dat.uOLD");
+                                   DownloadWholeSetAgain(dir);
+                               });
+        if (!RunUpgrader({f.Program(), "+ 0"}, stop).killed) break;
+        ++stops;
+        const TRun finish = RunUpgrader({"--finish", f.Program()});
+        if (finish.status == 4) {
+            EXPECT_TRUE(f.HasJournal());
+            const TRun again = RunUpgrader({f.Program(), "+ 0"});
+            EXPECT_EQ(again.status, 0) << again.err;
+        } else {
+            // 3 while the program's own file was still to go in place.
+            EXPECT_TRUE(finish.status == 0 || finish.status == 3) << finish.status << finish.err;
+        }
+        ExpectWholeSetNewer(f.Dir(), finish.err);
+    }
+    EXPECT_GT(stops, 6);
 }

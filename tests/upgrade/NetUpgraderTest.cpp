@@ -340,6 +340,10 @@ TEST(NetUpgrader, TheHandOverClosesTheMainWindowThenEndsTheApplication) {
         EXPECT_EQ(window.isNull(), freesItself);
         delete window.data();
         if (!f.Upgrader.HandOverFolder().empty()) fs::remove_all(f.Upgrader.HandOverFolder());
+        // Closing the last window posted the application a quit of its own,
+        // which the loop ended before it came to: delivered in a later test,
+        // it would end every event loop (a modal dialog's too) there.
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     }
 }
 

@@ -725,7 +725,8 @@ TEST(UpgradeDoors, UpgradeDialogs) {
         upgrader.ApplicationTitle = title;
         std::unique_ptr<TNetUpgraderUI> ui = MakeUpgraderDialogs();
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        const QObject scope;  // the answer never outlives this question
+        QTimer::singleShot(0, &scope, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             shown = true;
@@ -765,7 +766,8 @@ TEST(UpgradeDoors, UpgradeDialogs) {
         TNetUpgrader u;
         u.SetHTTPUsername(std::string(300, 'n'));
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        const QObject scope;  // the answer never outlives this dialog
+        QTimer::singleShot(0, &scope, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
             shown = true;
@@ -804,7 +806,8 @@ TEST(UpgradeDoors, AWizardShownForAnotherUpgraderEndsThatOne) {
         if (b->text().toStdString() == LoadMessage(17)) cancel = b;
     ASSERT_NE(cancel, nullptr);
     bool asked = false;
-    QTimer::singleShot(100, [&] {
+    const QObject scope;  // the answer never outlives this test
+    QTimer::singleShot(100, &scope, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         asked = true;

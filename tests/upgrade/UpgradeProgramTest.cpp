@@ -239,6 +239,26 @@ TEST(UpgradeProgram, AStoppedSetWhoseDownloadIsGoneGoesBack) {
     EXPECT_EQ(StateOf(f.Dir), old) << Text(StateOf(f.Dir));
 }
 
+// The same set met by the next upgrade, which lists a file of its own: the
+// stopped set goes back whole and stays old (its downloads that are left
+// would put every file but lib.so in place), and the listed file goes in.
+TEST(UpgradeProgram, ASetTakenBackForAGoneDownloadStaysWholeUnderTheNextUpgrade) {
+    TUpgradeFolder f;
+    ASSERT_TRUE(f.Upgrade(12).killed);
+    fs::remove(f.Dir / "lib.so.uTMP");
+    f.Put("extra.txt.uTMP", "new extra", 0644);
+    const TRun r = RunUpgrader({f.Program, "+ 0", "extra.txt.uTMP"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("taken back (" + (f.Dir / "lib.so.uTMP").string() + " is gone)"), std::string::npos) << r.err;
+    TState expected = f.Old();
+    for (auto it = expected.begin(); it != expected.end();)
+        it = it->first.size() > 5 && it->first.substr(it->first.size() - 5) == ".uTMP" ? expected.erase(it)
+                                                                                       : std::next(it);
+    expected["extra.txt"] = "0644 new extra";
+    EXPECT_EQ(StateOf(f.Dir), expected) << Text(StateOf(f.Dir));
+    EXPECT_FALSE(f.HasJournal());
+}
+
 // A set taken back names the file that is gone as the user left it: a
 // file new to the folder removed after it was put in place is named with
 // its download, since either may have been the last to go.
@@ -454,7 +474,8 @@ TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
 
 // A stopped set whose names hold what it never had, or that can be made
 // neither wholly new nor wholly old, is left as it is, with an error; one
-// left part new and part old says so to the program at its start.
+// left part new and part old says so to the program at its start. The
+// upgrade that brings every file of it again installs over it.
 TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
     struct Case {
         const char* name;
@@ -495,6 +516,24 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
             EXPECT_EQ(StateOf(f.Dir), before) << Text(StateOf(f.Dir));
             EXPECT_TRUE(f.HasJournal());
         }
+        // The upgrade that brings every file of the set again installs
+        // over it (but for a folder, which no file replaces).
+        for (const char* name : {"cubebrowser", "themes.ini", "lib.so", "help.txt"})
+            f.Put(std::string(name) + ".uTMP", std::string("newer ") + name, 0644);
+        const TRun whole = f.Upgrade();
+        if (fs::is_directory(f.Dir / "help.txt")) {
+            EXPECT_EQ(whole.status, 1) << whole.err;
+            EXPECT_TRUE(f.HasJournal());
+            continue;
+        }
+        EXPECT_EQ(whole.status, 0) << whole.err;
+        const TState newer = {{"cubebrowser", "0755 newer cubebrowser"},
+                              {"themes.ini", "0600 newer themes.ini"},
+                              {"lib.so.1", "0644 old library"},
+                              {"lib.so", "0644 newer lib.so"},
+                              {"help.txt", "0644 newer help.txt"}};
+        EXPECT_EQ(StateOf(f.Dir), newer) << Text(StateOf(f.Dir));
+        EXPECT_FALSE(f.HasJournal());
     }
 }
 

@@ -192,6 +192,12 @@ FileIdentity IdentityOf(int fd, const std::string& path) {
 
 const FileIdentity kOther{FileIdentity::Other, 0, {}};
 
+// What a person does with a set that cannot be told, said after the reason.
+const char* const kWhatToDo =
+    "The program does not run on files that may be part old and part new: install it again (an upgrade that brings "
+    "every file of the set installs over them), or put back what is gone from a copy of the folder as the upgrade "
+    "left it";
+
 // What stands at a name, known by its content; a symbolic link is not
 // followed (its content is its target). What cannot be read is Other.
 FileIdentity Identify(const std::string& path) {
@@ -269,11 +275,14 @@ public:
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             const FileState& s = states[i];
-            if (s.target.Exists() && !IsNew(i, s.target) && s.target != f.old)
+            // Where the old content is unknown the set only goes forward:
+            // while the download is there, what stands at the name goes.
+            const bool replaced = OldUnknown(f) && s.download.Exists();
+            if (s.target.Exists() && !IsNew(i, s.target) && s.target != f.old && !replaced)
                 return Target(f) + " is neither the old nor the new file";
             if (s.download.Exists() && s.download != f.download)
                 return Download(f) + " is not the file that was downloaded";
-            if (s.kept.Exists() && s.kept != f.old) return Kept(f) + " is not the old " + f.name;
+            if (s.kept.Exists() && s.kept != f.old && !replaced) return Kept(f) + " is not the old " + f.name;
         }
         return {};
     }
@@ -283,15 +292,16 @@ public:
                              JournalPath(FFolder) + " says (" + wrong + "); every file was left as it is");
     }
 
-    // Whether some files are new and others old.
+    // Whether some files are new and others not (old, gone, or what the
+    // set never had).
     bool HalfDone(const std::vector<FileState>& states) const {
-        bool anyNew = false, anyOld = false;
+        bool anyNew = false, anyNotNew = false;
         for (size_t i = 0; i < states.size(); ++i) {
             const bool isNew = IsNew(i, states[i].target), isOld = IsOld(i, states[i].target);
             anyNew = anyNew || (isNew && !isOld);
-            anyOld = anyOld || (isOld && !isNew);
+            anyNotNew = anyNotNew || !isNew;
         }
-        return anyNew && anyOld;
+        return anyNew && anyNotNew;
     }
 
     // With no download and no kept file left the set can be moved neither
@@ -377,7 +387,8 @@ public:
     std::string OldLost(const std::vector<FileState>& states) const {
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
-            if (f.HadOld() && !(states[i].target.Exists() && states[i].target == f.old) && !states[i].kept.Exists())
+            if (f.HadOld() && !(states[i].target.Exists() && states[i].target == f.old) &&
+                (!states[i].kept.Exists() || OldUnknown(f)))
                 return Target(f);
         }
         return {};
@@ -493,6 +504,7 @@ private:
     // stood there before the set began.
     bool IsNew(size_t i, const FileIdentity& at) const { return at.Exists() && at == FJournal.files[i].download; }
     bool IsOld(size_t i, const FileIdentity& at) const { return at == FJournal.files[i].old; }
+    static bool OldUnknown(const JournalFile& f) { return f.old.kind == FileIdentity::Gone; }
     void RemoveJournal() {
         if (!Unlink(JournalPath(FFolder))) Fail("Cannot remove the journal " + JournalPath(FFolder));
         SyncFolder(FFolder);
@@ -539,7 +551,9 @@ Way Decide(const FileSet& set, std::vector<FileState>& states) {
 
 // The set of the journal in the folder, a version 1 journal made a version
 // 2 one (first says which it was); false when there is no journal.
-bool ReadSet(const std::string& folder, Journal& journal, bool* first = nullptr);
+// putBack (when given) is set to a file of a version 1 set that was put back
+// by hand, which takes the set back, said for a message.
+bool ReadSet(const std::string& folder, Journal& journal, bool* first = nullptr, std::string* putBack = nullptr);
 
 // What the next run does with the set a failure left, said for a message.
 std::string NextRun(const std::string& folder) {
@@ -644,6 +658,13 @@ enum Role : int {
 constexpr std::int64_t kRuledOut = std::int64_t(1) << 40;  // beyond the costs of a whole set
 constexpr std::int64_t kGoneCost = 1, kStandsCost = 3, kSameCost = 2;
 
+// Whether what stands at a renamed file's name is not the file that
+// release put there: a link where it put a downloaded file, put back by
+// hand (from a backup, cp -a keeping its old time).
+bool PutBackAt(const SeenName& target) {
+    return target.Usable() && target.identity.kind != FileIdentity::File;
+}
+
 std::int64_t RoleCost(bool hadOld, const SeenFile& s, Role role, bool byInode) {
     const bool renamed = role >= kRenamedKept;
     std::int64_t cost = 0;
@@ -652,6 +673,10 @@ std::int64_t RoleCost(bool hadOld, const SeenFile& s, Role role, bool byInode) {
     const auto holding = [&](const SeenName& name, bool isNew, bool optional) {
         if (!name.Usable()) {
             if (name.present || !optional) cost += kGoneCost;
+            return;
+        }
+        if (isNew && &name == &s.target && PutBackAt(name)) {
+            cost += kStandsCost;  // what the set never put there stands at the name
             return;
         }
         const bool file = name.identity.kind == FileIdentity::File;
@@ -701,7 +726,12 @@ BestMatch BestPoint(const FirstJournal& first, const std::vector<SeenFile>& seen
     for (size_t i = 0; i < n; ++i) {
         for (int r = 0; r < kRoles; ++r) {
             std::int64_t cost = RoleCost(first.files[i].hadOld, seen[i], Role(r), byInode);
-            if (i == excluded) cost = cost < kRuledOut && (r >= kRenamedKept) == excludedRenamed ? 0 : kRuledOut;
+            // (A link at its name is no renamed file's.)
+            if (i == excluded)
+                cost = cost < kRuledOut && (r >= kRenamedKept) == excludedRenamed &&
+                               !(r >= kRenamedKept && PutBackAt(seen[i].target))
+                           ? 0
+                           : kRuledOut;
             sums[i + 1][r] = sums[i][r] + cost;
         }
         if (first.files[i].hadOld) olds.push_back(i);
@@ -767,13 +797,15 @@ BestMatch BestPoint(const FirstJournal& first, const std::vector<SeenFile>& seen
 
 // A file of the set for its version 2 journal: what it is known to hold new
 // and old, as the folder shows it once it was renamed or not.
-JournalFile FromSeen(const FirstJournalFile& f, const SeenFile& s, bool renamed) {
+// With putBack, the renamed file's name holds what was put back by hand:
+// the new file is only what its download name may hold.
+JournalFile FromSeen(const FirstJournalFile& f, const SeenFile& s, bool renamed, bool putBack = false) {
     const auto content = [](const SeenName& name) { return name.Usable() ? name.identity : FileIdentity{}; };
     const auto newFile = [&](const SeenName& name) {
         return content(name).kind == FileIdentity::File ? name.identity : FileIdentity{};
     };
     JournalFile file{f.name, {}, {}};
-    file.download = renamed && newFile(s.target).Exists() ? newFile(s.target) : newFile(s.download);
+    file.download = renamed && !putBack && newFile(s.target).Exists() ? newFile(s.target) : newFile(s.download);
     if (f.hadOld) {
         file.old = renamed ? FileIdentity{} : content(s.target);
         if (!file.old.Exists()) file.old = content(s.kept);
@@ -810,7 +842,7 @@ std::string Unread(const FirstJournalFile& f, const SeenFile& s) {
                         : said;
 }
 
-Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
+Journal FromFirstJournal(const std::string& folder, const FirstJournal& first, std::string* putBack) {
     const timespec written = Look(JournalPath(folder)).modified;
     std::vector<SeenFile> seen;
     seen.reserve(first.files.size());
@@ -852,8 +884,12 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
         return EUpgradeError("The files of an upgrade that was stopped half way are not as its journal " +
                              JournalPath(folder) + " says (" + why + "); every file was left as it is");
     };
+    const auto untold = [&](const std::string& why) {
+        return ECannotBeTold(std::string(notAsSaid(why).what()) + ". " + kWhatToDo);
+    };
     Journal journal;
     journal.back = first.back;
+    std::string putBackName;  // the first renamed file whose name holds what was put back
     for (size_t i = 0; i < first.files.size(); ++i) {
         const FirstJournalFile& f = first.files[i];
         const SeenFile& s = seen[i];
@@ -862,16 +898,26 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
             throw notAsSaid(target + ", " + f.name + kDownloadSuffix + " and " + f.name + kKeptSuffix +
                             " hold files that the upgrade never left together");
         const bool renamed = match.roles[i] >= kRenamedKept;
-        JournalFile file = FromSeen(f, s, renamed);
+        // A renamed file's name that holds what the set did not put there,
+        // or what its kept copy holds (the old file), was put back by hand.
+        const bool putBack =
+            renamed && f.hadOld &&
+            (PutBackAt(s.target) || (s.target.Usable() && s.kept.Usable() && s.target.identity == s.kept.identity));
+        JournalFile file = FromSeen(f, s, renamed, putBack);
+        if (putBack && file.old.kind == FileIdentity::Gone)
+            throw untold(target + " is not the file the upgrade put in its place (it was put back by hand, from a "
+                                  "backup?), and its old file is gone, so the set can be neither finished nor taken "
+                                  "back");
+        if (putBack && putBackName.empty()) putBackName = target;
         const auto cannotBeTold = [&] {
-            return notAsSaid("whether " + target + " is the old or the new file cannot be told: " + Unread(f, s));
+            return untold("whether " + target + " is the old or the new file cannot be told: " + Unread(f, s));
         };
         // A file whose download and kept copy are both gone, where the point
         // chosen has lost one of them too, is told only by the other files:
         // when they match a point that has it renamed the other way as well,
         // the point that loses fewer of its own names is no evidence.
         if (const std::int64_t own = RoleCost(f.hadOld, s, match.roles[i], inodesTell);
-            f.hadOld && s.target.Usable() && !s.download.Usable() && !s.kept.Usable() && own > 0) {
+            !putBack && f.hadOld && s.target.Usable() && !s.download.Usable() && !s.kept.Usable() && own > 0) {
             const BestMatch other = BestPoint(first, seen, inodesTell, i, !renamed);
             if (other.cost < kRuledOut && other.cost <= match.cost - own) throw cannotBeTold();
         }
@@ -883,15 +929,25 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first) {
         }
         journal.files.push_back(std::move(file));
     }
+    // A file put back by hand is old among new ones: the set goes back
+    // whole when every old file is there, else it cannot be made whole.
+    if (!putBackName.empty())
+        for (const JournalFile& file : journal.files)
+            if (file.old.kind == FileIdentity::Gone)
+                throw untold(putBackName +
+                             " is not the file the upgrade put in its place (it was put back by hand, from a "
+                             "backup?), and old files of the set are gone, so the set can be neither finished nor "
+                             "taken back");
+    if (putBack) *putBack = putBackName;
     return journal;
 }
 
-bool ReadSet(const std::string& folder, Journal& journal, bool* first) {
+bool ReadSet(const std::string& folder, Journal& journal, bool* first, std::string* putBack) {
     const std::string text = ReadJournal(folder);
     if (text.empty()) return false;
     const bool isFirst = IsFirstJournal(text);
     if (first) *first = isFirst;
-    journal = isFirst ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)))
+    journal = isFirst ? FromFirstJournal(folder, ParseFirstJournal(text, JournalPath(folder)), putBack)
                       : ParseJournal(text, JournalPath(folder));
     return true;
 }
@@ -998,7 +1054,8 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     ::unlink((JournalPath(folder) + ".new").c_str());  // a journal that was never finished: nothing had changed
     Journal journal;
     bool first = false;
-    if (!ReadSet(folder, journal, &first)) return result;
+    std::string putBack;
+    if (!ReadSet(folder, journal, &first, &putBack)) return result;
     result.found = true;
     FileSet set(folder, std::move(journal));
     std::vector<FileState> states;
@@ -1021,7 +1078,9 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
         changed = Complete(set, states);
         break;
     case Way::Back: {
-        const std::string missing = set.Missing(states);
+        const std::string missing =
+            putBack.empty() ? set.Missing(states)
+                            : putBack + " is not the file the upgrade put in its place: it was put back by hand";
         result.rolledBack = true;
         for (const JournalFile& f : set.GetJournal().files) result.takenBack.push_back(f.name + kDownloadSuffix);
         result.note = "An upgrade that was stopped half way was taken back" +
@@ -1062,6 +1121,9 @@ StoppedSet InspectStopped(const std::string& folder) {
         stopped.found = true;
         const FileSet set(folder, std::move(journal));
         stopped.halfDone = set.HalfDone(set.Observe());
+    } catch (const ECannotBeTold&) {
+        stopped.found = true;
+        stopped.halfDone = true;
     } catch (const EUpgradeError&) {
         stopped.found = true;
     }
@@ -1069,15 +1131,61 @@ StoppedSet InspectStopped(const std::string& folder) {
     return stopped;
 }
 
+namespace {
+
+// The names of the files of the journal in the folder, as it stands (no
+// file is read); empty when there is none or it cannot be read.
+std::vector<std::string> JournalNames(const std::string& folder) {
+    std::vector<std::string> names;
+    try {
+        const std::string text = ReadJournal(folder);
+        if (text.empty()) return names;
+        if (IsFirstJournal(text)) {
+            for (const FirstJournalFile& f : ParseFirstJournal(text, JournalPath(folder)).files)
+                names.push_back(f.name);
+        } else {
+            for (const JournalFile& f : ParseJournal(text, JournalPath(folder)).files) names.push_back(f.name);
+        }
+    } catch (const EUpgradeError&) {
+        names.clear();
+    }
+    return names;
+}
+
+}  // namespace
+
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
                             const std::vector<std::string>& named) {
-    const FinishResult earlier = FinishInterrupted(folder, executableName);
+    FinishResult earlier;
+    // The files of a stopped set that could not be finished, which this
+    // upgrade brings every one of: it goes in place over them.
+    std::vector<std::string> over;
+    try {
+        earlier = FinishInterrupted(folder, executableName);
+    } catch (const EUpgradeError& e) {
+        over = JournalNames(folder);
+        const bool all = !over.empty() && std::all_of(over.begin(), over.end(), [&](const std::string& name) {
+            return std::find(named.begin(), named.end(), name + kDownloadSuffix) != named.end();
+        });
+        if (!all) throw;
+        earlier.found = true;
+        earlier.note = std::string("An upgrade that was stopped half way could not be finished (") + e.what() +
+                       "); this upgrade brings every file of it and was put in place over it";
+    }
+    const auto isOver = [&](const std::string& name) {
+        return std::find(over.begin(), over.end(), name) != over.end();
+    };
     // A stopped set taken back is an upgrade that was handed over too: its
-    // downloads go in place with the listed ones, as before it stopped.
+    // downloads go in place with the listed ones, as before it stopped, when
+    // they are all there (one that is gone would leave its file old among
+    // new ones: the set then stays old, and its downloads go).
     std::vector<std::string> listed = named;
+    const bool wholeBack =
+        std::all_of(earlier.takenBack.begin(), earlier.takenBack.end(), [&](const std::string& name) {
+            return Look(folder + "/" + name).exists || std::find(named.begin(), named.end(), name) != named.end();
+        });
     for (const std::string& name : earlier.takenBack)
-        if (Look(folder + "/" + name).exists && std::find(listed.begin(), listed.end(), name) == listed.end())
-            listed.push_back(name);
+        if (wholeBack && std::find(listed.begin(), listed.end(), name) == listed.end()) listed.push_back(name);
     for (const std::string& name : listed)
         if (name.size() <= kDownloadSuffix.size() || !EndsWith(name, kDownloadSuffix) ||
             name.find('/') != std::string::npos)
@@ -1128,7 +1236,7 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
             d.old = Identify(target);
             if (d.old.kind == FileIdentity::Other)
                 throw EUpgradeError("Cannot read " + target + ", which the upgrade would keep; nothing was changed");
-            if (Look(target + kKeptSuffix).exists)
+            if (Look(target + kKeptSuffix).exists && !isOver(d.name))
                 throw EUpgradeError(target + kKeptSuffix + " is in the way: the upgrade keeps the old " + target +
                                     " under that name; nothing was changed");
         }
@@ -1139,10 +1247,13 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
         if (!Allowed("chmod " + path) || (::fchmod(d.fd, d.mode) != 0 && !Failed()))
             throw EUpgradeError("Cannot set the mode of " + path + ": " + Reason(gLastError) + "; nothing was changed");
     }
+    // Over a stopped set the old files are not known: that set's names stand
+    // as it left them, so the new set only goes forward.
     Journal journal;
     std::vector<FileState> states;
     for (const Download& d : downloads) {
-        journal.files.push_back({d.name, d.identity, d.old});
+        const bool unknown = d.old.Exists() && isOver(d.name);
+        journal.files.push_back({d.name, d.identity, unknown ? FileIdentity{FileIdentity::Gone, 0, {}} : d.old});
         states.push_back({d.old, d.identity, {}});
     }
     downloads.clear();
@@ -1150,6 +1261,14 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
         WriteJournal(folder, journal);
     } catch (const EUpgradeError& e) {
         throw EUpgradeError(e.what() + std::string("; nothing was changed"));
+    }
+    // The stopped set's kept names serve nothing now; gone before any file
+    // is replaced (a later run would take them for this set's).
+    for (const std::string& name : over) {
+        const std::string kept = folder + "/" + name + kKeptSuffix;
+        const Entry e = Look(kept);
+        if (e.exists && !S_ISDIR(e.mode) && !Unlink(kept))
+            throw EUpgradeError("Cannot remove " + kept + ": " + Reason(gLastError) + " (" + NextRun(folder) + ")");
     }
     FileSet set(folder, std::move(journal));
     Complete(set, states);

@@ -17,6 +17,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A stopped set whose files cannot be told old from new: it is left as it
+// is, the program does not run on it, and an upgrade that brings every file
+// of the set again installs over it.
+class ECannotBeTold : public EUpgradeError {
+public:
+    using EUpgradeError::EUpgradeError;
+};
+
 // Holds the program's folder for one run of the upgrade program: another
 // run on the same folder (two starts of the program at once, each
 // finishing a stopped set) waits until this one has ended. An advisory lock
@@ -48,19 +56,23 @@ struct FinishResult {
 
 // Puts the listed downloads (NAME.uTMP in the folder) in place of NAME, all
 // or none; a listed download that is gone while others are there installs
-// nothing. The downloads of a stopped set it takes back first go in place
-// with them; other downloads in the folder, which an earlier upgrade left,
-// are removed and never put in place. Only
-// regular files are taken (a link is refused naming it, and nothing it
-// points at is touched); what stands at NAME may be a file or a symbolic
-// link, and is kept (hard-linked as NAME.uOLD) until all are in place, so a
-// failure puts it back as it was, and leaves the downloads as NAME.uTMP. The
-// journal in the folder (UpgradeJournal.h) lets the next run finish a set
-// that a stopped run left half done: this function does so first. A set of
-// more files than a journal holds is refused before anything changes. A new file
-// takes the old regular file's mode; the executable's name gets an
-// executable mode when it had none. Returns what became of a stopped set
-// when that was not what it meant to do (FinishResult::note), else "".
+// nothing. The downloads of a stopped set it takes back go in place with
+// them when they are all there (else that set stays old and they go); a
+// stopped set that can be neither finished nor taken back is installed over
+// when the listed downloads bring every file of it (its kept names go, and
+// the new set only goes forward), else refused. Other downloads in the
+// folder, which an earlier upgrade left, are removed and never put in
+// place. Only regular files are taken (a link is refused naming it, and
+// nothing it points at is touched); what stands at NAME may be a file or a
+// symbolic link, and is kept (hard-linked as NAME.uOLD) until all are in
+// place, so a failure puts it back as it was, and leaves the downloads as
+// NAME.uTMP. The journal in the folder (UpgradeJournal.h) lets the next run
+// finish a set that a stopped run left half done: this function does so
+// first. A set of more files than a journal holds is refused before
+// anything changes. A new file takes the old regular file's mode; the
+// executable's name gets an executable mode when it had none. Returns what
+// became of a stopped set when that was not what it meant to do
+// (FinishResult::note), else "".
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
                             const std::vector<std::string>& listed);
 
@@ -78,7 +90,7 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
 // A set a stopped or failed run left, as the folder holds it now.
 struct StoppedSet {
     bool found = false;     // a journal is there
-    bool halfDone = false;  // some files are new and others old
+    bool halfDone = false;  // some files are new and others not, or which cannot be told
     std::string nextRun;    // what the next run does with it, for a message
 };
 StoppedSet InspectStopped(const std::string& folder);

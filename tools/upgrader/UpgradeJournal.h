@@ -17,7 +17,9 @@
 //                                    version 1 journal was read; such a set
 //                                    only goes back); OLD may be "gone": a
 //                                    file stood there, but a version 1
-//                                    journal's set had removed its kept copy
+//                                    journal's set had removed its kept copy,
+//                                    or it was a set's that could not be
+//                                    told, which this one installs over
 //                                    (such a set only goes forward)
 //
 // The first release wrote version 1, which knew each download by its inode

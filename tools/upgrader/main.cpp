@@ -20,8 +20,10 @@
 // does only that, for PROGRAM at its start: exit status 0 when nothing was
 // left to do or PROGRAM stayed as it was, 3 when PROGRAM itself changed (it
 // starts again), 1 when the set could not be finished, 4 when it could not
-// be finished and its files are part old and part new (PROGRAM must not
-// run on them). A failure says what the next run will do.
+// be finished and its files are part old and part new, or cannot be told
+// old from new (PROGRAM must not run on them). A failure says what the next
+// run will do. An upgrade that brings every file of a set that could not be
+// finished installs over it.
 //
 // For tests, CB_UPGRADER_STOP_AT_STEP=N kills this program (SIGKILL) just
 // before its N-th change in the folder, CB_UPGRADER_FAIL_AT_STEP=N makes
