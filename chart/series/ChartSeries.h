@@ -203,6 +203,8 @@ public:
 
     TChartSeries();
     ~TChartSeries() override;
+    // Freed while calls are under way: it leaves its chart at once.
+    void Withdraw() override { SetParentChart(nullptr); }
 
     // --- stored settings ---
     bool ColorEachPoint() const { return FSettings.ColorEachPoint; }
