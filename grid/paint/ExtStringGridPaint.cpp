@@ -253,9 +253,9 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
     }
 
     if (OnDrawCell)
-        cb::rtl::CallOut(OnDrawCell, this, rc, row,
-                         {rect.Left + 1, rect.Top + 1, rect.Right - GridLineWidth(), rect.Bottom - GridLineWidth()},
-                         state);
+        cb::rtl::CallOut(
+            OnDrawCell, this, rc, row,
+            TRect{rect.Left + 1, rect.Top + 1, rect.Right - GridLineWidth(), rect.Bottom - GridLineWidth()}, state);
     if (OnCustomCellDraw) cb::rtl::CallOut(OnCustomCellDraw, this, canvas, rc, row, state, rect, false);
 
     if (!HideFocusRect && hasFocus() && !(Options() & goRowSelect)) {
