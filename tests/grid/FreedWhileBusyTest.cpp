@@ -63,7 +63,7 @@ struct TCase {
     std::function<void(QPointer<TExtStringGrid>&, TFree)> late;
 };
 
-void Run(const TCase& c) {
+void RunCase(const TCase& c) {
     SCOPED_TRACE(c.name);
     QPointer<TExtStringGrid> g(ShownGrid());
     int calls = 0;
@@ -136,7 +136,7 @@ TEST(FreedWhileBusy, PaintHandlersThatFreeTheGrid) {
          nullptr, nullptr},
     };
     for (const auto& paint : paints)
-        for (const TCase& h : handlers) Run({h.name, h.set, paint, nullptr});
+        for (const TCase& h : handlers) RunCase({h.name, h.set, paint, nullptr});
 }
 
 TEST(FreedWhileBusy, HandlersOfF2AClickAndTheFocusThatFreeTheGrid) {
@@ -155,7 +155,7 @@ TEST(FreedWhileBusy, HandlersOfF2AClickAndTheFocusThatFreeTheGrid) {
          [](TExtStringGrid& g, TFree f) { g.OnIsFixedCell = [f](QObject*, int, int, bool&) { f(); }; }, FocusIn,
          nullptr},
     };
-    for (const TCase& c : cases) Run(c);
+    for (const TCase& c : cases) RunCase(c);
 }
 
 TEST(FreedWhileBusy, SortHandlersThatFreeTheGridInASortFromCode) {
@@ -184,7 +184,7 @@ TEST(FreedWhileBusy, SortHandlersThatFreeTheGridInASortFromCode) {
          },
          Sort, nullptr},
     };
-    for (const TCase& c : cases) Run(c);
+    for (const TCase& c : cases) RunCase(c);
 }
 
 // The editor is open on (1, 1) and left by a key; the handler of the move
@@ -203,7 +203,8 @@ TEST(FreedWhileBusy, CellMoveHandlersThatFreeTheGridAsTheEditorIsLeft) {
     for (const auto& k : keys)
         for (int h = 0; h < 3; ++h) {
             if (k.key != Qt::Key_Tab && h == 0) continue;  // only Tab changes the column
-            Run({std::string(k.name) + ", " + names[h], nullptr, nullptr, [&](QPointer<TExtStringGrid>& g, TFree f) {
+            RunCase(
+                {std::string(k.name) + ", " + names[h], nullptr, nullptr, [&](QPointer<TExtStringGrid>& g, TFree f) {
                      g->Navigation.AdvanceOnEnter = true;
                      F2(g);
                      QWidget* editor = QApplication::focusWidget();
@@ -216,24 +217,23 @@ TEST(FreedWhileBusy, CellMoveHandlersThatFreeTheGridAsTheEditorIsLeft) {
 }
 
 TEST(FreedWhileBusy, AnInCellEditsDoneHandlerThatFreesTheGrid) {
-    Run({"control edit done",
-         [](TExtStringGrid& g, TFree f) {
-             g.SetCells(1, 2, "<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"50\">");
-             g.SetColWidths(1, 90);
-             g.SetRowHeights(2, 30);
-             g.OnControlEditDone = [f](QObject*, int, int, const std::string&, const std::string&, const std::string&) {
-                 f();
-             };
-         },
-         [](QPointer<TExtStringGrid>& g) {
-             const TRect r = g->CellRect(1, 2);
-             const QPoint at(r.Left + 20, (r.Top + r.Bottom) / 2);
-             QTest::mousePress(g.data(), Qt::LeftButton, {}, at);
-             QTest::mouseRelease(g.data(), Qt::LeftButton, {}, at);
-             const auto edits = g->findChildren<TControlEdit*>();
-             ASSERT_EQ(edits.size(), 1);
-             edits[0]->setText("new");
-             QTest::keyClick(edits[0], Qt::Key_Return);
-         },
-         nullptr});
+    RunCase({"control edit done",
+             [](TExtStringGrid& g, TFree f) {
+                 g.SetCells(1, 2, "<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"50\">");
+                 g.SetColWidths(1, 90);
+                 g.SetRowHeights(2, 30);
+                 g.OnControlEditDone = [f](QObject*, int, int, const std::string&, const std::string&,
+                                           const std::string&) { f(); };
+             },
+             [](QPointer<TExtStringGrid>& g) {
+                 const TRect r = g->CellRect(1, 2);
+                 const QPoint at(r.Left + 20, (r.Top + r.Bottom) / 2);
+                 QTest::mousePress(g.data(), Qt::LeftButton, {}, at);
+                 QTest::mouseRelease(g.data(), Qt::LeftButton, {}, at);
+                 const auto edits = g->findChildren<TControlEdit*>();
+                 ASSERT_EQ(edits.size(), 1);
+                 edits[0]->setText("new");
+                 QTest::keyClick(edits[0], Qt::Key_Return);
+             },
+             nullptr});
 }
