@@ -182,8 +182,11 @@ TEST(HitTestFreedWhileBusy, HoverAndMarkTipHandlersFreeTheSeriesOrTheTool) {
             };
         QTest::mouseMove(&t.chart, QPoint(a->ScreenX(1), t.chart.LeftAxis().PixelOfValue(20)));
         EXPECT_TRUE(ran);
-        if (w == "series by mark text") EXPECT_FALSE(t.Listed(a));
-        if (w != "series by mark text") EXPECT_EQ(heldTool.Get(), nullptr);
+        if (w == "series by mark text") {
+            EXPECT_FALSE(t.Listed(a));
+        } else {
+            EXPECT_EQ(heldTool.Get(), nullptr);
+        }
         EXPECT_EQ(t.chart.toolTip().toStdString(), "") << "nothing of what went is shown";
         QTest::mouseMove(&t.chart, QPoint(a->ScreenX(2), t.chart.LeftAxis().PixelOfValue(20)));
         Settle();

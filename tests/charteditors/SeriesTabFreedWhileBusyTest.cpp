@@ -102,7 +102,9 @@ TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
         });
         c.open(*tab);
         EXPECT_TRUE(up) << "the dialog came up";
-        if (tab) EXPECT_TRUE(cb::desktop::IsGone(tab.data())) << "the tab reads as gone";
+        if (tab) {
+            EXPECT_TRUE(cb::desktop::IsGone(tab.data())) << "the tab reads as gone";
+        }
         Settle();
         EXPECT_TRUE(tab.isNull()) << "the tab is deleted once the calls are over";
         delete tab.data();

@@ -82,7 +82,9 @@ TEST(PreviewFreedWhileBusy, HandlersThatFreeThePanel) {
         });
         c.drive(preview);
         EXPECT_EQ(calls, 1) << "the handler ran and freed the panel";
-        if (preview) EXPECT_TRUE(preview->Gone());
+        if (preview) {
+            EXPECT_TRUE(preview->Gone());
+        }
         Settle();
         EXPECT_TRUE(preview.isNull()) << "the panel is deleted once the calls are over";
         delete preview.data();

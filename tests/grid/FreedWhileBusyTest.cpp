@@ -75,8 +75,10 @@ void RunCase(const TCase& c) {
     if (c.drive) c.drive(g);
     if (c.late) c.late(g, act);
     EXPECT_EQ(calls, 1) << "the handler ran and freed the grid";
-    if (g) EXPECT_TRUE(cb::desktop::IsGone(g.data())) << "a grid freed while its calls run reads as gone";
-    if (g) EXPECT_FALSE(g->isVisible()) << "and is taken off the screen";
+    if (g) {
+        EXPECT_TRUE(cb::desktop::IsGone(g.data())) << "a grid freed while its calls run reads as gone";
+        EXPECT_FALSE(g->isVisible()) << "and is taken off the screen";
+    }
     Settle();
     EXPECT_TRUE(g.isNull()) << "the grid is deleted once the calls are over";
     delete g.data();
