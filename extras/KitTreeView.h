@@ -45,8 +45,6 @@ class TKitTreeNode : public QTreeWidgetItem, public cb::rtl::TReferencedObject {
 public:
     TKitTreeNode(const std::string& text, void* data);
     ~TKitTreeNode() override;
-    // Its view deletes it when the view says: never deferred.
-    bool MayWait() const override { return false; }
     std::string Text() const { return text(0).toStdString(); }
     void* Data() const { return FData; }
     void SetData(void* data) { FData = data; }

@@ -391,7 +391,10 @@ protected:
     // Runs one gesture of a grid (a mouse or key event, the wheel, a timer
     // tick, the focus, a hint): a handler that frees the grid ends it (Fire),
     // and nothing more of the grid is touched. A gesture inside another of
-    // the same grid hands the end on to the outer one.
+    // the same grid (one Qt delivers while the outer one runs: the focus
+    // leaving as a freed window hides) ends there too and never hands the
+    // end on through Qt's frames; the freed grid stands until the calls are
+    // over, and the outer gesture ends at its next call out.
     template <class Body>
     static void Gesture(const TBaseGrid* grid, Body body) {
         EnterGesture(grid);
@@ -399,7 +402,6 @@ protected:
             body();
         } catch (const TGridGone&) {
             LeaveGesture(grid);
-            if (InGesture(grid)) throw;
             return;
         } catch (...) {
             LeaveGesture(grid);

@@ -22,8 +22,6 @@ public:
     static constexpr std::size_t kMaxBufferSize = std::size_t(16) << 20;
     // Writes what is pending; errors are lost here: call Close() first.
     ~TS_BufferStream() override;
-    // Its going closes or writes out what it holds: never deferred.
-    bool MayWait() const override { return false; }
 
     // Fewer than asked only at the end; a failed read of the wrapped stream
     // raises EReadError.

@@ -47,8 +47,6 @@ class TZipReader : public cb::rtl::TReferencedObject {
 public:
     TZipReader();
     virtual ~TZipReader();
-    // Its going closes or writes out what it holds: never deferred.
-    bool MayWait() const override { return false; }
     TZipReader(const TZipReader&) = delete;
     TZipReader& operator=(const TZipReader&) = delete;
 

@@ -11,7 +11,7 @@ namespace cb::charteditors {
 
 bool TEditorForm::event(QEvent* event) {
     if (!Counts(event)) return QDialog::event(event);
-    const cb::desktop::TWidgetBusy busy(*this, event);
+    const cb::desktop::TWidgetBusy busy(*this);
     const bool taken = QDialog::event(event) || Gone();
     if (Gone()) event->accept();
     return taken;

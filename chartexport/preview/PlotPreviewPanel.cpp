@@ -347,7 +347,7 @@ void TPlotPreviewPanel::PaintBackground(QPainter& painter) {
 
 bool TPlotPreviewPanel::event(QEvent* event) {
     if (!Counts(event)) return QWidget::event(event);
-    const cb::desktop::TWidgetBusy busy(*this, event);
+    const cb::desktop::TWidgetBusy busy(*this);
     const bool taken = QWidget::event(event) || Gone();
     if (Gone()) event->accept();
     return taken;

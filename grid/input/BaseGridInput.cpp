@@ -41,7 +41,7 @@ std::vector<const TBaseGrid*>& Gestures() {
 
 bool TBaseGrid::event(QEvent* event) {
     if (!Counts(event)) return QWidget::event(event);
-    const cb::desktop::TWidgetBusy busy(*this, event);
+    const cb::desktop::TWidgetBusy busy(*this);
     if (QWidget::event(event) && !Gone()) return true;
     if (!Gone()) return false;
     // Freed: the event is taken, and nothing of the grid is read after

@@ -12,9 +12,7 @@ namespace cb::grid {
 
 bool TExtStringGrid::event(QEvent* event) {
     if (!Counts(event)) return TBaseGrid::event(event);
-    // Every return below is worked out before this scope ends, which may
-    // end the grid when a handler freed it.
-    const cb::desktop::TWidgetBusy busy(*this, event);
+    const cb::desktop::TWidgetBusy busy(*this);
     // Tab and Shift+Tab move between cells with goTabs instead of the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -70,32 +70,6 @@ void TFreeableWidget::FreeWhole() {
     ::operator delete(whole);
 }
 
-bool TWidgetBusy::IsInput(const QEvent* e) {
-    switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::Timer:
-    case QEvent::FocusIn:
-    case QEvent::FocusOut:
-    case QEvent::ToolTip:
-    case QEvent::ContextMenu:
-    case QEvent::Enter:
-    case QEvent::Leave:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::DragLeave:
-    case QEvent::Drop:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void TFreeableWidget::takeAway() {
     if (!FSelf->isHidden()) FSelf->hide();
     // The dialogs it owns that are up end their loops, as they would going

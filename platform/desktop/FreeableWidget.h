@@ -63,18 +63,12 @@ private:
 };
 
 // Marks a call Qt makes into a kit widget (an event, a signal's slot) for
-// the length of the scope: a call under way. Given the event, the user's
-// input (a click, a key, the wheel, a timer, the focus, a hint) is an entry
-// (cb::rtl::TCallDepth): outermost, it deletes what was freed as it ends,
-// so the widget's event() touches nothing of itself after this scope and,
-// when it went, answers the event as taken (Qt then hands it on to no
-// parent).
+// the length of the scope: a call under way (cb::rtl::TCallDepth). A widget
+// that went meanwhile answers its event as taken, so Qt hands it on to no
+// parent.
 class TWidgetBusy {
 public:
     explicit TWidgetBusy(TFreeableWidget&) {}
-    TWidgetBusy(TFreeableWidget&, const QEvent* e)
-        : FCall(IsInput(e) ? cb::rtl::TCallDepth::kEntry : cb::rtl::TCallDepth::kCall) {}
-    static bool IsInput(const QEvent* e);
     TWidgetBusy(const TWidgetBusy&) = delete;
     TWidgetBusy& operator=(const TWidgetBusy&) = delete;
 

@@ -148,8 +148,6 @@ public:
     // Paints on a device, beginning a painter on it when first needed.
     explicit TCanvas(QPaintDevice* device);
     virtual ~TCanvas();
-    // Its going leaves the painter it drew with: never deferred.
-    bool MayWait() const override { return false; }
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 

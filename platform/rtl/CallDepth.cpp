@@ -16,7 +16,6 @@ struct TWaiting {
 struct TFreeQueue {
     std::vector<TWaiting> Items;
     int Depth = 0;
-    bool OutermostEntry = false;
     bool Draining = false;
     bool Scheduled = false;  // a drain waits for the toolkit's loop
     // What still waits when the thread ends goes then.
@@ -57,18 +56,13 @@ void CallsOver(TFreeQueue& q) {
 
 }  // namespace
 
-TCallDepth::TCallDepth(TKind kind) noexcept {
-    TFreeQueue& q = Queue();
-    if (q.Depth++ == 0) q.OutermostEntry = kind == kEntry;
+TCallDepth::TCallDepth() noexcept {
+    ++Queue().Depth;
 }
 
 TCallDepth::~TCallDepth() {
     TFreeQueue& q = Queue();
     if (--q.Depth > 0) return;
-    if (q.OutermostEntry && !q.Draining) {
-        q.Drain();
-        return;
-    }
     CallsOver(q);
 }
 

@@ -10,20 +10,16 @@
 // clear, a widget hides, an object leaves its owner's lists) and deleted
 // later, at rest: once the toolkit's dispatch has returned to its loop
 // (the scheduler set by the toolkit's layer), else when the outermost call
-// ends. An entry that holds all the components' code of a call (the user's
-// input to a kit widget, which nothing of the components sent) drains as it
-// ends when it is the outermost call. Freed at rest, an object goes at once. Whatever still waits when the
-// program ends is deleted then (DrainFreed). One thread, the user
+// ends. Never sooner: the toolkit's own dispatch may still hold the object
+// (an event it hands on to the parent, the rest of a key's press and
+// release). Freed at rest, an object goes at once. Whatever still waits when
+// the program ends is deleted then (DrainFreedAtExit). One thread, the user
 // interface's; another thread's calls count apart.
 namespace cb::rtl {
 
 class TCallDepth {
 public:
-    enum TKind {
-        kCall,
-        kEntry
-    };
-    explicit TCallDepth(TKind kind = kCall) noexcept;
+    TCallDepth() noexcept;
     ~TCallDepth();
     TCallDepth(const TCallDepth&) = delete;
     TCallDepth& operator=(const TCallDepth&) = delete;

@@ -39,10 +39,12 @@ protected:
     // lists and links (what its destructor would undo there), as its
     // deletion waits. Its references clear afterwards.
     virtual void Withdraw() {}
-    // Whether a deletion may wait: an object whose going does more than free
-    // memory (a file closed, a stream written out, a painter ended, an item
-    // its toolkit view deletes) goes at once and answers false.
-    virtual bool MayWait() const { return true; }
+    // Whether a deletion may wait: only an object that leaves its owner at
+    // once (Withdraw) and whose later destruction then touches nothing but
+    // its own parts answers true. Any other goes at once, as an object whose
+    // owner goes with it (the owner's destruction reaches it) or whose going
+    // does more than free memory (a file closed, a stream written out).
+    virtual bool MayWait() const { return false; }
 
 private:
     friend class TObjectRefBase;

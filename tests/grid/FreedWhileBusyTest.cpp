@@ -5,6 +5,7 @@
 // an in-cell edit's done handler. The grid's code goes on with the grid taken
 // away (hidden, read as gone) and the grid is deleted once the calls are
 // over; nothing reads it afterwards.
+#include "GridTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/controls/InCellControls.h"
 #include "platform/desktop/FreeableWidget.h"
@@ -98,6 +99,13 @@ void Click(QPointer<TExtStringGrid>& g) {
     QTest::mousePress(g.data(), Qt::LeftButton, {}, at);
     if (g) QTest::mouseRelease(g.data(), Qt::LeftButton, {}, at);
 }
+// A click on the current cell with goAlwaysShowEditor: the editor opens
+// once the click is done.
+void ClickToEdit(QPointer<TExtStringGrid>& g) {
+    const QPoint at = Centre(*g, g->Col(), g->Row());
+    QTest::mouseClick(g.data(), Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+}
 void FocusIn(QPointer<TExtStringGrid>& g) {
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
     QApplication::sendEvent(g.data(), &in);
@@ -141,17 +149,19 @@ TEST(FreedWhileBusy, PaintHandlersThatFreeTheGrid) {
         for (const TCase& h : handlers) RunCase({h.name, h.set, paint, nullptr});
 }
 
-// Off for now: its drivers do not yet reach every handler of the table.
-TEST(FreedWhileBusy, DISABLED_HandlersOfF2AClickAndTheFocusThatFreeTheGrid) {
+TEST(FreedWhileBusy, HandlersOfF2AClickAndTheFocusThatFreeTheGrid) {
     const TCase cases[] = {
         {"can edit, F2", [](TExtStringGrid& g, TFree f) { g.OnCanEditCell = [f](QObject*, int, int, bool&) { f(); }; },
          F2, nullptr},
         {"editor type, F2",
          [](TExtStringGrid& g, TFree f) { g.OnGetEditorType = [f](QObject*, int, int, TEditorType&) { f(); }; }, F2,
          nullptr},
-        {"password, click",
-         [](TExtStringGrid& g, TFree f) { g.OnIsPasswordCell = [f](QObject*, int, int, bool&) { f(); }; }, Click,
-         nullptr},
+        {"password, click that opens the editor",
+         [](TExtStringGrid& g, TFree f) {
+             g.SetOptions(g.Options() | goAlwaysShowEditor);
+             g.OnIsPasswordCell = [f](QObject*, int, int, bool&) { f(); };
+         },
+         ClickToEdit, nullptr},
         {"fixed cell, click",
          [](TExtStringGrid& g, TFree f) { g.OnIsFixedCell = [f](QObject*, int, int, bool&) { f(); }; }, Click, nullptr},
         {"fixed cell, focus",
@@ -190,49 +200,58 @@ TEST(FreedWhileBusy, SortHandlersThatFreeTheGridInASortFromCode) {
     for (const TCase& c : cases) RunCase(c);
 }
 
-// The editor is open on (1, 1) and left by a key; the handler of the move
-// frees the grid.
-// Off for now: its drivers do not yet reach every handler of the table.
-TEST(FreedWhileBusy, DISABLED_CellMoveHandlersThatFreeTheGridAsTheEditorIsLeft) {
-    const std::function<void(TExtStringGrid&, TFree)> handlers[] = {
-        [](TExtStringGrid& g, TFree f) { g.OnColChanging = [f](QObject*, int, int, bool&) { f(); }; },
-        [](TExtStringGrid& g, TFree f) { g.OnRowChanging = [f](QObject*, int, int, bool&) { f(); }; },
-        [](TExtStringGrid& g, TFree f) { g.OnSelectCell = [f](QObject*, int, int, bool&) { f(); }; },
+// The editor is open on (1, 1) and left by a key that moves the current
+// cell; the handler of that move frees the grid.
+TEST(FreedWhileBusy, CellMoveHandlersThatFreeTheGridAsTheEditorIsLeft) {
+    using TSet = std::function<void(TExtStringGrid&, TFree)>;
+    const TSet colChanging = [](TExtStringGrid& g, TFree f) {
+        g.OnColChanging = [f](QObject*, int, int, bool&) { f(); };
     };
-    const char* names[] = {"col changing", "row changing", "select cell"};
+    const TSet rowChanging = [](TExtStringGrid& g, TFree f) {
+        g.OnRowChanging = [f](QObject*, int, int, bool&) { f(); };
+    };
+    const TSet selectCell = [](TExtStringGrid& g, TFree f) {
+        g.OnSelectCell = [f](QObject*, int, int, bool&) { f(); };
+    };
     const struct {
         const char* name;
         Qt::Key key;
-    } keys[] = {{"tab", Qt::Key_Tab}, {"down", Qt::Key_Down}, {"enter", Qt::Key_Return}};
-    for (const auto& k : keys)
-        for (int h = 0; h < 3; ++h) {
-            if (k.key != Qt::Key_Tab && h == 0) continue;  // only Tab changes the column
-            RunCase(
-                {std::string(k.name) + ", " + names[h], nullptr, nullptr, [&](QPointer<TExtStringGrid>& g, TFree f) {
+        TAdvanceDirection enter;
+        const TSet& set;
+    } cases[] = {
+        {"tab, col changing", Qt::Key_Tab, adLeftRight, colChanging},
+        {"tab, select cell", Qt::Key_Tab, adLeftRight, selectCell},
+        {"down, row changing", Qt::Key_Down, adLeftRight, rowChanging},
+        {"down, select cell", Qt::Key_Down, adLeftRight, selectCell},
+        {"enter to the right, col changing", Qt::Key_Return, adLeftRight, colChanging},
+        {"enter down, row changing", Qt::Key_Return, adTopBottom, rowChanging},
+        {"enter, select cell", Qt::Key_Return, adLeftRight, selectCell},
+    };
+    for (const auto& k : cases)
+        RunCase({k.name, nullptr, nullptr, [&k](QPointer<TExtStringGrid>& g, TFree f) {
                      g->Navigation.AdvanceOnEnter = true;
+                     g->Navigation.AdvanceDirection = k.enter;
                      F2(g);
-                     QWidget* editor = QApplication::focusWidget();
+                     QPointer<QWidget> editor = QApplication::focusWidget();
                      ASSERT_NE(editor, nullptr);
                      ASSERT_NE(editor, g.data()) << "the editor is open";
-                     handlers[h](*g, f);
+                     k.set(*g, f);
                      QTest::keyClick(editor, k.key);
                  }});
-        }
 }
 
-// Off for now: its drivers do not yet reach every handler of the table.
-TEST(FreedWhileBusy, DISABLED_AnInCellEditsDoneHandlerThatFreesTheGrid) {
+TEST(FreedWhileBusy, AnInCellEditsDoneHandlerThatFreesTheGrid) {
     RunCase({"control edit done",
              [](TExtStringGrid& g, TFree f) {
-                 g.SetCells(1, 2, "<CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"50\">");
+                 g.SetCells(1, 2, "<B>1</B> <CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"50\">");
                  g.SetColWidths(1, 90);
                  g.SetRowHeights(2, 30);
                  g.OnControlEditDone = [f](QObject*, int, int, const std::string&, const std::string&,
                                            const std::string&) { f(); };
              },
              [](QPointer<TExtStringGrid>& g) {
-                 const TRect r = g->CellRect(1, 2);
-                 const QPoint at(r.Left + 20, (r.Top + r.Bottom) / 2);
+                 const QPoint at = cb::grid::test::ControlPoint(*g, 1, 2);
+                 ASSERT_GE(at.x(), 0) << "the cell shows its control";
                  QTest::mousePress(g.data(), Qt::LeftButton, {}, at);
                  QTest::mouseRelease(g.data(), Qt::LeftButton, {}, at);
                  const auto edits = g->findChildren<TControlEdit*>();

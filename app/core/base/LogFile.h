@@ -22,8 +22,6 @@ public:
     // it closed, and every later write then returns false.
     explicit TLogFile(const std::string& path);
     ~TLogFile();
-    // Its going closes or writes out what it holds: never deferred.
-    bool MayWait() const override { return false; }
     TLogFile(const TLogFile&) = delete;
     TLogFile& operator=(const TLogFile&) = delete;
 

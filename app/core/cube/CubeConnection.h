@@ -48,8 +48,6 @@ class TCubeConnection : public cb::rtl::TReferencedObject {
 public:
     TCubeConnection() = default;
     virtual ~TCubeConnection() = default;
-    // Its going closes or writes out what it holds: never deferred.
-    bool MayWait() const override { return false; }
     TCubeConnection(const TCubeConnection&) = delete;
     TCubeConnection& operator=(const TCubeConnection&) = delete;
 
