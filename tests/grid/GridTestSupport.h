@@ -6,8 +6,8 @@
 #include "platform/gfx/Canvas.h"
 
 #include <QImage>
-#include <QPoint>
 #include <QPainter>
+#include <QPoint>
 
 namespace cb::grid::test {
 
