@@ -59,8 +59,10 @@ TFreeableWidget::TFreeableWidget(QWidget* self) : FSelf(self) {
 
 void TFreeableWidget::FreeWhole() {
     if (cb::rtl::TCallDepth::Busy()) {
-        if (cb::rtl::DeferFree(FSelf, [](void* waiting) { delete static_cast<QWidget*>(waiting); })) FGone = true;
+        if (!cb::rtl::DeferFree(FSelf, [](void* waiting) { delete static_cast<QWidget*>(waiting); })) return;
+        FGone = true;
         takeAway();
+        TakenAway();
         return;
     }
     cb::rtl::ForgetDeferred(FSelf);

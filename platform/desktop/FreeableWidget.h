@@ -44,6 +44,9 @@ public:
 
 protected:
     explicit TFreeableWidget(QWidget* self);
+    // Taken away while calls are under way (hidden, read as gone): a widget
+    // tells here what its destructor would tell its watchers first.
+    virtual void TakenAway() {}
     ~TFreeableWidget() = default;
     TFreeableWidget(const TFreeableWidget&) = delete;
     TFreeableWidget& operator=(const TFreeableWidget&) = delete;

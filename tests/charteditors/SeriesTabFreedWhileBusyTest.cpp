@@ -43,6 +43,14 @@ void Activate(TFormPlotSeries& tab, const QString& caption) {
     ADD_FAILURE() << "no page " << caption.toStdString();
 }
 
+// The data-source editor on the tab's page (the editors carry no meta-object
+// of their own, so a toolkit cast would take any widget).
+TBaseSourceEditor* SourceEditorOf(QWidget& tab) {
+    for (QWidget* w : tab.findChildren<QWidget*>())
+        if (auto* editor = dynamic_cast<TBaseSourceEditor*>(w)) return editor;
+    return nullptr;
+}
+
 }  // namespace
 
 TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
@@ -66,7 +74,7 @@ TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
         {"apply changes, page",
          [](TFormPlotSeries& tab) {
              Activate(tab, "Data Source");
-             auto* editor = tab.findChild<TBaseSourceEditor*>();
+             auto* editor = SourceEditorOf(tab);
              ASSERT_NE(editor, nullptr);
              editor->BApply->setEnabled(true);  // a change waits
              Activate(tab, "General");
@@ -74,7 +82,7 @@ TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
         {"apply changes, series",
          [](TFormPlotSeries& tab) {
              Activate(tab, "Data Source");
-             auto* editor = tab.findChild<TBaseSourceEditor*>();
+             auto* editor = SourceEditorOf(tab);
              ASSERT_NE(editor, nullptr);
              editor->BApply->setEnabled(true);
              tab.CBSeries->setCurrentIndex(tab.CBSeries->currentIndex() == 0 ? 1 : 0);
