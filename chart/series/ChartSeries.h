@@ -205,6 +205,7 @@ public:
     ~TChartSeries() override;
     // Freed while calls are under way: it leaves its chart at once.
     void Withdraw() override { SetParentChart(nullptr); }
+    bool MayWait() const override { return true; }
 
     // --- stored settings ---
     bool ColorEachPoint() const { return FSettings.ColorEachPoint; }

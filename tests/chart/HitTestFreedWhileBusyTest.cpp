@@ -91,6 +91,8 @@ TEST(HitTestFreedWhileBusy, AStyleHandlerFreesASiblingInTheClickWalk) {
     {
         SCOPED_TRACE("bar style");
         Shown<TBarSeries> t;
+        // Bars over each other: C's bar under the click is walked first.
+        for (TBarSeries* s : t.series) s->SetMultiBar(mbNone);
         TBarSeries* b = t.series[1];
         bool freed = false;
         int clicks = 0;
