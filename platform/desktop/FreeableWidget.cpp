@@ -59,10 +59,12 @@ TFreeableWidget::TFreeableWidget(QWidget* self) : FSelf(self) {
 
 void TFreeableWidget::FreeWhole() {
     if (cb::rtl::TCallDepth::Busy()) {
-        if (!cb::rtl::DeferFree(FSelf, [](void* waiting) { delete static_cast<QWidget*>(waiting); })) return;
+        // Freed again while it waits (its parent going now): it leaves that
+        // parent, which no longer holds it.
+        const bool first = cb::rtl::DeferFree(FSelf, [](void* waiting) { delete static_cast<QWidget*>(waiting); });
         FGone = true;
         takeAway();
-        TakenAway();
+        if (first) TakenAway();
         return;
     }
     cb::rtl::ForgetDeferred(FSelf);
