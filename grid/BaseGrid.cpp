@@ -3,6 +3,7 @@
 #include "grid/BaseGrid.h"
 
 #include "grid/draw/GridScrollBar.h"
+#include "platform/rtl/Event.h"
 #include <QPixmap>
 
 #include <algorithm>
@@ -10,7 +11,7 @@
 
 namespace cb::grid {
 
-TBaseGrid::TBaseGrid(QWidget* parent) : QWidget(parent) {
+TBaseGrid::TBaseGrid(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     ResizeStorage(5, 5);
     FOptions |= goDrawFocusSelected;
     setFocusPolicy(Qt::StrongFocus);
@@ -495,7 +496,7 @@ void TBaseGrid::GetCellAppearance(int, int, TGridDrawState&, bool, bool, bool, T
                                   TVAlignment&) {}
 
 void TBaseGrid::GetDisplayText(int col, int row, std::string& text) const {
-    if (OnGetDisplText) OnGetDisplText(const_cast<TBaseGrid*>(this), col, row, text);
+    if (OnGetDisplText) cb::rtl::CallOut(OnGetDisplText, const_cast<TBaseGrid*>(this), col, row, text);
 }
 
 }  // namespace cb::grid

@@ -20,7 +20,9 @@
 #include "grid/util/GridTypes.h"
 #include "grid/util/RowAllocator.h"
 
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Event.h"
 
 #include <QBasicTimer>
 #include <QPoint>
@@ -51,7 +53,9 @@ using cb::gfx::TBrush;
 using cb::gfx::TCanvas;
 using cb::gfx::TFont;
 
-class TBaseGrid : public QWidget {
+// A kit widget (platform/desktop/FreeableWidget.h): freed by a handler while
+// its code runs, it is taken away and deleted once the calls are over.
+class TBaseGrid : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TBaseGrid(QWidget* parent = nullptr);
     ~TBaseGrid() override;
@@ -285,15 +289,16 @@ public:
     // the cell into view.
     void FocusCell(int col, int row, bool moveAnchor);
 
-    // Calls an event handler when it is assigned. A handler that frees the
-    // grid during one of its gestures ends the gesture there (TGridGone,
-    // caught where the gesture entered the grid).
+    // Calls an event handler when it is assigned, as a call under way
+    // (cb::rtl::CallOut). A handler that frees the grid during one of its
+    // gestures ends the gesture there (TGridGone, caught where the gesture
+    // entered the grid); elsewhere the grid's code goes on with the grid
+    // taken away.
     template <class F, class... A>
     void Fire(const F& handler, A&&... args) {
         if (!handler) return;
-        QPointer<TBaseGrid> alive(this);
-        handler(std::forward<A>(args)...);
-        if (!alive && InGesture(this)) throw TGridGone{};
+        cb::rtl::CallOut(handler, std::forward<A>(args)...);
+        if (Gone() && InGesture(this)) throw TGridGone{};
     }
 
 protected:
@@ -370,6 +375,8 @@ protected:
     // Whether a repaint may happen now (the extended grid suspends repaints).
     virtual bool RepaintAllowed() const { return true; }
 
+    // Every event Qt hands the grid is a call under way.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -384,7 +391,10 @@ protected:
     // Runs one gesture of a grid (a mouse or key event, the wheel, a timer
     // tick, the focus, a hint): a handler that frees the grid ends it (Fire),
     // and nothing more of the grid is touched. A gesture inside another of
-    // the same grid hands the end on to the outer one.
+    // the same grid (one Qt delivers while the outer one runs: the focus
+    // leaving as a freed window hides) ends there too and never hands the
+    // end on through Qt's frames; the freed grid stands until the calls are
+    // over, and the outer gesture ends at its next call out.
     template <class Body>
     static void Gesture(const TBaseGrid* grid, Body body) {
         EnterGesture(grid);
@@ -392,7 +402,6 @@ protected:
             body();
         } catch (const TGridGone&) {
             LeaveGesture(grid);
-            if (InGesture(grid)) throw;
             return;
         } catch (...) {
             LeaveGesture(grid);

@@ -2,6 +2,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/ExtStringGridPrivate.h"
+#include "platform/rtl/Event.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -142,7 +143,7 @@ void TEditLink::StartEdit(TExtStringGrid& grid, int col, int row, const QRect& c
     ApplyEditorSettings();
     // The handler may free the link or the grid: the edit does not start.
     const cb::rtl::TObjectRef<TEditLink> self(this);
-    if (grid.OnGetEditorProp) grid.OnGetEditorProp(&grid, col, row, this);
+    if (grid.OnGetEditorProp) cb::rtl::CallOut(grid.OnGetEditorProp, &grid, col, row, this);
     if (!self || !FGrid) return;
     WriteEditorValue(text);
     FocusEditor(true);

@@ -19,6 +19,7 @@
 #include "grid/util/TextUtils.h"
 
 #include "platform/desktop/PlainMessageBox.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Property.h"
 #include "platform/rtl/Strings.h"
 
@@ -155,6 +156,7 @@ void TExtStringGrid::changeEvent(QEvent* event) {
 }
 
 bool TExtStringGrid::eventFilter(QObject* watched, QEvent* event) {
+    const cb::rtl::TCallDepth call;
     if (watched == FD->FForm && event->type() == QEvent::Resize) {
         int w = FD->FForm->width();
         int h = FD->FForm->height();
@@ -662,7 +664,7 @@ std::string TExtStringGrid::GetFloatFormattedText(int col, int row) const {
     TNumberTextKind kind = NumberTextKind(text);
     bool isFloat = kind == ntkInteger || kind == ntkFloat;
     std::string fmt = FloatFormat;
-    OnGetFloatFormat(const_cast<TExtStringGrid*>(this), col, row, isFloat, fmt);
+    cb::rtl::CallOut(OnGetFloatFormat, const_cast<TExtStringGrid*>(this), col, row, isFloat, fmt);
     if (!isFloat) return text;
     try {
         return FormatFloatWith(fmt, GetCellFloat(col, row));
@@ -698,23 +700,23 @@ void TExtStringGrid::GetCellColor(int col, int row, TGridDrawState state, TBrush
         }
     }
     ApplyCellProperties(col, row, brush, font, true);
-    if (OnGetCellColor) OnGetCellColor(this, row, col, state, brush, font);
+    if (OnGetCellColor) cb::rtl::CallOut(OnGetCellColor, this, row, col, state, brush, font);
 }
 
 void TExtStringGrid::GetCellPrintColor(int col, int row, TGridDrawState state, TBrush& brush, TFont& font) {
-    if (OnGetCellPrintColor) OnGetCellPrintColor(this, row, col, state, brush, font);
+    if (OnGetCellPrintColor) cb::rtl::CallOut(OnGetCellPrintColor, this, row, col, state, brush, font);
 }
 
 void TExtStringGrid::GetCellBorder(int col, int row, cb::gfx::TPen& pen, TCellBorders& borders) {
-    if (OnGetCellBorder) OnGetCellBorder(this, row, col, pen, borders);
+    if (OnGetCellBorder) cb::rtl::CallOut(OnGetCellBorder, this, row, col, pen, borders);
 }
 
 void TExtStringGrid::GetCellPrintBorder(int col, int row, cb::gfx::TPen& pen, TCellBorders& borders) {
-    if (OnGetCellPrintBorder) OnGetCellPrintBorder(this, row, col, pen, borders);
+    if (OnGetCellPrintBorder) cb::rtl::CallOut(OnGetCellPrintBorder, this, row, col, pen, borders);
 }
 
 void TExtStringGrid::QueryCellAlignment(int col, int row, TAlignment& hAlign, TVAlignment& vAlign) {
-    if (OnGetAlignment) OnGetAlignment(this, row, col, hAlign, vAlign);
+    if (OnGetAlignment) cb::rtl::CallOut(OnGetAlignment, this, row, col, hAlign, vAlign);
 }
 
 void TExtStringGrid::GetCellFormat(int col, TSortStyle& style, std::string& prefix, std::string& suffix) {
@@ -722,32 +724,32 @@ void TExtStringGrid::GetCellFormat(int col, TSortStyle& style, std::string& pref
 }
 
 void TExtStringGrid::GetCellEditor(int col, int row, TEditorType& editor) {
-    if (OnGetEditorType) OnGetEditorType(this, col, row, editor);
+    if (OnGetEditorType) cb::rtl::CallOut(OnGetEditorType, this, col, row, editor);
 }
 
 void TExtStringGrid::IsFixedCell(int col, int row, bool& fixed) {
     fixed = fixed || (FD->FFixedRowAlways && row == 0 && RowCount() == 1) ||
             (FD->FFixedColAlways && col == 0 && ColCount() == 1) || col < FixedCols() || row < FixedRows();
-    if (!fixed && OnIsFixedCell) OnIsFixedCell(this, row, col, fixed);
+    if (!fixed && OnIsFixedCell) cb::rtl::CallOut(OnIsFixedCell, this, row, col, fixed);
 }
 
 void TExtStringGrid::CanEditCell(int col, int row, bool& canEdit) {
     TGridCoord b = FindBaseCell(col, row);
-    if (OnCanEditCell) OnCanEditCell(this, b.Y, b.X, canEdit);
+    if (OnCanEditCell) cb::rtl::CallOut(OnCanEditCell, this, b.Y, b.X, canEdit);
 }
 
 void TExtStringGrid::IsPasswordCell(int col, int row, bool& isPassword) {
-    if (OnIsPasswordCell) OnIsPasswordCell(this, row, col, isPassword);
+    if (OnIsPasswordCell) cb::rtl::CallOut(OnIsPasswordCell, this, row, col, isPassword);
 }
 
 void TExtStringGrid::GetCheckTrue(int col, int row, std::string& text) {
     text.assign(1, 'Y');
-    if (OnGetCheckTrue) OnGetCheckTrue(this, col, row, text);
+    if (OnGetCheckTrue) cb::rtl::CallOut(OnGetCheckTrue, this, col, row, text);
 }
 
 void TExtStringGrid::GetCheckFalse(int col, int row, std::string& text) {
     text.assign(1, 'N');
-    if (OnGetCheckFalse) OnGetCheckFalse(this, col, row, text);
+    if (OnGetCheckFalse) cb::rtl::CallOut(OnGetCheckFalse, this, col, row, text);
 }
 
 bool TExtStringGrid::HasColumnFilterButton(int) {
@@ -895,7 +897,7 @@ bool TExtStringGrid::OfferToParts(const std::function<bool(TGridPart&)>& offer) 
 
 void TExtStringGrid::ReportError(const std::exception& error) {
     if (OnDropError)
-        OnDropError(this, error.what());
+        cb::rtl::CallOut(OnDropError, this, error.what());
     else
         cb::os::PlainMessageBox(window(), QMessageBox::Warning, window()->windowTitle(),
                                 QString::fromStdString(error.what()));

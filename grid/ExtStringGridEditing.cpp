@@ -6,6 +6,7 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/markup/MarkupText.h"
 #include "grid/util/TextUtils.h"
+#include "platform/rtl/Event.h"
 
 #include <QMessageBox>
 
@@ -68,7 +69,7 @@ bool TExtStringGrid::HideControlEditor() {
 }
 
 void TExtStringGrid::DoEditingDone() {
-    if (OnEditingDone) OnEditingDone(this);
+    if (OnEditingDone) cb::rtl::CallOut(OnEditingDone, this);
 }
 
 void TExtStringGrid::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {
@@ -77,7 +78,7 @@ void TExtStringGrid::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {
 
 std::string TExtStringGrid::EllipsClick(const std::string& text) {
     std::string s = text;
-    if (OnEllipsClick && Col() >= 0 && Row() >= 0) OnEllipsClick(this, RealColIndex(Col()), Row(), s);
+    if (OnEllipsClick && Col() >= 0 && Row() >= 0) cb::rtl::CallOut(OnEllipsClick, this, RealColIndex(Col()), Row(), s);
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/rows/MergedColumns.h"
 #include "grid/util/GridLimits.h"
+#include "platform/rtl/Event.h"
 
 #include <QPointer>
 
@@ -54,7 +55,7 @@ std::vector<TGridRect> RangesReachingPast(const TExtStringGrid& grid, int first,
 void TExtStringGrid::CellsChanged(const TGridRect& cells) {
     // The handler may free the grid.
     const QPointer<TExtStringGrid> alive(this);
-    if (OnCellsChanged) OnCellsChanged(this, cells);
+    if (OnCellsChanged) cb::rtl::CallOut(OnCellsChanged, this, cells);
     if (alive) AllCellsChanged();
 }
 

@@ -331,9 +331,12 @@ void TCustomChartLegend::Paint() {
     DrawInBounds();
     if (FTitleShown) DrawTitle();
     c.AssignFont(Font());
-    for (int p = 0; p <= FLastValue - FSettings.FirstValue && !DrawTimeIsUp(); ++p)
+    // An item's text handler may free the legend's tool: the legend then
+    // leaves its chart, and draws no more.
+    for (int p = 0; FChart && p <= FLastValue - FSettings.FirstValue && !DrawTimeIsUp(); ++p)
         DrawItem(p, FSettings.Inverted ? FLastValue - p : FSettings.FirstValue + p);
     chart.SetLegendPen(nullptr);
+    if (!FChart) return;
 
     if (FSettings.ResizeChart && !custom) {
         TRect& r = chart.ChartRect();

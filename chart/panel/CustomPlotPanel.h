@@ -220,7 +220,8 @@ public:
     void BroadcastEvent(TPlotEvent& event);
     void RemoveListener(TPlotEventListener* listener) { FListeners.Remove(listener); }
     // Tells the listeners once that the panel goes (TPlotPanelGoing); the
-    // chart's destructors call it first, while the chart is whole.
+    // chart's destructors call it first, while the chart is whole, and so
+    // does the chart's taking away when it is freed while calls run.
     void AnnounceGoing();
     // True once the panel has said it is going away.
     bool GoingAway() const { return FGoingAnnounced; }
@@ -287,6 +288,8 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    // Freed while calls run: the watchers hear of the going at once.
+    void TakenAway() override { AnnounceGoing(); }
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

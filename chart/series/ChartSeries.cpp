@@ -12,6 +12,7 @@
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
 
@@ -359,14 +360,14 @@ bool TChartSeries::UpdateMouseHover(int x, int y) {
     if (PointAtPixel(kCoordinateRange.Hold(x), kCoordinateRange.Hold(y)) == -1) {
         if (FMouseInside) {
             FMouseInside = false;
-            if (OnMouseLeave) OnMouseLeave(this);
+            if (OnMouseLeave) cb::rtl::CallOut(OnMouseLeave, this);
         }
         return false;
     }
     if (FSettings.Cursor != 0 && ParentChart()) ParentChart()->setCursor(ScreenCursor(FSettings.Cursor));
     if (!FMouseInside) {
         FMouseInside = true;
-        if (OnMouseEnter) OnMouseEnter(this);
+        if (OnMouseEnter) cb::rtl::CallOut(OnMouseEnter, this);
     }
     return true;
 }

@@ -203,6 +203,9 @@ public:
 
     TChartSeries();
     ~TChartSeries() override;
+    // Freed while calls are under way: it leaves its chart at once.
+    void Withdraw() override { SetParentChart(nullptr); }
+    bool MayWait() const override { return true; }
 
     // --- stored settings ---
     bool ColorEachPoint() const { return FSettings.ColorEachPoint; }

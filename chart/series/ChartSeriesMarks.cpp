@@ -10,6 +10,7 @@
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ std::string TChartSeries::BuildMarkText(int index) {
     }
     if (OnGetMarkText) {
         const THeldPointsScope held;
-        OnGetMarkText(this, index, text);
+        cb::rtl::CallOut(OnGetMarkText, this, index, text);
     }
     return text;
 }

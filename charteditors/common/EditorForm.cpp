@@ -9,7 +9,15 @@
 
 namespace cb::charteditors {
 
-TEditorForm::TEditorForm(QWidget* owner) : QDialog(owner) {
+bool TEditorForm::event(QEvent* event) {
+    if (!Counts(event)) return QDialog::event(event);
+    const cb::desktop::TWidgetBusy busy(*this);
+    const bool taken = QDialog::event(event) || Gone();
+    if (Gone()) event->accept();
+    return taken;
+}
+
+TEditorForm::TEditorForm(QWidget* owner) : QDialog(owner), TFreeableWidget(this) {
     FEdited.OnGone = [this] { ObjectGone(); };
 }
 

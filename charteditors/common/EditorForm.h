@@ -17,6 +17,7 @@
 //   Esc or closing the window) gives the copy back to the object while it
 //   lives. OK keeps every change.
 #include "charteditors/common/EditedObject.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QDialog>
 
@@ -25,7 +26,9 @@
 
 namespace cb::charteditors {
 
-class TEditorForm : public QDialog {
+// A kit widget (platform/desktop/FreeableWidget.h), as are the pages made on
+// it.
+class TEditorForm : public QDialog, public cb::desktop::TFreeableWidget {
     Q_OBJECT
 public:
     explicit TEditorForm(QWidget* owner = nullptr);
@@ -64,6 +67,7 @@ public:
     virtual bool CloseQuery() { return true; }
 
 protected:
+    bool event(QEvent* event) override;
     // Loads the controls from the object; runs on every show while filling.
     virtual void FormShow() {}
     // The edited object went; the guard is already empty.

@@ -121,7 +121,15 @@ std::function<void(TFormPlotSeries&, TCustomAxisPanel*)>& TFormPlotSeries::ShowH
     return hook;
 }
 
-TFormPlotSeries::TFormPlotSeries(QWidget* parent) : QWidget(parent) {
+bool TFormPlotSeries::event(QEvent* e) {
+    if (!Counts(e)) return QWidget::event(e);
+    const cb::desktop::TWidgetBusy busy(*this);
+    const bool taken = QWidget::event(e) || Gone();
+    if (Gone()) e->accept();
+    return taken;
+}
+
+TFormPlotSeries::TFormPlotSeries(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     setObjectName("FormPlotSeries");
     auto* column = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;

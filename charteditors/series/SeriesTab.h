@@ -9,6 +9,7 @@
 #include "chart/panel/PlotEvents.h"
 #include "charteditors/common/EditedObject.h"
 #include "charteditors/common/EditorRegistry.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -46,7 +47,7 @@ class TFormPlotShape;
 class TRandomSourcePanel;
 class TSeriesPointerEditor;
 
-class TFormPlotSeries : public QWidget, public cb::chart::TPlotEventListener {
+class TFormPlotSeries : public QWidget, public cb::desktop::TFreeableWidget, public cb::chart::TPlotEventListener {
 public:
     explicit TFormPlotSeries(QWidget* parent = nullptr);
     ~TFormPlotSeries() override;
@@ -154,6 +155,7 @@ public:
     };
 
 protected:
+    bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

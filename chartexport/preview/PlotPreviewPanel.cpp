@@ -13,6 +13,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/gfx/PrintJob.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QGuiApplication>
@@ -83,7 +84,7 @@ TPreviewChartPen::TPreviewChartPen(cb::chart::TChangeEvent onChange) : TChartPen
 }
 
 TPlotPreviewPanel::TPlotPreviewPanel(QWidget* parent)
-    : QWidget(parent), FMargins([this] { update(); }), FPaperShadow([this] { update(); }),
+    : QWidget(parent), TFreeableWidget(this), FMargins([this] { update(); }), FPaperShadow([this] { update(); }),
       FGradient(std::make_unique<cb::chart::TPlotGradient>([this] { update(); })) {
     FPaperShadow.SetDefaultColor(kPaperShadowColor);
     FPaperShadow.SetDefaultSize(kPaperShadowSize);
@@ -320,7 +321,7 @@ void TPlotPreviewPanel::DrawPanel(QPainter& painter, cb::chart::TCustomPlotPanel
 
 void TPlotPreviewPanel::UpdateLayout() {
     FPaperRect = CalcPaperRect();
-    if (OnGetPaperRect) OnGetPaperRect(this, FPaperRect);
+    if (OnGetPaperRect) cb::rtl::CallOut(OnGetPaperRect, this, FPaperRect);
     // While dragging, the image follows the mouse, not the margins.
     if (FDragging == pdzNone) FImageRect = CalcImageRect(FPaperRect, Panel());
 }
@@ -342,6 +343,14 @@ void TPlotPreviewPanel::PaintBackground(QPainter& painter) {
     }
     bitmap.Canvas().ReleasePainter();
     painter.drawImage(0, 0, bitmap.Image());
+}
+
+bool TPlotPreviewPanel::event(QEvent* event) {
+    if (!Counts(event)) return QWidget::event(event);
+    const cb::desktop::TWidgetBusy busy(*this);
+    const bool taken = QWidget::event(event) || Gone();
+    if (Gone()) event->accept();
+    return taken;
 }
 
 void TPlotPreviewPanel::PaintSheet(QPainter& painter) {
@@ -414,7 +423,7 @@ void TPlotPreviewPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, FSheet);
     DrawGuideLines(painter);
-    if (!linesOnly && OnAfterDraw) OnAfterDraw(this);
+    if (!linesOnly && OnAfterDraw) cb::rtl::CallOut(OnAfterDraw, this);
 }
 
 void TPlotPreviewPanel::mousePressEvent(QMouseEvent* event) {
@@ -524,7 +533,7 @@ void TPlotPreviewPanel::UpdateMargins() {
                   MulDiv(FPaperRect.Right - FImageRect.Right, 100, pw),
                   MulDiv(FPaperRect.Bottom - FImageRect.Bottom, 100, ph)};
     panel->SetPrintMargins(m);
-    if (OnChangeMargins) OnChangeMargins(this, true, m);
+    if (OnChangeMargins) cb::rtl::CallOut(OnChangeMargins, this, true, m);
 }
 
 void TPlotPreviewPanel::mouseReleaseEvent(QMouseEvent* event) {
@@ -559,7 +568,7 @@ void TPlotPreviewPanel::Print() {
             if (painter.isActive()) painter.end();
             throw;
         }
-        if (OnAfterDraw) OnAfterDraw(this);
+        if (OnAfterDraw) cb::rtl::CallOut(OnAfterDraw, this);
         if (!painter.end())
             throw EExportError("The printer \"" + printer.printerName().toStdString() +
                                "\" could not finish the print job \"" + title + "\"");

@@ -6,6 +6,7 @@
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotShadow.h"
 #include "chartexport/preview/PlotPanelsList.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/Geometry.h"
 
@@ -53,7 +54,8 @@ public:
     explicit TPreviewChartPen(cb::chart::TChangeEvent onChange = {});
 };
 
-class TPlotPreviewPanel : public QWidget {
+// A kit widget (platform/desktop/FreeableWidget.h).
+class TPlotPreviewPanel : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TPlotPreviewPanel(QWidget* parent = nullptr);
     ~TPlotPreviewPanel() override;
@@ -124,6 +126,7 @@ public:
     void Print();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -4,6 +4,7 @@
 #include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/BoundedStep.h"
+#include "platform/rtl/Event.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ void TExtSpeedButton::mousePressEvent(QMouseEvent* event) {
     FDown = true;
     update();
     try {
-        if (OnMouseDown) OnMouseDown(this);
+        if (OnMouseDown) cb::rtl::CallOut(OnMouseDown, this);
     } catch (const std::exception& e) {
         qWarning("edit button: %s", e.what());
     }
@@ -80,7 +81,7 @@ void TExtGridEditButton::SetFlat(bool value) {
 void TExtGridEditButton::Pressed() {
     // The click's handler may free the button with its edit.
     QPointer<TExtGridEditButton> alive(this);
-    if (OnClick) OnClick(this);
+    if (OnClick) cb::rtl::CallOut(OnClick, this);
     if (!alive) return;
     auto canFocus = [](QWidget* w) {
         return w && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible() && !w->hasFocus();
@@ -115,7 +116,7 @@ TExtGridEditBtn::TExtGridEditBtn(QWidget* parent) : QLineEdit(parent) {
 TExtGridEditBtn::~TExtGridEditBtn() = default;
 
 void TExtGridEditBtn::FireButton(QObject* sender) {
-    if (OnClickBtn) OnClickBtn(sender);
+    if (OnClickBtn) cb::rtl::CallOut(OnClickBtn, sender);
 }
 
 void TExtGridEditBtn::SetButtonWidth(int value) {

@@ -5,6 +5,7 @@
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
@@ -111,7 +112,7 @@ TExtTimerSpeedButton::TExtTimerSpeedButton(QWidget* parent) : TControlButton(par
 TExtTimerSpeedButton::~TExtTimerSpeedButton() = default;
 
 void TExtTimerSpeedButton::Click() {
-    if (OnClick) OnClick(this);
+    if (OnClick) cb::rtl::CallOut(OnClick, this);
 }
 
 void TExtTimerSpeedButton::StopRepeat() {
@@ -138,7 +139,7 @@ void TExtTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
     // The click's handler may free the button (with its spin button).
     QPointer<TExtTimerSpeedButton> alive(this);
     FDown = true;
-    if (OnPress) OnPress(this);
+    if (OnPress) cb::rtl::CallOut(OnPress, this);
     if (!alive) return;
     if (RepeatAllowed) {
         if (!FTimer) {
@@ -201,10 +202,10 @@ TExtGridSpinButton::TExtGridSpinButton(QWidget* parent) : QWidget(parent) {
         b->OnPress = [this](QObject* sender) { ArrowPressed(static_cast<TExtTimerSpeedButton*>(sender)); };
     }
     FUp->OnClick = [this](QObject*) {
-        if (OnUpClick) OnUpClick(this);
+        if (OnUpClick) cb::rtl::CallOut(OnUpClick, this);
     };
     FDown->OnClick = [this](QObject*) {
-        if (OnDownClick) OnDownClick(this);
+        if (OnDownClick) cb::rtl::CallOut(OnDownClick, this);
     };
     FFocused = FUp;
     resize(15, 25);
@@ -334,7 +335,7 @@ TExtGridSpinEdit::TExtGridSpinEdit(QWidget* parent) : QLineEdit(parent) {
     new TEditLock(*this, [this] { return FReadOnly || !FEditorEnabled; });
     setText("0");
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange) OnChange(this);
+        if (OnChange) cb::rtl::CallOut(OnChange, this);
     });
     LayoutButton();
 }

@@ -6,6 +6,7 @@
 #include "grid/util/GridLimits.h"
 #include "grid/util/TabText.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
@@ -233,13 +234,13 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
         if (!MayWrite(g.RealColIndex(c), r)) return;
         value.assign(field);
         bool allow = true;
-        if (OnClipboardBeforePasteCell) OnClipboardBeforePasteCell(&g, c, r, value, allow);
+        if (OnClipboardBeforePasteCell) cb::rtl::CallOut(OnClipboardBeforePasteCell, &g, c, r, value, allow);
         // The handler may have taken the cell away.
         if (allow && c < g.ColCount() && r < g.RowCount()) g.SetCellText(g.RealColIndex(c), r, value);
     });
     const TGridRect pasted{c0, r0, int(std::min<std::int64_t>(maxCol, INT_MAX)),
                            int(std::min<std::int64_t>(maxRow, INT_MAX))};
-    if (OnPasteNotify) OnPasteNotify(&g, ClipboardOrigin, pasted, ClipboardFromCopy);
+    if (OnPasteNotify) cb::rtl::CallOut(OnPasteNotify, &g, ClipboardOrigin, pasted, ClipboardFromCopy);
     g.CellsChanged(pasted);
     return count;
 }
@@ -261,7 +262,7 @@ int TGridClipboard::PasteFromClipboardAt(int col, int row) {
         const TGridCoord origin = h.SourceId == SourceId() ? ClipboardOrigin : TGridCoord{-1, -1};
         const TGridRect pasted = h.FullGrid ? TGridRect{0, 0, h.Cols - 1, h.Rows - 1}
                                             : TGridRect{col, row, BlockLast(col, h.Cols), BlockLast(row, h.Rows)};
-        if (OnPasteNotify) OnPasteNotify(&g, origin, pasted, ClipboardFromCopy);
+        if (OnPasteNotify) cb::rtl::CallOut(OnPasteNotify, &g, origin, pasted, ClipboardFromCopy);
         g.CellsChanged(pasted);
         return int(std::min<std::int64_t>(std::int64_t(h.Cols) * h.Rows, INT_MAX));
     }

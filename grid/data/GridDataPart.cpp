@@ -4,6 +4,7 @@
 #include "grid/GridAccess.h"
 #include "grid/data/CsvImport.h"
 #include "grid/input/GridMouse.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QKeyEvent>
@@ -62,7 +63,7 @@ void TGridDataPart::ClickSort(int col, bool shift) {
 bool TGridDataPart::ImportCSV(const std::string& fileName, bool append) {
     TExtStringGrid* g = &FGrid;
     cb::grid::ImportCSV(FGrid, fileName, append, [g](int percent) {
-        if (g->OnFileProgress) g->OnFileProgress(g, percent);
+        if (g->OnFileProgress) cb::rtl::CallOut(g->OnFileProgress, g, percent);
     });
     return true;
 }

@@ -452,6 +452,8 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
 }
 
 bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
+    // The editor's events are calls into the grid.
+    const cb::rtl::TCallDepth call;
     if (event->type() == QEvent::Hide && FEditor && !FLeaving && FKind == edCustom && EditLink &&
         watched == EditLink->PopupWindow()) {
         // The popup closed by a click elsewhere: the value is committed, as

@@ -9,6 +9,7 @@
 #include "grid/util/NumberUtils.h"
 #include "grid/util/TextUtils.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Strings.h"
 
 #include <QAbstractItemView>
@@ -267,7 +268,8 @@ void TGridSpin::keyPressEvent(QKeyEvent* event) {
         // The handler may free the grid with its editor.
         const QPointer<TGridSpin> alive(this);
         if (FGrid.OnSpinClick)
-            FGrid.OnSpinClick(&FGrid, FGrid.Col(), FGrid.Row(), Value(), key == Qt::Key_PageUp || key == Qt::Key_Home);
+            cb::rtl::CallOut(FGrid.OnSpinClick, &FGrid, FGrid.Col(), FGrid.Row(), Value(),
+                             key == Qt::Key_PageUp || key == Qt::Key_Home);
         if (!alive) return;
         // A date or a time does not step on these keys: Home and End take
         // the caret to the field the arrows step next.
@@ -284,16 +286,16 @@ void TGridSpin::Fire(bool up) {
     const int col = FGrid.Col(), row = FGrid.Row();
     switch (SpinType()) {
     case sptNormal:
-        if (FGrid.OnSpinClick) FGrid.OnSpinClick(&FGrid, col, row, Value(), up);
+        if (FGrid.OnSpinClick) cb::rtl::CallOut(FGrid.OnSpinClick, &FGrid, col, row, Value(), up);
         break;
     case sptFloat:
-        if (FGrid.OnFloatSpinClick) FGrid.OnFloatSpinClick(&FGrid, col, row, FloatValue(), up);
+        if (FGrid.OnFloatSpinClick) cb::rtl::CallOut(FGrid.OnFloatSpinClick, &FGrid, col, row, FloatValue(), up);
         break;
     case sptDate:
-        if (FGrid.OnDateSpinClick) FGrid.OnDateSpinClick(&FGrid, col, row, DateValue(), up);
+        if (FGrid.OnDateSpinClick) cb::rtl::CallOut(FGrid.OnDateSpinClick, &FGrid, col, row, DateValue(), up);
         break;
     case sptTime:
-        if (FGrid.OnTimeSpinClick) FGrid.OnTimeSpinClick(&FGrid, col, row, TimeValue(), up);
+        if (FGrid.OnTimeSpinClick) cb::rtl::CallOut(FGrid.OnTimeSpinClick, &FGrid, col, row, TimeValue(), up);
         break;
     }
 }
@@ -349,7 +351,8 @@ void TGridComboOf<TBase>::FillFromCell(TEditorType kind, const std::string& text
                     Complete();
                     // What the user typed is reported as a choice of no item.
                     if (FGrid.OnComboChange)
-                        FGrid.OnComboChange(this, FGrid.Col(), FGrid.Row(), -1, this->currentText().toStdString());
+                        cb::rtl::CallOut(FGrid.OnComboChange, this, FGrid.Col(), FGrid.Row(), -1,
+                                         this->currentText().toStdString());
                 });
             }
         }
@@ -429,7 +432,7 @@ bool TGridComboOf<TBase>::PlaceCaret(const QPoint& global) {
 
 template <class TBase>
 void TGridComboOf<TBase>::LeaveKey(int key) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnReturnKey) OnReturnKey(this);
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnReturnKey) cb::rtl::CallOut(OnReturnKey, this);
 }
 
 template <class TBase>
@@ -469,7 +472,8 @@ template <class TBase>
 void TGridComboOf<TBase>::hidePopup() {
     const bool shown = this->view() && this->view()->isVisible();
     TBase::hidePopup();
-    if (shown && !FFilling && FGrid.OnComboCloseUp) FGrid.OnComboCloseUp(this, FGrid.Row(), FGrid.Col());
+    if (shown && !FFilling && FGrid.OnComboCloseUp)
+        cb::rtl::CallOut(FGrid.OnComboCloseUp, this, FGrid.Row(), FGrid.Col());
 }
 
 template <class TBase>
@@ -477,7 +481,7 @@ void TGridComboOf<TBase>::Chosen(int index) {
     if (FFilling) return;
     FPicked = true;
     const std::string text = this->itemText(index).toStdString();
-    if (FGrid.OnComboChange) FGrid.OnComboChange(this, FGrid.Col(), FGrid.Row(), index, text);
+    if (FGrid.OnComboChange) cb::rtl::CallOut(FGrid.OnComboChange, this, FGrid.Col(), FGrid.Row(), index, text);
     TGridEditPart& part = *EditPartOf(FGrid);
     if (part.OnComboObjectChange) {
         void* object =
@@ -485,7 +489,7 @@ void TGridComboOf<TBase>::Chosen(int index) {
         if constexpr (kWide) {
             if (!object && index >= 0 && index < this->Items().Count()) object = this->Items().GetObject(index);
         }
-        part.OnComboObjectChange(this, FGrid.Col(), FGrid.Row(), index, text, object);
+        cb::rtl::CallOut(part.OnComboObjectChange, this, FGrid.Col(), FGrid.Row(), index, text, object);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "grid/edit/CharFilter.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/LookupCompletion.h"
+#include "platform/rtl/Event.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -132,8 +133,8 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
         const bool cut = event->matches(QKeySequence::Cut);
         // The handler may free the grid with its editor.
         const QPointer<TExtInplaceEdit> alive(this);
-        if (cut && FGrid.OnClipboardCut) FGrid.OnClipboardCut(this, allow);
-        if (!cut && FGrid.OnClipboardCopy) FGrid.OnClipboardCopy(this, allow);
+        if (cut && FGrid.OnClipboardCut) cb::rtl::CallOut(FGrid.OnClipboardCut, this, allow);
+        if (!cut && FGrid.OnClipboardCopy) cb::rtl::CallOut(FGrid.OnClipboardCopy, this, allow);
         if (allow && alive) QPlainTextEdit::keyPressEvent(event);
         return;
     }
@@ -214,7 +215,7 @@ void TExtInplaceEdit::GrowRowToText() {
     if (FGrid.RowHeights(row) == old) return;
     if (TGridEditPart* part = EditPartOf(FGrid)) part->PlaceEditor();
     ensureCursorVisible();
-    if (FGrid.OnEndRowSize) FGrid.OnEndRowSize(&FGrid, row);
+    if (FGrid.OnEndRowSize) cb::rtl::CallOut(FGrid.OnEndRowSize, &FGrid, row);
 }
 
 void TExtInplaceEdit::AdvanceWhenFull() {
@@ -258,7 +259,8 @@ void TExtInplaceEdit::PasteText(const QString& pasted) {
     bool allow = true;
     // Either handler may free the grid with its editor: the paste ends.
     const QPointer<TExtInplaceEdit> alive(this);
-    if (FGrid.OnClipboardBeforePasteCell) FGrid.OnClipboardBeforePasteCell(this, FGrid.Col(), FGrid.Row(), text, allow);
+    if (FGrid.OnClipboardBeforePasteCell)
+        cb::rtl::CallOut(FGrid.OnClipboardBeforePasteCell, this, FGrid.Col(), FGrid.Row(), text, allow);
     if (!allow || !alive) return;
     const QString qtext = QString::fromStdString(text);
     // The limit first (the pasted text alone, then the text it makes), then
@@ -267,7 +269,7 @@ void TExtInplaceEdit::PasteText(const QString& pasted) {
     if (LengthLimit > 0 &&
         (qtext.size() > LengthLimit || std::int64_t(state.Text.size()) - state.SelLength + qtext.size() > LengthLimit))
         return;
-    if (FGrid.OnClipboardPaste) FGrid.OnClipboardPaste(this, allow);
+    if (FGrid.OnClipboardPaste) cb::rtl::CallOut(FGrid.OnClipboardPaste, this, allow);
     if (!allow || !alive) return;
     const std::optional<TEditText> next = FilterPaste(Kind, state, qtext, LengthLimit);
     if (!next) return;
@@ -284,7 +286,7 @@ void TExtInplaceEdit::insertFromMimeData(const QMimeData* source) {
 
 void TExtInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QPlainTextEdit::mouseDoubleClickEvent(event);
-    if (FGrid.OnDblClickCell) FGrid.OnDblClickCell(&FGrid, FGrid.Row(), FGrid.Col());
+    if (FGrid.OnDblClickCell) cb::rtl::CallOut(FGrid.OnDblClickCell, &FGrid, FGrid.Row(), FGrid.Col());
 }
 
 }  // namespace cb::grid

@@ -2,6 +2,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/markup/RichText.h"
+#include "platform/rtl/Event.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextCursor>
@@ -31,7 +32,7 @@ void TExtRichEdit::SelectionMoved() {
     const std::pair<int, int> ends{cursor.anchor(), cursor.position()};
     if (ends == FSelection) return;
     FSelection = ends;
-    if (!FLocked && FGrid.OnRichEditSelectionChange) FGrid.OnRichEditSelectionChange(&FGrid);
+    if (!FLocked && FGrid.OnRichEditSelectionChange) cb::rtl::CallOut(FGrid.OnRichEditSelectionChange, &FGrid);
 }
 
 void TExtRichEdit::ContentResized(const QSizeF& size) {
@@ -45,7 +46,7 @@ void TExtRichEdit::ContentResized(const QSizeF& size) {
     if (FGrid.RowHeights(row) < h && cell.Top + h < FGrid.CellArea().Bottom) {
         resize(width(), h + 4);
         FGrid.SetRowHeights(row, h + 5);
-        if (FGrid.OnEndRowSize) FGrid.OnEndRowSize(&FGrid, row);
+        if (FGrid.OnEndRowSize) cb::rtl::CallOut(FGrid.OnEndRowSize, &FGrid, row);
     }
 }
 

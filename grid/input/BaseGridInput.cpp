@@ -2,6 +2,7 @@
 // selection, sizing and moving by mouse, the control drag, key movement.
 #include "grid/BaseGrid.h"
 #include "grid/rows/MergedColumns.h"
+#include "platform/rtl/Event.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -37,6 +38,17 @@ std::vector<const TBaseGrid*>& Gestures() {
     return gestures;
 }
 }  // namespace
+
+bool TBaseGrid::event(QEvent* event) {
+    if (!Counts(event)) return QWidget::event(event);
+    const cb::desktop::TWidgetBusy busy(*this);
+    if (QWidget::event(event) && !Gone()) return true;
+    if (!Gone()) return false;
+    // Freed: the event is taken, and nothing of the grid is read after
+    // this scope (it may end the grid).
+    event->accept();
+    return true;
+}
 
 void TBaseGrid::EnterGesture(const TBaseGrid* grid) {
     Gestures().push_back(grid);
@@ -114,7 +126,7 @@ void TBaseGrid::keyPressEvent(QKeyEvent* event) {
 
 void TBaseGrid::keyReleaseEvent(QKeyEvent* event) {
     int key = event->key();
-    if (OnKeyUp) OnKeyUp(this, key, event->modifiers());
+    if (OnKeyUp) cb::rtl::CallOut(OnKeyUp, this, key, event->modifiers());
 }
 
 // A handler that frees the grid ends the focus change there (Fire).
@@ -384,7 +396,7 @@ void TBaseGrid::StartControlDrag() {
     // The release that ends a drag is no click.
     FClicked = false;
     std::unique_ptr<QMimeData> data;
-    if (OnStartDrag) OnStartDrag(this, data);
+    if (OnStartDrag) cb::rtl::CallOut(OnStartDrag, this, data);
     Qt::DropAction action = Qt::IgnoreAction;
     if (data) {
         FDragging = true;
@@ -393,7 +405,7 @@ void TBaseGrid::StartControlDrag() {
         if (!self) return;
         FDragging = false;
     }
-    if (OnEndDrag) OnEndDrag(this, action);
+    if (OnEndDrag) cb::rtl::CallOut(OnEndDrag, this, action);
 }
 
 void TBaseGrid::SetDragPixmap(const QPixmap& pixmap) {

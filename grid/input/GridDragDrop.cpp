@@ -6,6 +6,7 @@
 #include "grid/input/GridInputState.h"
 #include "grid/util/TabText.h"
 
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QDragEnterEvent>
@@ -67,7 +68,7 @@ bool TExtStringGrid::ControlDropAccepted(const QMimeData* data, int x, int y) {
     bool accept = false;
     if (OnDragOver) {
         accept = true;
-        OnDragOver(this, data, x, y, accept);
+        cb::rtl::CallOut(OnDragOver, this, data, x, y, accept);
     }
     return accept;
 }
@@ -160,7 +161,7 @@ bool TExtStringGrid::DragMouseMove(int x, int y, bool scroll) {
     if (OnOleDragOver) {
         // The handler may free the grid: the drag is then refused.
         QPointer<TExtStringGrid> self(this);
-        OnOleDragOver(this, c.Y, c.X, allow);
+        cb::rtl::CallOut(OnOleDragOver, this, c.Y, c.X, allow);
         if (!self) return false;
     }
     ShowDropMarks(x, y, allow, column);
@@ -188,7 +189,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
                 return;
             }
             event->acceptProposedAction();
-            if (OnDragDrop) OnDragDrop(this, data, x, y);
+            if (OnDragDrop) cb::rtl::CallOut(OnDragDrop, this, data, x, y);
             return;
         }
         if (kind != dkOle || !in.DropAllowed || !DragMouseMove(x, y, false)) {
@@ -201,13 +202,14 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
         if (in.DropFlags & dfColumn) {
             bool ok = false;
             const int dragged = QString::fromLatin1(data->data(kGridColumnMimeType)).trimmed().toInt(&ok);
-            if (ok && dragged >= 0 && dragged < ColCount() && OnOleDropCol) OnOleDropCol(this, c.Y, c.X, dragged);
+            if (ok && dragged >= 0 && dragged < ColCount() && OnOleDropCol)
+                cb::rtl::CallOut(OnOleDropCol, this, c.Y, c.X, dragged);
         } else if (in.DropFlags & dfRTF) {
             const QByteArray rtf = data->data(kRichTextMimeType);
             if (rtf.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
             std::string text(rtf.constData(), size_t(rtf.size()));
             bool allow = true;
-            if (OnOleDrop) OnOleDrop(this, c.Y, c.X, text, allow);
+            if (OnOleDrop) cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
             if (!self) return;
             // The handler may have taken the cell away.
             if (allow && c.X < ColCount() && c.Y < RowCount()) {
@@ -239,7 +241,7 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     bool allow = true;
     if (OnOleDrop) {
         QPointer<TExtStringGrid> alive(this);
-        OnOleDrop(this, c.Y, c.X, text, allow);
+        cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
         if (!alive) return;
     }
     TGridRect dropped = Selection();
@@ -284,7 +286,7 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
             CellsChanged(dropped);
         }
     }
-    if (OnOleDropped) OnOleDropped(this, dropped);
+    if (OnOleDropped) cb::rtl::CallOut(OnOleDropped, this, dropped);
 }
 
 void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& names) {
@@ -294,12 +296,12 @@ void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& nam
     bool allow = true;
     // A handler that frees the grid ends the drop.
     QPointer<TExtStringGrid> alive(this);
-    if (OnOleDropFile) OnOleDropFile(this, c.Y, c.X, name, allow);
+    if (OnOleDropFile) cb::rtl::CallOut(OnOleDropFile, this, c.Y, c.X, name, allow);
     if (!alive || !allow) return;
     const std::string ext = UpperExtension(name);
     const bool csv = ext == "CSV";
     if (!csv && ext != "XLS" && ext != "XLSX") return;
-    if (OnOleDrop) OnOleDrop(this, -1, -1, name, allow);
+    if (OnOleDrop) cb::rtl::CallOut(OnOleDrop, this, -1, -1, name, allow);
     if (!alive || !allow) return;
     if (csv)
         ImportCSVFile(name);
@@ -363,13 +365,13 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     // starts then.
     QPointer<TExtStringGrid> self(this);
     const auto gone = [&] { return !self || col >= ColCount() || row >= RowCount(); };
-    if (OnOleDrag) OnOleDrag(this, row, col, GetCellText(RealColIndex(col), row), allow);
+    if (OnOleDrag) cb::rtl::CallOut(OnOleDrag, this, row, col, GetCellText(RealColIndex(col), row), allow);
     if (!self) return;
     if (!allow) {
         if (GridState() == gsNormal) SetGridState(gsSelecting);
         return;
     }
-    if (OnOleDragStart) OnOleDragStart(this, row, col);
+    if (OnOleDragStart) cb::rtl::CallOut(OnOleDragStart, this, row, col);
     if (gone()) return;
     SuppressClick();
     if (row < FixedRows() && DragDropSettings.OleColumnDragDrop) {
@@ -382,7 +384,7 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
         data->setData(kGridColumnMimeType, QByteArray::number(col));
         const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         if (!self) return;
-        if (action != Qt::IgnoreAction && OnOleDragStop) OnOleDragStop(this, action);
+        if (action != Qt::IgnoreAction && OnOleDragStop) cb::rtl::CallOut(OnOleDragStop, this, action);
         return;
     }
     // With row selection whole rows are dragged.
@@ -408,7 +410,7 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     if (!self) return;
     if (action != Qt::IgnoreAction) {
         if (action == Qt::MoveAction) RemoveDragSource(source, sourceRows);
-        if (OnOleDragStop) OnOleDragStop(this, action);
+        if (OnOleDragStop) cb::rtl::CallOut(OnOleDragStop, this, action);
         if (!self) return;
     }
     FD->Input.DragSourceRect = {-1, -1, -1, -1};

@@ -11,6 +11,8 @@
 namespace cb::grid {
 
 bool TExtStringGrid::event(QEvent* event) {
+    if (!Counts(event)) return TBaseGrid::event(event);
+    const cb::desktop::TWidgetBusy busy(*this);
     // Tab and Shift+Tab move between cells with goTabs instead of the focus.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -35,14 +37,13 @@ bool TExtStringGrid::event(QEvent* event) {
         if (Panning()) return true;
         auto* help = static_cast<QHelpEvent*>(event);
         bool shown = false;
-        QPointer<TExtStringGrid> alive(this);
         Gesture(this, [&] {
             TPoint where;
             if (GetCellHint(help->pos().x(), help->pos().y(), where).empty()) return;
             ShowCellHint(help->pos().x(), help->pos().y());
             shown = true;
         });
-        if (shown || !alive) return true;
+        if (shown || Gone()) return true;
     }
     return TBaseGrid::event(event);
 }

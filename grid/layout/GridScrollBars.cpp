@@ -7,6 +7,7 @@
 #include "grid/draw/GridScrollBar.h"
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/util/GridLimits.h"
+#include "platform/rtl/Event.h"
 
 #include <QCursor>
 #include <QSignalBlocker>
@@ -139,7 +140,7 @@ void TExtStringGrid::ScrollHint(bool vertical, int value) {
     // The row (column) the thumb's place brings to the top (left).
     const int n = ScrollBarToFirst(vertical ? TGridAxisKind::Rows : TGridAxisKind::Cols, value);
     std::string hint = (vertical ? "Row : " : "Col : ") + std::to_string(n);
-    if (OnScrollHint) OnScrollHint(this, n, hint);
+    if (OnScrollHint) cb::rtl::CallOut(OnScrollHint, this, n, hint);
     if (!FD->FScrollHintWindow) FD->FScrollHintWindow = std::make_unique<THTMLHintWindow>();
     THTMLHintWindow& w = *FD->FScrollHintWindow;
     w.SetColor(HintColor);

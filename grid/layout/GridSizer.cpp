@@ -11,6 +11,7 @@
 
 #include "platform/os/RegistryIniFile.h"
 #include "platform/rtl/BoundedStep.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -107,7 +108,7 @@ void TExtStringGrid::LoadColumnWidths() {
 }
 
 void TExtStringGrid::UpdateAutoColumnSize(int col, int& width) {
-    if (OnUpdateColumnSize) OnUpdateColumnSize(this, col, width);
+    if (OnUpdateColumnSize) cb::rtl::CallOut(OnUpdateColumnSize, this, col, width);
 }
 
 void TExtStringGrid::UpdateColumnSize(int col, int& width) {
@@ -510,7 +511,7 @@ void TGridSizer::Resized() {
         }
     }
     g.UpdateFlatScrollBars();
-    if (g.OnResize) g.OnResize(&g);
+    if (g.OnResize) cb::rtl::CallOut(g.OnResize, &g);
 }
 
 void TGridSizer::FormResized(int oldWidth, int oldHeight, int newWidth, int newHeight) {

@@ -4,6 +4,7 @@
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/markup/MarkupText.h"
 #include "platform/desktop/Shell.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QEnterEvent>
@@ -196,7 +197,7 @@ std::string TMarkupLabel::HintText(int x, int y, bool* markup) {
         std::string target = LinkAt(x, y);
         if (!target.empty()) {
             // The handler may free the label: the text is the caller's then.
-            if (OnAnchorHint) OnAnchorHint(this, target);
+            if (OnAnchorHint) cb::rtl::CallOut(OnAnchorHint, this, target);
             return target;
         }
     }
@@ -285,7 +286,7 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
         if (FHover) update();
     }
     QWidget::mouseMoveEvent(e);
-    if (OnMouseMove) OnMouseMove(this, p.x(), p.y());
+    if (OnMouseMove) cb::rtl::CallOut(OnMouseMove, this, p.x(), p.y());
 }
 
 void TMarkupLabel::mousePressEvent(QMouseEvent* e) {
@@ -313,7 +314,7 @@ void TMarkupLabel::mouseReleaseEvent(QMouseEvent* e) {
         OnClick(this);
         if (!alive) return;
     }
-    if (OnMouseUp) OnMouseUp(this, p.x(), p.y());
+    if (OnMouseUp) cb::rtl::CallOut(OnMouseUp, this, p.x(), p.y());
 }
 
 void TMarkupLabel::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -328,7 +329,7 @@ void TMarkupLabel::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void TMarkupLabel::enterEvent(QEnterEvent* e) {
     QWidget::enterEvent(e);
-    if (OnMouseEnter) OnMouseEnter(this);
+    if (OnMouseEnter) cb::rtl::CallOut(OnMouseEnter, this);
 }
 
 void TMarkupLabel::leaveEvent(QEvent* e) {
@@ -340,7 +341,7 @@ void TMarkupLabel::leaveEvent(QEvent* e) {
         FHandCursor = false;
     }
     QWidget::leaveEvent(e);
-    if (OnMouseLeave) OnMouseLeave(this);
+    if (OnMouseLeave) cb::rtl::CallOut(OnMouseLeave, this);
 }
 
 bool TMarkupLabel::event(QEvent* e) {

@@ -14,6 +14,7 @@
 #include "grid/markup/MarkupText.h"
 #include "grid/markup/MarkupTokens.h"
 #include "platform/gfx/StylePainter.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Strings.h"
 
 #include <QFileIconProvider>
@@ -35,7 +36,8 @@ void THTMLImageList::Changed() const {
     // A watcher told may end others: each is told only while it watches.
     const std::vector<THTMLImageListRef*> watchers = FWatchers;
     for (THTMLImageListRef* w : watchers)
-        if (std::find(FWatchers.begin(), FWatchers.end(), w) != FWatchers.end() && w->OnChanged) w->OnChanged();
+        if (std::find(FWatchers.begin(), FWatchers.end(), w) != FWatchers.end() && w->OnChanged)
+            cb::rtl::CallOut(w->OnChanged);
 }
 
 void THTMLImageListRef::Watch(const THTMLImageList* list) {

@@ -8,6 +8,7 @@
 #include "grid/draw/DrawUtils.h"
 #include "grid/input/GridInputState.h"
 #include "grid/util/TextUtils.h"
+#include "platform/rtl/Event.h"
 
 #include <QImage>
 #include <QPainter>
@@ -252,9 +253,10 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
     }
 
     if (OnDrawCell)
-        OnDrawCell(this, rc, row,
-                   {rect.Left + 1, rect.Top + 1, rect.Right - GridLineWidth(), rect.Bottom - GridLineWidth()}, state);
-    if (OnCustomCellDraw) OnCustomCellDraw(this, canvas, rc, row, state, rect, false);
+        cb::rtl::CallOut(
+            OnDrawCell, this, rc, row,
+            TRect{rect.Left + 1, rect.Top + 1, rect.Right - GridLineWidth(), rect.Bottom - GridLineWidth()}, state);
+    if (OnCustomCellDraw) cb::rtl::CallOut(OnCustomCellDraw, this, canvas, rc, row, state, rect, false);
 
     if (!HideFocusRect && hasFocus() && !(Options() & goRowSelect)) {
         TGridCoord b = FindBaseCell(col, row);
@@ -655,7 +657,7 @@ void TExtStringGrid::DrawCellBorders(TCanvas& canvas, int col, int row, TRect re
     top.Assign(canvas.Pen());
     right.Assign(canvas.Pen());
     bottom.Assign(canvas.Pen());
-    if (OnGetCellBorderProp) OnGetCellBorderProp(this, row, col, left, top, right, bottom);
+    if (OnGetCellBorderProp) cb::rtl::CallOut(OnGetCellBorderProp, this, row, col, left, top, right, bottom);
     // Width 0 covers a pixel too; the widest pen does not overflow.
     const int d = int((std::int64_t(std::max(1, canvas.Pen().Width())) + 1) / 2);
     rect.Left += d;

@@ -3,6 +3,7 @@
 #include "grid/rows/GridRowFilter.h"
 
 #include "grid/ExtStringGridPrivate.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QPointer>
@@ -85,7 +86,7 @@ bool TGridRowFilter::Apply() {
         const int rows = g.RowCount(), fixed = g.FixedRows(), footers = g.FixedFooters();
         // No normal rows: done at once.
         const int percent = total > 0 ? int(std::lround(double(examined) / total * 100)) : 100;
-        g.OnFilterProgress(&g, percent);
+        cb::rtl::CallOut(g.OnFilterProgress, &g, percent);
         return alive && g.RowCount() == rows && g.FixedRows() == fixed && g.FixedFooters() == footers;
     };
     // Every row is tested where it stands; the failing ones leave together,

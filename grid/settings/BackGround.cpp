@@ -1,6 +1,7 @@
 #include "grid/settings/BackGround.h"
 
 #include "grid/util/GridLimits.h"
+#include "platform/rtl/Event.h"
 
 namespace cb::grid {
 
@@ -21,7 +22,7 @@ void TBackGround::SetDisplay(TBackGroundDisplay v) {
 
 void TBackGround::SetBitmap(const cb::gfx::TBitmap& b) {
     FBitmap.Assign(b);
-    if (OnChange) OnChange();
+    if (OnChange) cb::rtl::CallOut(OnChange);
 }
 
 void TBackGround::SetCells(TBackGroundCells v) {
@@ -31,7 +32,7 @@ void TBackGround::SetCells(TBackGroundCells v) {
 void TBackGround::Assign(const TBackGround& s) {
     FSettings = s.FSettings;
     FBitmap.Assign(s.FBitmap);
-    if (OnChange) OnChange();
+    if (OnChange) cb::rtl::CallOut(OnChange);
 }
 
 }  // namespace cb::grid

@@ -1,13 +1,14 @@
 #include "grid/settings/Bands.h"
 
 #include "grid/util/GridLimits.h"
+#include "platform/rtl/Event.h"
 
 namespace cb::grid {
 
 using cb::rtl::SetProperty;
 
 void TBands::ActiveChanged() {
-    if (FActive && OnChange) OnChange();
+    if (FActive && OnChange) cb::rtl::CallOut(OnChange);
 }
 
 void TBands::SetActive(bool value) {

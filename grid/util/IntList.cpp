@@ -2,12 +2,13 @@
 
 #include "grid/util/GridTypes.h"
 
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Strings.h"
 
 namespace cb::grid {
 
 void TIntList::Changed() {
-    if (OnChange) OnChange(*this, CellCol, CellRow);
+    if (OnChange) cb::rtl::CallOut(OnChange, *this, CellCol, CellRow);
 }
 
 std::size_t TIntList::Checked(int index) const {

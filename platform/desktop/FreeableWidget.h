@@ -1,21 +1,31 @@
 #pragma once
-// A widget whose handlers may free it while Qt's code for it still runs
-// (its events, its paint, a signal Qt emits in the middle of its own work):
-// after the handler, Qt goes on with the widget. Such a widget derives from
-// TFreeableWidget, marks the calls Qt makes into it with a TWidgetBusy, and
-// routes its `delete` to Free through a destroying operator delete:
+// A kit widget: one whose handlers may free it (or the window around it)
+// while code of the components still runs for it: its events, its paint, a
+// signal Qt emits in the middle of its own work, a handler it called out to.
+// Such a widget derives from TFreeableWidget, whose destroying operator
+// delete takes every `delete` of it (its owner's, a unique_ptr's, the
+// toolkit parent's delete of its children), and marks the events Qt hands
+// it with a TWidgetBusy in its event():
 //
-//     void operator delete(TMyWidget* w, std::destroying_delete_t) { Free(w); }
+//     bool TMyWidget::event(QEvent* e) {
+//         if (!Counts(e)) return QWidget::event(e);
+//         const cb::desktop::TWidgetBusy busy(*this);
+//         return QWidget::event(e);
+//     }
 //
-// Freed while busy, the widget is hidden at once (and leaves its parent when
-// the parent is what is being freed), reads as gone (Gone, TWidgetAlive),
-// and is deleted once the outermost busy call ends, by a deferred delete:
-// Qt runs it when its dispatch has returned. Freed at rest, it goes at once.
-// The owner's delete of its children comes here too, so freeing the window
-// that holds a busy widget leaves the widget to Qt until then.
+// Freed while any call into the components is under way (platform/rtl/
+// CallDepth.h: a call out, a kit widget's event, a modal loop), the widget is
+// taken away at once: it hides, rejects the dialogs it owns that are up, leaves
+// its parent when the parent is what is being freed, and reads as gone
+// (Gone, IsGone, TWidgetAlive); it is deleted once the toolkit's dispatch has
+// returned to its loop, or at the program's end. Freed at rest, it goes at
+// once. A window that is not a kit widget (a plain toolkit window) goes at
+// once as Qt's rule says: free it with deleteLater from inside its events.
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+
+#include "platform/rtl/CallDepth.h"
 
 #include <new>
 
@@ -23,59 +33,56 @@ namespace cb::desktop {
 
 class TFreeableWidget {
 public:
-    // Freed, its deletion waiting for Qt's code to return.
+    // Freed, its deletion waiting for the calls to be over.
     bool Gone() const { return FGone; }
-    // Whether an event counts as a call into the widget: its own deferred
+    // Whether an event counts as a call into the widget: its deferred
     // delete does not.
     static bool Counts(const QEvent* e) { return e->type() != QEvent::DeferredDelete; }
 
+    // Deletes the widget, or takes it away now and deletes it later (above).
+    static void operator delete(TFreeableWidget* widget, std::destroying_delete_t) { Free(widget); }
+
 protected:
-    explicit TFreeableWidget(QWidget* self) : FSelf(self) {}
+    explicit TFreeableWidget(QWidget* self);
+    // Taken away while calls are under way (hidden, read as gone): a widget
+    // tells here what its destructor would tell its watchers first.
+    virtual void TakenAway() {}
     ~TFreeableWidget() = default;
     TFreeableWidget(const TFreeableWidget&) = delete;
     TFreeableWidget& operator=(const TFreeableWidget&) = delete;
 
-    // Deletes the widget, or takes it away now and deletes it later (above).
+    // As the operator above (the widgets that declare their own call it).
     template <class T>
     static void Free(T* widget) {
-        TFreeableWidget& w = *widget;
-        if (w.FBusy > 0) {
-            w.takeAway();
-            return;
-        }
-        void* whole = dynamic_cast<void*>(widget);
-        widget->~T();
-        ::operator delete(whole);
+        static_cast<TFreeableWidget*>(widget)->FreeWhole();
     }
 
 private:
-    friend class TWidgetBusy;
+    void FreeWhole();
     void takeAway();
-    void leave();
 
     QWidget* FSelf;  // owner: the widget itself
-    int FBusy = 0;
     bool FGone = false;
-    bool FDue = false;  // the deferred delete is posted
 };
 
-// Marks a call Qt makes into the widget (an event, a signal's slot) for the
-// length of the scope.
+// Marks a call Qt makes into a kit widget (an event, a signal's slot) for
+// the length of the scope: a call under way (cb::rtl::TCallDepth). A widget
+// that went meanwhile answers its event as taken, so Qt hands it on to no
+// parent.
 class TWidgetBusy {
 public:
-    explicit TWidgetBusy(TFreeableWidget& widget) : FWidget(widget) { ++FWidget.FBusy; }
-    ~TWidgetBusy() { FWidget.leave(); }
+    explicit TWidgetBusy(TFreeableWidget&) {}
     TWidgetBusy(const TWidgetBusy&) = delete;
     TWidgetBusy& operator=(const TWidgetBusy&) = delete;
 
 private:
-    TFreeableWidget& FWidget;  // local
+    cb::rtl::TCallDepth FCall;
 };
 
 // Whether the widget is freed: none, or one whose deletion waits.
-inline bool IsGone(const QWidget* widget) {
-    if (!widget) return true;
-    const auto* freeable = dynamic_cast<const TFreeableWidget*>(widget);
+inline bool IsGone(const QObject* object) {
+    if (!object) return true;
+    const auto* freeable = dynamic_cast<const TFreeableWidget*>(object);
     return freeable && freeable->Gone();
 }
 

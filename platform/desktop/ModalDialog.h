@@ -7,7 +7,14 @@
 // an object on the stack: the holder keeps it through a QPointer and frees
 // it afterwards only when it is still there, and Run() tells whether the
 // caller is still there too. After the loop the caller looks its object up
-// again through its guard before it uses it.
+// again through its guard before it uses it. The loop counts as a call under
+// way (platform/rtl/CallDepth.h): a kit widget or an object of the
+// components freed meanwhile is taken away and deleted once the calls are
+// over, so the caller (and what it holds) is still there, gone, when the
+// loop ends.
+#include "platform/desktop/FreeableWidget.h"
+#include "platform/rtl/CallDepth.h"
+
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -40,8 +47,12 @@ public:
     int Run(const QObject* caller = nullptr) {
         if (!FDialog) return kGone;
         const QPointer<QObject> alive(const_cast<QObject*>(caller));
-        const int result = FDialog->exec();
-        if (!FDialog || (caller && !alive)) return kGone;
+        int result = 0;
+        {
+            const cb::rtl::TCallDepth call;
+            result = FDialog->exec();
+        }
+        if (!FDialog || cb::desktop::IsGone(FDialog) || (caller && cb::desktop::IsGone(alive))) return kGone;
         return result;
     }
     // True when the dialog was closed with OK and it and the caller are

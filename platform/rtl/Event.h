@@ -14,6 +14,12 @@
 // a mute (Mute()) is held the event runs nothing. A copy of an event takes
 // the handler only: the listeners hooked the original. One thread, the user
 // interface's.
+//
+// A call (an event's, or a plain handler's through CallOut) counts as a call
+// under way (platform/rtl/CallDepth.h): an object of the components freed by
+// the handler waits until the calls are over, so the caller may go on.
+#include "platform/rtl/CallDepth.h"
+
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -147,6 +153,7 @@ public:
 
     void operator()(Args... args) const {
         if (!FState || FState->Mutes > 0) return;
+        const TCallDepth call;
         // Held here: the event's holder may go while a listener runs.
         const std::shared_ptr<TState> state = FState;
         if (const std::shared_ptr<const THandler> handler = state->Handler) (*handler)(args...);
@@ -172,5 +179,17 @@ private:
 
     std::shared_ptr<TState> FState;
 };
+
+// Calls a plain handler (a std::function member, a callback) when it is set,
+// as a call under way (above), and answers what it answers.
+template <class F, class... A>
+decltype(auto) CallOut(const F& handler, A&&... args) {
+    const TCallDepth call;
+    if constexpr (std::is_void_v<decltype(handler(std::forward<A>(args)...))>) {
+        if (handler) handler(std::forward<A>(args)...);
+    } else {
+        return handler(std::forward<A>(args)...);
+    }
+}
 
 }  // namespace cb::rtl

@@ -5,8 +5,18 @@
 // TObjectRef in place of a raw pointer. A reference reads as the pointer it
 // holds (nullptr once the object is gone); a holder that must act when the
 // object goes sets the reference's OnGone. One thread, the user interface's.
+//
+// Such an object freed while a call into the components is under way
+// (platform/rtl/CallDepth.h) is taken away at once: it leaves what lists it
+// (Withdraw), its references clear, and it is deleted once the calls are
+// over. Its own delete does this, so an owner's unique_ptr or container
+// frees it the same way; an object on the stack or a member goes with its
+// scope or its owner, as always.
+#include "platform/rtl/CallDepth.h"
+
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <vector>
 
 namespace cb::rtl {
@@ -21,8 +31,24 @@ public:
     TReferencedObject& operator=(const TReferencedObject&) { return *this; }
     virtual ~TReferencedObject();
 
+    // Deletes the object, or takes it away now and deletes it later (above).
+    static void operator delete(TReferencedObject* object, std::destroying_delete_t);
+
+protected:
+    // Taken away while calls are under way: the object leaves its owner's
+    // lists and links (what its destructor would undo there), as its
+    // deletion waits. Its references clear afterwards.
+    virtual void Withdraw() {}
+    // Whether a deletion may wait: only an object that leaves its owner at
+    // once (Withdraw) and whose later destruction then touches nothing but
+    // its own parts answers true. Any other goes at once, as an object whose
+    // owner goes with it (the owner's destruction reaches it) or whose going
+    // does more than free memory (a file closed, a stream written out).
+    virtual bool MayWait() const { return false; }
+
 private:
     friend class TObjectRefBase;
+    void ClearRefs();
     mutable std::vector<TObjectRefBase*> FRefs;
     bool FGoing = false;
 };
@@ -52,7 +78,7 @@ private:
     const TReferencedObject* FTarget = nullptr;
 };
 
-inline TReferencedObject::~TReferencedObject() {
+inline void TReferencedObject::ClearRefs() {
     FGoing = true;
     // One at a time: a reference told may end another one still waiting
     // here, which then leaves the list.
@@ -62,6 +88,23 @@ inline TReferencedObject::~TReferencedObject() {
         ref->FTarget = nullptr;
         ref->Cleared();
     }
+}
+
+inline TReferencedObject::~TReferencedObject() {
+    ClearRefs();
+}
+
+inline void TReferencedObject::operator delete(TReferencedObject* object, std::destroying_delete_t) {
+    if (TCallDepth::Busy() && object->MayWait()) {
+        if (!DeferFree(object, [](void* waiting) { delete static_cast<TReferencedObject*>(waiting); })) return;
+        object->Withdraw();
+        object->ClearRefs();
+        return;
+    }
+    ForgetDeferred(object);
+    void* whole = dynamic_cast<void*>(object);
+    object->~TReferencedObject();
+    ::operator delete(whole);
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 // Drops whose handlers free the grid or take its rows and columns away
 // while the drop is under way.
+#include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 
 #include <QApplication>
@@ -115,7 +116,7 @@ TEST(DragDropEdges, AHandlerThatFreesTheGridEndsTheDrop) {
             break;
         }
         Drop(g, data, at);
-        EXPECT_FALSE(alive);
+        EXPECT_TRUE(cb::grid::test::WentOnceCallsAreOver(alive));
         delete alive.data();
     }
 }
@@ -217,7 +218,7 @@ TEST(DragDropEdges, AHandlerOfTheDragSourceThatFreesOrShrinksTheGrid) {
         QTest::mousePress(g, Qt::LeftButton, {}, p);
         if (alive) QTest::mouseMove(g, p + QPoint(0, 10));
         if (alive) QTest::mouseRelease(g, Qt::LeftButton, {}, p + QPoint(0, 10));
-        EXPECT_EQ(bool(alive), c.shrink);
+        EXPECT_TRUE(c.shrink ? bool(alive) : cb::grid::test::WentOnceCallsAreOver(alive));
         if (c.shrink) {
             EXPECT_FALSE(stopped) << "no drag starts from a cell that went";
         }

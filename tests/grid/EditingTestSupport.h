@@ -75,6 +75,9 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Grid));
         Grid.setFocus();
     }
+    // What a handler freed while the test's calls ran goes while the grid
+    // still stands, as the event loop would have deleted it.
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QWidget* Focus() const { return QApplication::focusWidget(); }
     // Opens the editor on the current cell.

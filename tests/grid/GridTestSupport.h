@@ -1,10 +1,13 @@
 #pragma once
 // Pixel probes and a canvas shared by the grid painting tests.
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
+#include "grid/input/GridMouse.h"
 #include "platform/gfx/Canvas.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QPoint>
 
 namespace cb::grid::test {
 
@@ -31,5 +34,22 @@ struct TImageCanvas {
         C.Font().SetColor(cb::gfx::clBlack);
     }
 };
+
+// A point over the in-cell control of a mark-up cell (the middle of the
+// control, where the drawing and the hit test agree) and the control's
+// rectangle; (-1, -1) when the cell shows none.
+inline QPoint ControlPoint(TExtStringGrid& grid, int col, int row, TRect* rect = nullptr) {
+    const TRect r = grid.CellRect(col, row);
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x) {
+            THTMLRenderResult hit;
+            if (TGridAccess::Mouse(grid).HitTestHTMLCell(col, row, x, y, hit) && !hit.ControlID.empty()) {
+                if (rect) *rect = hit.ControlRect;
+                return QPoint((hit.ControlRect.Left + hit.ControlRect.Right) / 2,
+                              (hit.ControlRect.Top + hit.ControlRect.Bottom) / 2);
+            }
+        }
+    return QPoint(-1, -1);
+}
 
 }  // namespace cb::grid::test

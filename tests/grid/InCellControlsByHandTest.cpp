@@ -1,6 +1,7 @@
 // In-cell controls of mark-up cells, driven by hand: an open EDIT or COMBO
 // writes into the record it was opened on, whatever the grid does to its
 // rows meanwhile, and the controls show hot and pressed under the mouse.
+#include "GridTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/GridAccess.h"
 #include "grid/controls/InCellControls.h"
@@ -29,23 +30,6 @@ T* ChildOf(QWidget& grid) {
     for (QWidget* w : grid.findChildren<QWidget*>())
         if (auto* t = dynamic_cast<T*>(w)) return t;
     return nullptr;
-}
-
-// A point over the control of a cell, and the control's rectangle.
-QPoint ControlPoint(TExtStringGrid& grid, int col, int row, TRect* rect = nullptr) {
-    const TRect r = grid.CellRect(col, row);
-    for (int y = r.Top; y < r.Bottom; ++y)
-        for (int x = r.Left; x < r.Right; ++x) {
-            THTMLRenderResult hit;
-            if (TGridAccess::Mouse(grid).HitTestHTMLCell(col, row, x, y, hit) && !hit.ControlID.empty()) {
-                if (rect) *rect = hit.ControlRect;
-                // The middle of the control, where the drawing and the hit
-                // test agree.
-                return QPoint((hit.ControlRect.Left + hit.ControlRect.Right) / 2,
-                              (hit.ControlRect.Top + hit.ControlRect.Bottom) / 2);
-            }
-        }
-    return QPoint(-1, -1);
 }
 
 void Hover(QWidget& w, QPoint at) {
@@ -133,7 +117,7 @@ TEST_P(InCellControlRecords, TheValueGoesToTheRecordItWasOpenedOn) {
         SetUp();
         Grid.SetTopRow(1);
         Grid.FocusCell(2, 1, true);
-        const QPoint at = ControlPoint(Grid, 1, 4);
+        const QPoint at = cb::grid::test::ControlPoint(Grid, 1, 4);
         ASSERT_GE(at.x(), 0);
         QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
         if (auto* combo = ChildOf<TControlCombo>(Grid)) combo->hidePopup();
@@ -174,7 +158,7 @@ TEST_P(InCellControlRecords, TheValueGoesToTheRecordItWasOpenedOn) {
 TEST_P(InCellControlRecords, AnOpenControlMovesWithItsCell) {
     Grid.SetTopRow(1);
     TRect control;
-    const QPoint at = ControlPoint(Grid, 1, 4, &control);
+    const QPoint at = cb::grid::test::ControlPoint(Grid, 1, 4, &control);
     ASSERT_GE(at.x(), 0);
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
     if (auto* combo = ChildOf<TControlCombo>(Grid)) combo->hidePopup();
@@ -217,7 +201,7 @@ TEST(InCellControlLooks, HotAndPressedWhileTheMouseIsOverThem) {
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
         TRect control;
-        const QPoint at = ControlPoint(grid, 1, 2, &control);
+        const QPoint at = cb::grid::test::ControlPoint(grid, 1, 2, &control);
         ASSERT_GE(at.x(), 0);
         const TRect cell = grid.CellRect(1, 2);
         const QPoint away((cell.Left + cell.Right) / 2, grid.CellRect(1, 4).Top + 5);

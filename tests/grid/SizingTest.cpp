@@ -1,6 +1,7 @@
 // Measuring cells and fitting columns and rows, exchanging rows, the stretch
 // column, sizing that scales all columns, and the widths kept in the
 // settings store or an INI file.
+#include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/GridAccess.h"
 #include "grid/draw/GridImageList.h"
@@ -372,7 +373,7 @@ TEST(SizingEvents, HandlersThatFreeOrShrinkTheGridEndTheDrag) {
         QTest::mousePress(grid, Qt::LeftButton, {}, edge);
         if (alive) QTest::mouseMove(grid, to);
         if (alive) QTest::mouseRelease(grid, Qt::LeftButton, {}, to);
-        EXPECT_EQ(bool(alive), c.Act == Shrink);
+        EXPECT_TRUE(c.Act == Shrink ? bool(alive) : cb::grid::test::WentOnceCallsAreOver(alive));
         if (alive) {
             EXPECT_EQ(c.Rows ? grid->RowCount() : grid->ColCount(), 2);
             EXPECT_NO_THROW(grid->RenderToImage());

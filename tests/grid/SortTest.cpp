@@ -1,5 +1,6 @@
 // Sorting checked as tables: a column of texts, a style, a direction, and
 // the order expected.
+#include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
 #include "platform/rtl/FormatSettings.h"
@@ -482,6 +483,9 @@ TEST(SortTest, HandlersThatFreeOrClearTheGrid) {
         }
         const TRect r = grid->CellRect(1, 0);
         QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+        if (c.what <= 1) {
+            EXPECT_TRUE(cb::grid::test::WentOnceCallsAreOver(alive));
+        }
         if (alive) {
             EXPECT_EQ(alive->RowCount(), 2);
             EXPECT_EQ(alive->RepaintSuspendCount(), 0);

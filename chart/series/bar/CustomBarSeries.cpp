@@ -12,6 +12,7 @@
 #include "chart/series/SeriesChart.h"
 #include "chart/series/SeriesContent.h"
 #include "chart/series/StackBases.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 
 #include <algorithm>
@@ -467,7 +468,7 @@ TBarStyle TCustomBarSeries::StyleOfPoint(int index) {
     TBarStyle style = FSettings.BarStyle;
     if (OnGetBarStyle) {
         const THeldPointsScope held;
-        OnGetBarStyle(this, index, style);
+        cb::rtl::CallOut(OnGetBarStyle, this, index, style);
     }
     return style;
 }

@@ -4,6 +4,7 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/SeriesChart.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,7 +126,7 @@ void TGanttSeries::DrawPoint(int i) {
         const cb::rtl::TObjectRef<TChartSeries> self(this);
         {
             const THeldPointsScope held;
-            style = OnGetPointerStyle(this, i);
+            style = cb::rtl::CallOut(OnGetPointerStyle, this, i);
         }
         if (!self) return;
     }

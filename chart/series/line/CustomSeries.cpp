@@ -12,6 +12,7 @@
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
 #include "chart/series/StackBases.h"
+#include "platform/rtl/Event.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,7 +76,7 @@ void TCustomSeries::SetParentChart(TSeriesChart* chart) {
 TSeriesPointerStyle TCustomSeries::pointerStyle(int index) {
     if (!OnGetPointerStyle) return FPointer->Style();
     const THeldPointsScope held;
-    return OnGetPointerStyle(this, index);
+    return cb::rtl::CallOut(OnGetPointerStyle, this, index);
 }
 
 TColor TCustomSeries::areaColorOf(TColor col) const {

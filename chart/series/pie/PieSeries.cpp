@@ -82,6 +82,12 @@ TPieSeries::~TPieSeries() {
 }
 
 void TPieSeries::SetParentChart(TSeriesChart* chart) {
+    // Leaving its chart during its own drawing (freed while the paint runs),
+    // it gives the chart back its rectangle as well.
+    if (TSeriesChart* c = ParentChart(); c && c != chart && FChartRectSaved) {
+        c->SetChartRect(FSavedChartRect);
+        FChartRectSaved = false;
+    }
     TCircledSeries::SetParentChart(chart);
     if (TPieOtherLegend* legend = FOtherSlice.Legend()) legend->SetChart(chart);
 }
