@@ -392,3 +392,35 @@ TEST(WindowHook, AFormFreedByABeforeHandlerEndsTheEvent) {
 }
 
 }  // namespace
+
+// A plain window a caller made is not one of the components': freed from
+// inside its own event as Qt's rule says (deleteLater), it goes once the
+// loop runs, and the window hook and the placement that watched it end
+// their work with it: the hook holds no control, hears nothing more and
+// goes quietly; the placement goes with its form.
+TEST_F(Placement, AWindowFreedFromItsOwnEventEndsItsHookAndPlacement) {
+    auto* form = new QWidget;
+    const QPointer<QWidget> alive(form);
+    const QPointer<TKitFormPlacement> placement(new TKitFormPlacement(form));
+    TKitWindowHook hook;
+    hook.SetControl(form);
+    int heard = 0;
+    hook.SetBeforeMessage([&](TKitWindowHook&, QEvent* e, bool&) {
+        if (e->type() != QEvent::User) return;
+        ++heard;
+        form->deleteLater();
+    });
+    form->show();
+    QEvent user(QEvent::User);
+    QCoreApplication::sendEvent(form, &user);
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(alive) << "the window goes once its event is over";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(placement.isNull());
+    EXPECT_EQ(hook.Control(), nullptr);
+    EXPECT_FALSE(TKitWndProcHook::Instance().IsHooked(form));
+    hook.SetActive(false);
+    hook.SetActive(true);
+    EXPECT_EQ(heard, 1);
+}
