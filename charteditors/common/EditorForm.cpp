@@ -10,11 +10,7 @@
 namespace cb::charteditors {
 
 bool TEditorForm::event(QEvent* event) {
-    if (!Counts(event)) return QDialog::event(event);
-    const cb::desktop::TWidgetBusy busy(*this);
-    const bool taken = QDialog::event(event) || Gone();
-    if (Gone()) event->accept();
-    return taken;
+    return TakeEvent(event, [&] { return QDialog::event(event); });
 }
 
 TEditorForm::TEditorForm(QWidget* owner) : QDialog(owner), TFreeableWidget(this) {

@@ -122,11 +122,7 @@ std::function<void(TFormPlotSeries&, TCustomAxisPanel*)>& TFormPlotSeries::ShowH
 }
 
 bool TFormPlotSeries::event(QEvent* e) {
-    if (!Counts(e)) return QWidget::event(e);
-    const cb::desktop::TWidgetBusy busy(*this);
-    const bool taken = QWidget::event(e) || Gone();
-    if (Gone()) e->accept();
-    return taken;
+    return TakeEvent(e, [&] { return QWidget::event(e); });
 }
 
 TFormPlotSeries::TFormPlotSeries(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {

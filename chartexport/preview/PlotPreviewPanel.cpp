@@ -346,11 +346,7 @@ void TPlotPreviewPanel::PaintBackground(QPainter& painter) {
 }
 
 bool TPlotPreviewPanel::event(QEvent* event) {
-    if (!Counts(event)) return QWidget::event(event);
-    const cb::desktop::TWidgetBusy busy(*this);
-    const bool taken = QWidget::event(event) || Gone();
-    if (Gone()) event->accept();
-    return taken;
+    return TakeEvent(event, [&] { return QWidget::event(event); });
 }
 
 void TPlotPreviewPanel::PaintSheet(QPainter& painter) {

@@ -40,14 +40,7 @@ std::vector<const TBaseGrid*>& Gestures() {
 }  // namespace
 
 bool TBaseGrid::event(QEvent* event) {
-    if (!Counts(event)) return QWidget::event(event);
-    const cb::desktop::TWidgetBusy busy(*this);
-    if (QWidget::event(event) && !Gone()) return true;
-    if (!Gone()) return false;
-    // Freed: the event is taken, and nothing of the grid is read after
-    // this scope (it may end the grid).
-    event->accept();
-    return true;
+    return TakeEvent(event, [&] { return QWidget::event(event); });
 }
 
 void TBaseGrid::EnterGesture(const TBaseGrid* grid) {

@@ -4,13 +4,11 @@
 // signal Qt emits in the middle of its own work, a handler it called out to.
 // Such a widget derives from TFreeableWidget, whose destroying operator
 // delete takes every `delete` of it (its owner's, a unique_ptr's, the
-// toolkit parent's delete of its children), and marks the events Qt hands
-// it with a TWidgetBusy in its event():
+// toolkit parent's delete of its children), and hands the events Qt brings
+// it on through TakeEvent in its event():
 //
 //     bool TMyWidget::event(QEvent* e) {
-//         if (!Counts(e)) return QWidget::event(e);
-//         const cb::desktop::TWidgetBusy busy(*this);
-//         return QWidget::event(e);
+//         return TakeEvent(e, [&] { return QWidget::event(e); });
 //     }
 //
 // Freed while any call into the components is under way (platform/rtl/
@@ -51,6 +49,12 @@ protected:
     TFreeableWidget(const TFreeableWidget&) = delete;
     TFreeableWidget& operator=(const TFreeableWidget&) = delete;
 
+    // Hands an event Qt brings the widget on to the toolkit's handling
+    // (toolkitEvent) as a call under way (TWidgetBusy). A widget that went
+    // meanwhile answers the event as taken, so Qt hands it on to no parent.
+    template <class F>
+    bool TakeEvent(QEvent* e, const F& toolkitEvent);
+
     // As the operator above (the widgets that declare their own call it).
     template <class T>
     static void Free(T* widget) {
@@ -78,6 +82,15 @@ public:
 private:
     cb::rtl::TCallDepth FCall;
 };
+
+template <class F>
+bool TFreeableWidget::TakeEvent(QEvent* e, const F& toolkitEvent) {
+    if (!Counts(e)) return toolkitEvent();
+    const TWidgetBusy busy(*this);
+    const bool taken = toolkitEvent() || Gone();
+    if (Gone()) e->accept();
+    return taken;
+}
 
 // Whether the widget is freed: none, or one whose deletion waits.
 inline bool IsGone(const QObject* object) {

@@ -10,6 +10,7 @@
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/PointSeries.h"
 #include "chart/tools/MarksTipTool.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include "platform/rtl/ObjectRef.h"
 
@@ -23,10 +24,6 @@
 using namespace cb::chart;
 
 namespace {
-
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 // A shown chart with three series of one kind, A, B and C, drawn in that
 // order (the hit test walks them from C back to A), A's points above the
@@ -86,7 +83,7 @@ TEST(HitTestFreedWhileBusy, AStyleHandlerFreesASiblingInTheClickWalk) {
         EXPECT_EQ(held.Get(), nullptr);
         EXPECT_FALSE(t.Listed(b));
         EXPECT_EQ(clicked, std::vector<std::string>{"A"});
-        Settle();
+        cbtest::RunDeferredDeletes();
     }
     {
         SCOPED_TRACE("bar style");
@@ -109,7 +106,7 @@ TEST(HitTestFreedWhileBusy, AStyleHandlerFreesASiblingInTheClickWalk) {
         EXPECT_TRUE(freed);
         EXPECT_FALSE(t.Listed(b));
         EXPECT_LE(clicks, 1);
-        Settle();
+        cbtest::RunDeferredDeletes();
     }
 }
 
@@ -133,7 +130,7 @@ TEST(HitTestFreedWhileBusy, AClickHandlerFreesItsOwnSeries) {
             QTest::mouseClick(&t.chart, Qt::LeftButton, {}, t.AtA(2));
         EXPECT_FALSE(t.Listed(a));
         EXPECT_EQ(chartClicks, 0) << "the chart is not handed a series that went";
-        Settle();
+        cbtest::RunDeferredDeletes();
     }
 }
 
@@ -153,7 +150,7 @@ TEST(HitTestFreedWhileBusy, HoverAndMarkTipHandlersFreeTheSeriesOrTheTool) {
         EXPECT_TRUE(ran);
         EXPECT_FALSE(t.Listed(a));
         QTest::mouseMove(&t.chart, t.AtA(2));
-        Settle();
+        cbtest::RunDeferredDeletes();
     }
     const int delay = TMarksTipTool::MouseDelay();
     TMarksTipTool::SetMouseDelay(0);
@@ -191,7 +188,7 @@ TEST(HitTestFreedWhileBusy, HoverAndMarkTipHandlersFreeTheSeriesOrTheTool) {
         }
         EXPECT_EQ(t.chart.toolTip().toStdString(), "") << "nothing of what went is shown";
         QTest::mouseMove(&t.chart, QPoint(a->ScreenX(2), t.chart.LeftAxis().PixelOfValue(20)));
-        Settle();
+        cbtest::RunDeferredDeletes();
     }
     TMarksTipTool::SetMouseDelay(delay);
 }
@@ -207,5 +204,5 @@ TEST(HitTestFreedWhileBusy, AHitTestFromCodeWhoseHandlerFreesTheSeriesAnswersNon
     };
     EXPECT_EQ(a->PointAtPixel(at.x(), at.y()), -1);
     EXPECT_FALSE(t.Listed(a));
-    Settle();
+    cbtest::RunDeferredDeletes();
 }

@@ -5,6 +5,7 @@
 // once the calls are over.
 #include "EditorTestSupport.h"
 #include "UserActions.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include "chart/series/PlotFunction.h"
 #include "chart/series/line/LineSeries.h"
@@ -25,10 +26,6 @@ using namespace cb::chart;
 using namespace cb::charteditors;
 
 namespace {
-
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 struct TCopy : TPlotFunction {
     std::unique_ptr<TPlotFunction> Clone() const override { return CloneFunction<TCopy>(*this); }
@@ -113,7 +110,7 @@ TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
         if (tab) {
             EXPECT_TRUE(cb::desktop::IsGone(tab.data())) << "the tab reads as gone";
         }
-        Settle();
+        cbtest::RunDeferredDeletes();
         EXPECT_TRUE(tab.isNull()) << "the tab is deleted once the calls are over";
         delete tab.data();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left up";

@@ -4,6 +4,7 @@
 // calls are over.
 #include "ChartExportTestSupport.h"
 #include "chartexport/preview/PlotPreviewPanel.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -17,10 +18,6 @@ using namespace cb::chartexport;
 using cb::gfx::TRect;
 
 namespace {
-
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void Drag(QPointer<TPlotPreviewPanel>& preview) {
     const TRect image = preview->ImageRect();
@@ -85,7 +82,7 @@ TEST(PreviewFreedWhileBusy, HandlersThatFreeThePanel) {
         if (preview) {
             EXPECT_TRUE(preview->Gone());
         }
-        Settle();
+        cbtest::RunDeferredDeletes();
         EXPECT_TRUE(preview.isNull()) << "the panel is deleted once the calls are over";
         delete preview.data();
     }

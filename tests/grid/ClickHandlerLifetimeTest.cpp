@@ -116,7 +116,7 @@ TEST(ClickHandlerLifetime, AHandlerThatFreesOrEmptiesTheGridEndsTheClick) {
                                          : Centre(*grid, c.col, c.row);
             Gesture(g, c.gesture, at);
             EXPECT_GE(calls, 1) << "the handler ran";
-            EXPECT_TRUE(free ? cb::grid::test::WentOnceCallsAreOver(g) : bool(g));
+            EXPECT_TRUE(free ? cbtest::WentOnceCallsAreOver(g) : bool(g));
             if (g) {
                 EXPECT_EQ(g->ColCount(), 1);
                 EXPECT_EQ(g->RowCount(), 1);
@@ -196,7 +196,7 @@ TEST(ClickHandlerLifetime, AKeyHandlerThatFreesOrEmptiesTheGridEndsTheKey) {
             QKeyEvent press(QEvent::KeyPress, c.key, c.mods, c.key == Qt::Key_Space ? " " : "");
             QApplication::sendEvent(grid, &press);
             EXPECT_GE(calls, 1) << "the handler ran";
-            EXPECT_TRUE(free ? cb::grid::test::WentOnceCallsAreOver(g) : bool(g));
+            EXPECT_TRUE(free ? cbtest::WentOnceCallsAreOver(g) : bool(g));
             if (g) {
                 EXPECT_EQ(g->ColCount(), 1);
                 if (c.key == Qt::Key_Insert) {

@@ -116,7 +116,7 @@ TEST(DragDropEdges, AHandlerThatFreesTheGridEndsTheDrop) {
             break;
         }
         Drop(g, data, at);
-        EXPECT_TRUE(cb::grid::test::WentOnceCallsAreOver(alive));
+        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(alive));
         delete alive.data();
     }
 }
@@ -218,7 +218,7 @@ TEST(DragDropEdges, AHandlerOfTheDragSourceThatFreesOrShrinksTheGrid) {
         QTest::mousePress(g, Qt::LeftButton, {}, p);
         if (alive) QTest::mouseMove(g, p + QPoint(0, 10));
         if (alive) QTest::mouseRelease(g, Qt::LeftButton, {}, p + QPoint(0, 10));
-        EXPECT_TRUE(c.shrink ? bool(alive) : cb::grid::test::WentOnceCallsAreOver(alive));
+        EXPECT_TRUE(c.shrink ? bool(alive) : cbtest::WentOnceCallsAreOver(alive));
         if (c.shrink) {
             EXPECT_FALSE(stopped) << "no drag starts from a cell that went";
         }

@@ -8,6 +8,7 @@
 #include "grid/edit/GridEditPart.h"
 #include "grid/util/WideStrings.h"
 #include "platform/rtl/StringList.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -77,7 +78,7 @@ public:
     }
     // What a handler freed while the test's calls ran goes while the grid
     // still stands, as the event loop would have deleted it.
-    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void TearDown() override { cbtest::RunDeferredDeletes(); }
 
     QWidget* Focus() const { return QApplication::focusWidget(); }
     // Opens the editor on the current cell.

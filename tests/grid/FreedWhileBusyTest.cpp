@@ -9,6 +9,7 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/controls/InCellControls.h"
 #include "platform/desktop/FreeableWidget.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -46,11 +47,6 @@ QPoint Centre(const TExtStringGrid& g, int col, int row) {
     return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
 }
 
-// Lets the deferred deletions run, as the event loop does.
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 using TDrive = std::function<void(QPointer<TExtStringGrid>&)>;
 
 // Runs one case: set puts a handler that calls the act it is given (which
@@ -80,7 +76,7 @@ void RunCase(const TCase& c) {
         EXPECT_TRUE(cb::desktop::IsGone(g.data())) << "a grid freed while its calls run reads as gone";
         EXPECT_FALSE(g->isVisible()) << "and is taken off the screen";
     }
-    Settle();
+    cbtest::RunDeferredDeletes();
     EXPECT_TRUE(g.isNull()) << "the grid is deleted once the calls are over";
     delete g.data();
 }

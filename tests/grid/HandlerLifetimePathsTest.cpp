@@ -81,7 +81,7 @@ TExtStringGrid* ShownGrid(bool free, int& calls, std::function<void(TExtStringGr
 // What is left after the gesture: a grid of one cell that paints, or none.
 void ExpectLeft(QPointer<TExtStringGrid>& g, bool free, int calls) {
     EXPECT_GE(calls, 1) << "the handler ran";
-    EXPECT_TRUE(free ? cb::grid::test::WentOnceCallsAreOver(g) : bool(g));
+    EXPECT_TRUE(free ? cbtest::WentOnceCallsAreOver(g) : bool(g));
     if (!g) return;
     EXPECT_EQ(g->ColCount(), 1);
     EXPECT_EQ(g->RowCount(), 1);
@@ -234,7 +234,7 @@ TEST(HandlerLifetimePaths, SortEventsThatFreeTheGridEndTheClick) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
             QTest::mouseClick(grid, Qt::LeftButton, {}, Centre(*grid, 1, 0));
             EXPECT_GE(calls, 1);
-            EXPECT_TRUE(cb::grid::test::WentOnceCallsAreOver(g));
+            EXPECT_TRUE(cbtest::WentOnceCallsAreOver(g));
             delete g.data();
         }
 }
@@ -405,7 +405,7 @@ TEST(HandlerLifetimePaths, ABareBaseGridFreedByItsKeyOrSelectionEvents) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
             c.drive(g);
             EXPECT_GE(calls, 1) << "the handler ran";
-            EXPECT_TRUE(free ? cb::grid::test::WentOnceCallsAreOver(g) : bool(g));
+            EXPECT_TRUE(free ? cbtest::WentOnceCallsAreOver(g) : bool(g));
             if (g) {
                 EXPECT_EQ(g->RowCount(), 1);
                 EXPECT_LE(g->Row(), 0) << "the current cell stays in the grid";

@@ -356,7 +356,7 @@ TEST(FilterLifetime, AProgressHandlerThatFreesOrEmptiesTheGridEndsTheFilter) {
             };
             grid->SetFilterActive(true);
             EXPECT_EQ(calls, 1) << "the handler acted";
-            EXPECT_TRUE(free ? cb::grid::test::WentOnceCallsAreOver(g) : bool(g));
+            EXPECT_TRUE(free ? cbtest::WentOnceCallsAreOver(g) : bool(g));
             if (!g) continue;
             EXPECT_EQ(g->RowCount(), 1);
             EXPECT_EQ(g->ColCount(), 1);

@@ -373,7 +373,7 @@ TEST(SizingEvents, HandlersThatFreeOrShrinkTheGridEndTheDrag) {
         QTest::mousePress(grid, Qt::LeftButton, {}, edge);
         if (alive) QTest::mouseMove(grid, to);
         if (alive) QTest::mouseRelease(grid, Qt::LeftButton, {}, to);
-        EXPECT_TRUE(c.Act == Shrink ? bool(alive) : cb::grid::test::WentOnceCallsAreOver(alive));
+        EXPECT_TRUE(c.Act == Shrink ? bool(alive) : cbtest::WentOnceCallsAreOver(alive));
         if (alive) {
             EXPECT_EQ(c.Rows ? grid->RowCount() : grid->ColCount(), 2);
             EXPECT_NO_THROW(grid->RenderToImage());

@@ -484,7 +484,7 @@ TEST(SortTest, HandlersThatFreeOrClearTheGrid) {
         const TRect r = grid->CellRect(1, 0);
         QTest::mouseClick(grid, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
         if (c.what <= 1) {
-            EXPECT_TRUE(cb::grid::test::WentOnceCallsAreOver(alive));
+            EXPECT_TRUE(cbtest::WentOnceCallsAreOver(alive));
         }
         if (alive) {
             EXPECT_EQ(alive->RowCount(), 2);
