@@ -53,12 +53,21 @@ TEST(ExportFormatList, RegisterAndUnregisterKeepOrderAndDuplicates) {
     EXPECT_EQ(ExportFormatList().size(), before);
 }
 
+// The formats registered by the test itself: the tail of the list, whatever
+// an earlier test of the process (the program's own start-up) left there.
+TPlotExportFormats RegisteredHere(std::size_t before) {
+    return TPlotExportFormats(ExportFormatList().begin() + static_cast<std::ptrdiff_t>(before),
+                              ExportFormatList().end());
+}
+
 TEST(ExportFormatList, StandardFormatsInMenuOrderWithFilterIndices) {
+    const std::size_t before = ExportFormatList().size();
     RegisterChartExportFormats();
+    const TPlotExportFormats added = RegisteredHere(before);
     std::vector<std::string> names;
     std::vector<int> indices;
     int counter = 0;
-    for (auto cls : ExportFormatList()) {
+    for (auto cls : added) {
         auto f = cls();
         f->AssignFilterIndex(counter);
         names.push_back(f->Description());
@@ -70,7 +79,7 @@ TEST(ExportFormatList, StandardFormatsInMenuOrderWithFilterIndices) {
                                                "as &JPEG", "as &PDF"}));
     // The metafile takes two entries (EMF and WMF).
     EXPECT_EQ(indices, (std::vector<int>{1, 2, 4, 5, 6, 7, 8}));
-    EXPECT_TRUE(ExportFormatList().empty());
+    EXPECT_EQ(ExportFormatList().size(), before);
 }
 
 TEST(ExportFormat, NoPanelIsAnErrorAndWritesNothing) {
@@ -141,8 +150,10 @@ namespace {
 // can have is refused before anything is written, the smallest and the
 // widest pictures are written.
 TEST(ExportFormat, EveryFormatAtTheEndsOfThePictureSize) {
+    const std::size_t before = ExportFormatList().size();
     RegisterChartExportFormats();
     const auto unregister = cb::rtl::OnScopeExit([] { UnregisterChartExportFormats(); });
+    const TPlotExportFormats added = RegisteredHere(before);
     BarPanel panel(200, 120);
     cbtest::TempDir dir;
     const struct {
@@ -151,8 +162,8 @@ TEST(ExportFormat, EveryFormatAtTheEndsOfThePictureSize) {
     } cases[] = {{INT_MIN, 1, false}, {-1, 1, false},    {1, -1, false},      {1, INT_MIN, false},
                  {32768, 1, false},   {1, 32768, false}, {INT_MAX, 1, false}, {1, INT_MAX, false},
                  {1, 1, true},        {32767, 2, true},  {2, 32767, true}};
-    ASSERT_EQ(ExportFormatList().size(), 7u);
-    for (auto cls : ExportFormatList()) {
+    ASSERT_EQ(added.size(), 7u);
+    for (auto cls : added) {
         for (const auto& c : cases) {
             auto f = cls();
             SCOPED_TRACE(f->Description() + " " + std::to_string(c.w) + " x " + std::to_string(c.h));

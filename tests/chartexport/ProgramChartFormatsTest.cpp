@@ -59,9 +59,13 @@ std::string Kept(const std::string& name) {
 
 class ProgramChart : public cbtest::ChartViewFixture {
 protected:
+    // The program's types as the program registers them; the export formats
+    // (a list that keeps every registration) only for the test's life, so
+    // the other tests of the process find that list as they left it.
     void SetUp() override {
-        static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
+        static const bool kRegistered = (cb::app::RegisterProgramTypes(), UnregisterChartExportFormats(), true);
         (void)kRegistered;
+        RegisterChartExportFormats();
         OpenChartView();
         // Subcategories by channel: many labelled points.
         dm->AddToAxis("[Product].[Subcategory].members", cb::app::axRows, true);
@@ -71,6 +75,10 @@ protected:
         ASSERT_NE(chart, nullptr);
         ASSERT_GT(chart->NumberOfSeries(), 0);
         ASSERT_GT(chart->SeriesAt(0)->PointCount(), 5);
+    }
+    void TearDown() override {
+        cbtest::ChartViewFixture::TearDown();
+        UnregisterChartExportFormats();
     }
     cb::chart::TChart* chart = nullptr;
 };

@@ -251,6 +251,7 @@ TEST(EditBtnTest, ButtonFiresOnPressAndF4) {
     EXPECT_EQ(senders.size(), 1u);
     QTest::mousePress(&container.Button(), Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(senders.size(), 1u) << "only the left button";
+    QTest::mouseRelease(&container.Button(), Qt::RightButton, {}, QPoint(5, 5));
     QTest::keyClick(edit, Qt::Key_F4);
     ASSERT_EQ(senders.size(), 2u);
     EXPECT_EQ(senders[1], edit);

@@ -352,6 +352,7 @@ TEST(HandlerLifetimePaths, AutoScrollHandlersThatFreeOrEmptyTheGridEndTheScrolli
             QWindow* window = g->windowHandle();
             ASSERT_NE(window, nullptr);
             const QPoint start = Centre(*g, 1, 1);
+            ASSERT_EQ(int(QGuiApplication::mouseButtons()), 0) << "no button is held before the press";
             QTest::mousePress(window, Qt::LeftButton, {}, start);
             armed = true;
             QTest::mouseMove(window, QPoint(start.x(), g->height() + 30));
