@@ -1,0 +1,433 @@
+// Every handler of the string grid, reached the way its user reaches it.
+// Each gesture below (clicks, drags, keys, typing, the wheel, the hover
+// timer, paints, sorts, the clipboard, focus) is driven once on a grid whose
+// every handler records that it ran; then, for each handler the gesture
+// reached, the gesture is driven again with that handler freeing, at its
+// first call, the grid itself (delete) or the plain panel that owns it (as
+// Qt's rule has it for a plain widget: deleteLater). The gesture runs to
+// its end, the grid goes once the calls are over, and the window around it
+// goes on working. Under the sanitizers a read of what went shows as a use
+// after free. CB_LIFETIME_CASES runs the cases whose name holds its text.
+#include "GridTestSupport.h"
+#include "grid/ExtStringGrid.h"
+#include "tests/common/DeferredDeletes.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+using namespace cb::grid;
+
+namespace {
+
+// Every handler the grid offers (a test below keeps the list whole).
+#define CB_GRID_HANDLERS(X)                                                                                            \
+    X(OnGetDisplText)                                                                                                  \
+    X(OnSelectCell) X(OnTopLeftChanged) X(OnMouseDown) X(OnMouseUp) X(OnMouseMove) X(OnClick) X(OnDblClick) X(         \
+        OnKeyDown) X(OnKeyUp) X(OnEnter) X(OnExit) X(OnStartDrag) X(OnEndDrag) X(OnFilterProgress) X(OnExpandNode)     \
+        X(OnContractNode) X(OnUpdateColumnSize) X(OnEndRowSize) X(OnScrollHint) X(OnCellValidate) X(OnEditingDone) X(  \
+            OnRichEditSelectionChange) X(OnEllipsClick) X(OnGetEditorProp) X(OnCanAddRow) X(OnAutoAddRow)              \
+            X(OnAutoInsertCol) X(OnSpinClick) X(OnFloatSpinClick) X(OnDateSpinClick) X(OnTimeSpinClick) X(             \
+                OnComboChange) X(OnComboCloseUp) X(OnClickCell) X(OnDblClickCell) X(OnRightClickCell) X(OnRowChanging) \
+                X(OnColChanging) X(OnCellChanging) X(OnAnchorClick) X(OnAnchorEnter) X(OnAnchorExit) X(OnAnchorHint)   \
+                    X(OnControlClick) X(OnControlComboList) X(OnControlEditDone) X(OnCheckBoxClick)                    \
+                        X(OnCheckBoxMouseUp) X(OnRadioClick) X(OnRadioMouseUp) X(OnButtonClick) X(OnColumnSize)        \
+                            X(OnEndColumnSize) X(OnRowSize) X(OnColumnMove) X(OnRowMove) X(OnMouseWheel)               \
+                                X(OnCanInsertRow) X(OnAutoInsertRow) X(OnCanDeleteRow) X(OnAutoDeleteRow)              \
+                                    X(OnDragOver) X(OnDragDrop) X(OnOleDragOver) X(OnOleDrop) X(OnOleDropCol)          \
+                                        X(OnOleDropFile) X(OnOleDropped) X(OnOleDrag) X(OnOleDragStart)                \
+                                            X(OnOleDragStop) X(OnDropError) X(OnGetCellColor) X(OnGetCellPrintColor)   \
+                                                X(OnGetCellBorder) X(OnGetCellPrintBorder) X(OnGetCellBorderProp)      \
+                                                    X(OnGetAlignment) X(OnGetFormat) X(OnCustomCompare)                \
+                                                        X(OnRawCompare) X(OnCanSort) X(OnClickSort) X(OnClipboardCopy) \
+                                                            X(OnClipboardCut) X(OnClipboardPaste)                      \
+                                                                X(OnClipboardBeforePasteCell) X(OnFileProgress)        \
+                                                                    X(OnGetFloatFormat) X(OnDrawCell)                  \
+                                                                        X(OnCustomCellDraw) X(OnGetCheckTrue)          \
+                                                                            X(OnGetCheckFalse) X(OnIsFixedCell)        \
+                                                                                X(OnCanEditCell) X(OnIsPasswordCell)   \
+                                                                                    X(OnGridHint) X(OnGetEditorType)   \
+                                                                                        X(OnCellsChanged) X(OnResize)
+
+// Sets handler to run act and leave every value it is handed as it was.
+template <class R, class... A>
+void Arm(std::function<R(A...)>& handler, std::function<void()> act) {
+    handler = [act = std::move(act)](A...) -> R {
+        act();
+        if constexpr (!std::is_void_v<R>) return R{};
+    };
+}
+
+// Arms every handler of grid: each one calls act with its name.
+void ArmEvery(TExtStringGrid& grid, const std::function<void(const char*)>& act) {
+#define CB_ARM(name) Arm(grid.name, [act] { act(#name); });
+    CB_GRID_HANDLERS(CB_ARM)
+#undef CB_ARM
+}
+
+std::vector<std::string> HandlerNames() {
+    std::vector<std::string> names;
+#define CB_NAME(name) names.push_back(#name);
+    CB_GRID_HANDLERS(CB_NAME)
+#undef CB_NAME
+    return names;
+}
+
+// A window holding a panel that owns the grid, and a line edit beside it.
+// The grid has fixed cells, numbers to sort, a node, a check box, a radio
+// group, a button, a link, an in-cell edit control and a long text for the
+// hint, and every option a gesture below needs.
+struct TWorld {
+    QWidget Top;
+    QWidget* Panel = new QWidget(&Top);
+    QLineEdit* Other = new QLineEdit(&Top);
+    TExtStringGrid* Grid = new TExtStringGrid(Panel);
+    QPointer<TExtStringGrid> G{Grid};
+    QPointer<QWidget> P{Panel};
+
+    TWorld() {
+        Top.resize(460, 360);
+        Panel->setGeometry(10, 10, 420, 300);
+        Grid->setGeometry(0, 0, 420, 300);
+        Other->setGeometry(10, 320, 200, 24);
+        Grid->SetColCount(7);
+        Grid->SetRowCount(14);
+        Grid->SetColWidths(0, 40);
+        for (int r = 1; r < 14; ++r)
+            for (int c = 1; c < 7; ++c) Grid->SetCells(c, r, std::to_string((r * 7 + c * 3) % 10));
+        TCellGraphic* node = Grid->CreateCellGraphic(0, 1);
+        node->CellType = ctNode;
+        node->CellIndex = 3;
+        Grid->CreateCellGraphic(2, 3)->CellType = ctCheckBox;
+        TCellGraphic* button = Grid->CreateCellGraphic(3, 3);
+        button->CellType = ctButton;
+        button->CellHAlign = haFull;
+        button->CellVAlign = vaFull;
+        TCellGraphic* radio = Grid->CreateCellGraphic(2, 5);
+        radio->CellType = ctRadio;
+        radio->RadioItems = {"a", "b"};
+        Grid->SetCells(4, 3, "<a href=\"cell://R1C1\">link link link</a>");
+        Grid->SetCells(5, 2, "<B>1</B> <CONTROL TYPE=\"EDIT\" ID=\"e1\" VALUE=\"old\" WIDTH=\"50\">");
+        Grid->SetColWidths(5, 90);
+        Grid->SetRowHeights(2, 30);
+        Grid->ComboItems() = {"x", "y"};
+        Grid->SetCells(1, 6, std::string(80, 'w'));
+        Grid->SetOptions(Grid->Options() | goEditing | goTabs | goRangeSelect | goColSizing | goRowSizing |
+                         goColMoving | goRowMoving);
+        Grid->SortSettings.Show = true;
+        Grid->Navigation.AllowClipboardShortCuts = true;
+        Grid->Navigation.AllowSmartClipboard = true;
+        Grid->Navigation.AllowInsertRow = true;
+        Grid->Navigation.AllowDeleteRow = true;
+        Grid->Navigation.AdvanceOnEnter = true;
+        Grid->HintShowCells = true;
+        Grid->HintShowLargeText = true;
+        Grid->FocusCell(1, 1, true);
+        Top.show();
+        if (!QTest::qWaitForWindowExposed(&Top)) ADD_FAILURE() << "the window shows";
+        Top.activateWindow();
+        Grid->setFocus();
+        if (!QTest::qWaitForWindowActive(&Top)) ADD_FAILURE() << "the window is active";
+        // Every world starts with the pointer in the same place, away from
+        // the grid, whatever the last one left.
+        QTest::mouseMove(Window(), QPoint(455, 355));
+        QCoreApplication::processEvents();
+    }
+    // The cells (3, 7) and (4, 7) edit with a spin editor and a combo list;
+    // the rest with the plain editor. Kept across ArmEvery.
+    void EditorKinds() {
+        auto armed = Grid->OnGetEditorType;
+        Grid->OnGetEditorType = [armed](QObject* sender, int col, int row, TEditorType& editor) {
+            armed(sender, col, row, editor);
+            if (row == 7 && col == 3) editor = edSpinEdit;
+            if (row == 7 && col == 4) editor = edComboList;
+        };
+    }
+    ~TWorld() {
+        delete G.data();
+        delete P.data();
+        cbtest::RunDeferredDeletes();
+    }
+
+    QWindow* Window() { return Top.windowHandle(); }
+    // The middle of a cell, in the window's coordinates (taken before the
+    // gesture: the grid may go during it).
+    QPoint Cell(int col, int row) const {
+        const TRect r = Grid->GetPlainCellRect(col, row);
+        return Grid->mapTo(&Top, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+    QPoint ColumnEdge(int col) const {
+        const TRect r = Grid->GetPlainCellRect(col, 0);
+        return Grid->mapTo(&Top, QPoint(r.Right - 1, (r.Top + r.Bottom) / 2));
+    }
+    QPoint NodeButton(int row) const {
+        const TRect r = Grid->GetPlainCellRect(0, row);
+        return Grid->mapTo(&Top, QPoint(r.Left + 8, (r.Top + r.Bottom) / 2));
+    }
+    void Keys(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys) {
+        for (const auto& [key, mods] : keys) QTest::keyClick(Window(), key, mods);
+    }
+    void Drag(QPoint from, QPoint to) {
+        QTest::mousePress(Window(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(Window(), (from + to) / 2);
+        QTest::mouseMove(Window(), to);
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, to);
+    }
+    void Type(const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(Window(), *c);
+    }
+    // Wheel notches over a cell, delivered to the grid as Qt delivers them.
+    void Wheel(int col, int row, std::initializer_list<int> deltas) {
+        const TRect r = Grid->GetPlainCellRect(col, row);
+        const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        const QPointF global(Grid->mapToGlobal(at.toPoint()));
+        for (const int delta : deltas) {
+            if (!G) return;
+            QWheelEvent e(at, global, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+            QApplication::sendEvent(Grid, &e);
+        }
+    }
+};
+
+struct TGesture {
+    const char* name;
+    std::function<void(TWorld&)> drive;
+};
+
+using K = Qt::KeyboardModifiers;
+const K kNone = Qt::NoModifier;
+const K kCtrl = Qt::ControlModifier;
+
+const std::vector<TGesture>& Gestures() {
+    static const std::vector<TGesture> gestures = {
+        {"paint", [](TWorld& w) { w.Grid->repaint(); }},
+        {"paint into an image", [](TWorld& w) { (void)w.Grid->RenderToImage(); }},
+        {"click", [](TWorld& w) { QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(2, 4)); }},
+        {"double click", [](TWorld& w) { QTest::mouseDClick(w.Window(), Qt::LeftButton, {}, w.Cell(2, 4)); }},
+        {"right click", [](TWorld& w) { QTest::mouseClick(w.Window(), Qt::RightButton, {}, w.Cell(2, 4)); }},
+        {"click a header", [](TWorld& w) { QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(1, 0)); }},
+        {"click a check box", [](TWorld& w) { QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(2, 3)); }},
+        {"click a radio button",
+         [](TWorld& w) {
+             const TRect r = w.Grid->GetPlainCellRect(2, 5);
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {},
+                               w.Grid->mapTo(&w.Top, QPoint(r.Left + 7, (r.Top + r.Bottom) / 2)));
+         }},
+        {"click a button", [](TWorld& w) { QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(3, 3)); }},
+        {"click a link",
+         [](TWorld& w) {
+             const TRect r = w.Grid->GetPlainCellRect(4, 3);
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {},
+                               w.Grid->mapTo(&w.Top, QPoint(r.Left + 8, (r.Top + r.Bottom) / 2)));
+         }},
+        {"click a node", [](TWorld& w) { QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.NodeButton(1)); }},
+        {"edit an in-cell control",
+         [](TWorld& w) {
+             const QPoint at = w.Grid->mapTo(&w.Top, cb::grid::test::ControlPoint(*w.Grid, 5, 2));
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {}, at);
+             w.Type("x");
+             w.Keys({{Qt::Key_Return, kNone}});
+         }},
+        {"expand a node",
+         [](TWorld& w) {
+             const QPoint at = w.NodeButton(1);
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {}, at);
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {}, at, 600);
+         }},
+        {"spin a spin editor",
+         [](TWorld& w) {
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(3, 7));
+             w.Keys({{Qt::Key_F2, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Return, kNone}});
+         }},
+        {"pick from a combo list",
+         [](TWorld& w) {
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(4, 7));
+             w.Keys({{Qt::Key_F2, kNone}, {Qt::Key_Down, kNone}, {Qt::Key_Return, kNone}});
+         }},
+        {"size a row",
+         [](TWorld& w) {
+             const TRect r = w.Grid->GetPlainCellRect(0, 3);
+             const QPoint edge = w.Grid->mapTo(&w.Top, QPoint((r.Left + r.Right) / 2, r.Bottom - 1));
+             w.Drag(edge, edge + QPoint(0, 15));
+         }},
+        {"move a row", [](TWorld& w) { w.Drag(w.Cell(0, 3), w.Cell(0, 6)); }},
+        {"select a block by dragging", [](TWorld& w) { w.Drag(w.Cell(1, 2), w.Cell(3, 5)); }},
+        {"size a column", [](TWorld& w) { w.Drag(w.ColumnEdge(1), w.ColumnEdge(1) + QPoint(25, 0)); }},
+        {"move a column", [](TWorld& w) { w.Drag(w.Cell(2, 0), w.Cell(4, 0)); }},
+        {"hover over cells and a link",
+         [](TWorld& w) {
+             const QPoint link = w.Cell(4, 3), wide = w.Cell(1, 6);
+             QTest::mouseMove(w.Window(), wide);
+             QTest::qWait(250);
+             QTest::mouseMove(w.Window(), link);
+             QTest::qWait(250);
+             QTest::mouseMove(w.Window(), link + QPoint(0, 60));
+         }},
+        {"wheel",
+         [](TWorld& w) {
+             w.Wheel(2, 4, {-120, -120, 120});
+         }},
+        {"arrow keys",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_Down, kNone}, {Qt::Key_Right, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Left, kNone}});
+         }},
+        {"paging keys",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_PageDown, kNone},
+                     {Qt::Key_PageUp, kNone},
+                     {Qt::Key_End, kNone},
+                     {Qt::Key_Home, kNone},
+                     {Qt::Key_End, kCtrl},
+                     {Qt::Key_Home, kCtrl}});
+         }},
+        {"tab",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_Tab, kNone}, {Qt::Key_Tab, Qt::ShiftModifier}});
+         }},
+        {"type into a cell and enter",
+         [](TWorld& w) {
+             w.Type("42");
+             w.Keys({{Qt::Key_Return, kNone}});
+         }},
+        {"F2, type and leave by tab",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_F2, kNone}});
+             w.Type("7");
+             w.Keys({{Qt::Key_Tab, kNone}});
+         }},
+        {"F2 and escape",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_F2, kNone}, {Qt::Key_Escape, kNone}});
+         }},
+        {"insert and delete a row",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_Insert, kNone}, {Qt::Key_Delete, kNone}});
+         }},
+        {"clipboard keys",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_C, kCtrl}, {Qt::Key_Down, kNone}, {Qt::Key_V, kCtrl}, {Qt::Key_X, kCtrl}});
+         }},
+        {"select all and type a letter",
+         [](TWorld& w) {
+             w.Keys({{Qt::Key_A, kCtrl}, {Qt::Key_B, kNone}});
+         }},
+        {"focus leaves and comes back",
+         [](TWorld& w) {
+             w.Other->setFocus();
+             QCoreApplication::processEvents();
+             if (w.G) w.Grid->setFocus();
+         }},
+        {"sort from code",
+         [](TWorld& w) {
+             w.Grid->SortSettings.Column = 1;
+             w.Grid->SortByColumn();
+         }},
+        {"resize", [](TWorld& w) { w.Grid->resize(300, 200); }},
+    };
+    return gestures;
+}
+
+bool Chosen(const std::string& name) {
+    const QString only = qEnvironmentVariable("CB_LIFETIME_CASES");
+    return only.isEmpty() || QString::fromStdString(name).contains(only);
+}
+
+// Drives a gesture, then lets the loop run as the program's would.
+void Drive(TWorld& w, const TGesture& gesture) {
+    gesture.drive(w);
+    QCoreApplication::processEvents();
+}
+
+// The handlers each gesture reaches, driven on a grid that keeps them all.
+std::map<std::string, std::set<std::string>> Reached() {
+    std::map<std::string, std::set<std::string>> reached;
+    for (const TGesture& gesture : Gestures()) {
+        TWorld w;
+        std::set<std::string>& names = reached[gesture.name];
+        ArmEvery(*w.Grid, [&names](const char* name) { names.insert(name); });
+        w.EditorKinds();
+        Drive(w, gesture);
+    }
+    return reached;
+}
+
+}  // namespace
+
+// The list above names every handler the grid's classes declare.
+TEST(HandlerPathsGenerated, TheListHoldsEveryHandlerOfTheGrid) {
+    std::set<std::string> declared;
+    for (const char* header : {"grid/BaseGrid.h", "grid/ExtStringGrid.h"}) {
+        QFile file(QStringLiteral(CB_SOURCE_DIR "/") + header);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << header;
+        const QString text = QString::fromUtf8(file.readAll());
+        static const QRegularExpression handler(R"(std::function<[^;{}]*?>\s*(On\w+);)");
+        for (auto it = handler.globalMatch(text); it.hasNext();) declared.insert(it.next().captured(1).toStdString());
+    }
+    const std::vector<std::string> names = HandlerNames();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), declared);
+}
+
+TEST(HandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeTheGridOrItsOwner) {
+    const auto reached = Reached();
+    std::set<std::string> any;
+    int cases = 0;
+    for (const TGesture& gesture : Gestures()) {
+        const std::set<std::string>& names = reached.at(gesture.name);
+        EXPECT_FALSE(names.empty()) << gesture.name << " reaches a handler";
+        any.insert(names.begin(), names.end());
+        for (const std::string& handler : names)
+            for (const bool owner : {false, true}) {
+                const std::string name =
+                    std::string(gesture.name) + ": " + handler + (owner ? " frees the owner" : " frees the grid");
+                if (!Chosen(name)) continue;
+                SCOPED_TRACE(name);
+                ++cases;
+                TWorld w;
+                int freed = 0;
+                ArmEvery(*w.Grid, [&](const char* fired) {
+                    if (fired != handler || freed++) return;
+                    // The panel is a plain toolkit widget: Qt's rule frees it
+                    // from inside events by deleteLater, and the grid goes
+                    // with it.
+                    if (owner)
+                        w.P->deleteLater();
+                    else
+                        delete w.G.data();
+                });
+                w.EditorKinds();
+                Drive(w, gesture);
+                EXPECT_EQ(freed >= 1, true) << "the handler ran";
+                cbtest::RunDeferredDeletes();
+                EXPECT_TRUE(w.G.isNull()) << "the grid went once the calls were over";
+                EXPECT_EQ(w.P.isNull(), owner);
+                // The window goes on: its other widget takes the keys (keys
+                // the gesture sent on after the grid went may have reached
+                // it already, as they would a person's).
+                w.Other->setFocus();
+                w.Other->clear();
+                QTest::keyClicks(w.Other, "ok");
+                EXPECT_EQ(w.Other->text(), QStringLiteral("ok"));
+            }
+    }
+    std::set<std::string> never;
+    for (const std::string& name : HandlerNames())
+        if (!any.count(name)) never.insert(name);
+    std::string list;
+    for (const std::string& name : never) list += " " + name;
+    std::printf("%d cases; handlers no gesture here reaches:%s\n", cases, list.c_str());
+}
