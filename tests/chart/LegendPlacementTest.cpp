@@ -1,12 +1,14 @@
 // Where the legend stands along its side (TopPos) and how high its rows and
 // how wide its symbols are, as laid out by a drawing of the chart.
 #include "chart/component/Chart.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/series/bar/BarSeries.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 using namespace cb::chart;
@@ -91,4 +93,30 @@ TEST(LegendPlacement, RowHeightAndSymbolWidth) {
     l.SetAlignment(laBottom);
     c.Draw();
     EXPECT_EQ(l.SymbolWidth(), int(std::nearbyint(33 * (l.ColumnWidth(0) + l.ColumnWidth(1)) / 100.0)));
+}
+
+// Check boxes stand before each series, ticked for the active ones; radio
+// style draws round buttons instead, ticked alike.
+TEST(LegendPlacement, CheckBoxesAsDrawn) {
+    QImage glyphs[2][2];  // [radio][row]
+    for (const bool radio : {false, true}) {
+        PlacedLegendChart c;
+        c.chart.SeriesAt(1)->SetActive(false);
+        TChartLegend& l = c.Legend();
+        l.SetCheckBoxes(true);
+        if (radio) l.SetCheckBoxesStyle(cbsRadio);
+        const QImage shot = c.chart.grab().toImage();
+        if (std::getenv("CB_SAVE_PICTURES")) shot.save(radio ? "/tmp/legend_radios.png" : "/tmp/legend_checks.png");
+        for (int row = 0; row < 2; ++row) {
+            const int y = l.ItemsTop() + 1 + l.ItemHeight() * row + (l.ItemHeight() - 11) / 2 - 1;
+            glyphs[radio][row] = shot.copy(l.Bounds().Left + 4, y, kCheckGlyphSize, kCheckGlyphSize);
+            int dark = 0;
+            for (int gy = 0; gy < kCheckGlyphSize; ++gy)
+                for (int gx = 0; gx < kCheckGlyphSize; ++gx) dark += qGray(glyphs[radio][row].pixel(gx, gy)) < 230;
+            EXPECT_GT(dark, 4) << radio << row;
+        }
+        EXPECT_NE(glyphs[radio][0], glyphs[radio][1]) << "ticked and unticked alike";
+    }
+    EXPECT_NE(glyphs[0][0], glyphs[1][0]) << "check box and radio button alike";
+    EXPECT_NE(glyphs[0][1], glyphs[1][1]) << "check box and radio button alike";
 }

@@ -230,3 +230,49 @@ TEST(PointerToolGestures, NearestToolFigures) {
         EXPECT_EQ(redNear(s / 2, -s / 2), k.diamond);                  // the diamond's edge
     }
 }
+
+// In 3D the cursor lies in the plane of its series' front with UseSeriesZ,
+// else in the front plane: the lines are drawn and taken by the mouse there.
+TEST(PointerToolGestures, CursorInTheSeriesPlaneIn3D) {
+    for (const bool seriesZ : {false, true}) {
+        SCOPED_TRACE(seriesZ);
+        ShownLineChart t;
+        t.chart.SetView3D(true);
+        t.chart.SetChart3DPercent(40);
+        // The series added last stands in front; the first one behind it.
+        auto* front = t.chart.CreateSeries<TLineSeries>();
+        for (int i = 0; i <= 10; ++i) front->AddPoint(i * 10, 50);
+        TChartSeries* back = t.series;
+        auto* c = new TCursorTool();
+        c->SetSeries(back);
+        c->SetUseSeriesZ(seriesZ);
+        c->SetStyle(cssVertical);
+        c->Pen().SetColor(clRed);
+        t.chart.Tools().AddTool(c);
+        t.Grab();
+        c->SetValues(40, 50);
+        t.Grab();
+        const int z = back->StartZ();
+        ASSERT_GT(z, 12);
+        const TRect a = c->Area();
+        const TPoint onLine = t.chart.Canvas()->ProjectToPoint(c->X(), (a.Top + a.Bottom) / 2, seriesZ ? z : 0);
+        const TPoint other = t.chart.Canvas()->ProjectToPoint(c->X(), (a.Top + a.Bottom) / 2, seriesZ ? 0 : z);
+        const auto lineNear = [&](TPoint p) {
+            for (int dx = -1; dx <= 1; ++dx)
+                if (t.At(p.X + dx, p.Y) != t.At(p.X + 8, p.Y)) return true;
+            return false;
+        };
+        EXPECT_TRUE(lineNear(onLine));
+        // A press on the line drags it; one where the other plane would
+        // have it is the chart's.
+        int clicks = 0;
+        t.chart.OnClickBackground = [&](TCustomChart*, TPlotMouseButton, unsigned, int, int) { ++clicks; };
+        t.Press({other.X, other.Y});
+        t.Release({other.X, other.Y});
+        EXPECT_EQ(clicks, 1);
+        t.Drag({onLine.X, onLine.Y}, {onLine.X + 40, onLine.Y});
+        EXPECT_EQ(clicks, 1);
+        EXPECT_NEAR(c->XValue(), t.chart.BottomAxis().ValueAtPixel(c->X()), 1e-9);
+        EXPECT_GT(c->XValue(), 45);
+    }
+}
