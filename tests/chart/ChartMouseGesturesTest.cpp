@@ -154,7 +154,13 @@ TEST(ChartMouseGestures, APressDuringADragDoesNothing) {
 // and panning of the application off (nothing starts) and on (the drag
 // zooms unless a handler took the press).
 TEST(ChartMouseGestures, ClickOnEachPartRaisesItsEventsInOrder) {
-    enum Part { onPoint, onAxis, onLegend, onMark, outside };
+    enum Part {
+        onPoint,
+        onAxis,
+        onLegend,
+        onMark,
+        outside
+    };
     struct Case {
         const char* name;
         Part part;
@@ -190,7 +196,9 @@ TEST(ChartMouseGestures, ClickOnEachPartRaisesItsEventsInOrder) {
             events.push_back(what);
             if (c.letGo) t.chart.SetCancelMouse(false);
         };
-        t.series->OnClick = [&](TChartSeries*, int, TPlotMouseButton, unsigned, int, int) { events.push_back("series"); };
+        t.series->OnClick = [&](TChartSeries*, int, TPlotMouseButton, unsigned, int, int) {
+            events.push_back("series");
+        };
         t.chart.OnClickSeries = [&](TCustomChart*, TChartSeries* s, int index, TPlotMouseButton, unsigned, int, int) {
             EXPECT_EQ(s, t.series);
             EXPECT_EQ(index, 3);

@@ -127,7 +127,8 @@ TEST(PointerToolGestures, CursorPressesAndPointerShapes) {
         const QPoint p = QPoint(c->X(), c->Y()) + k.offset;
         if (!k.follow) {
             t.Move(p);
-            EXPECT_EQ(t.chart.cursor().shape(), k.ownShape ? ScreenCursor(k.shape).shape() : t.chart.SavedCursor().shape());
+            EXPECT_EQ(t.chart.cursor().shape(),
+                      k.ownShape ? ScreenCursor(k.shape).shape() : t.chart.SavedCursor().shape());
         }
         c->SetFollowMouse(k.follow);
         int clicks = 0;
@@ -216,8 +217,8 @@ TEST(PointerToolGestures, NearestToolFigures) {
         t.Grab();
         const QPoint p = t.Value(50, 20);
         // A point of its own per case: a move to where the mouse already is may
-    // not be sent.
-    t.Move(p + QPoint(3, int(k.style)));
+        // not be sent.
+        t.Move(p + QPoint(3, int(k.style)));
         t.Grab();
         ASSERT_EQ(n->Point(), 5);
         const int s = n->Size();
