@@ -9,6 +9,7 @@
 #include "chart/tools/CursorTool.h"
 #include "chart/tools/DragMarksTool.h"
 #include "chart/tools/NearestTool.h"
+#include "chart/tools/RotateTool.h"
 #include "platform/gfx/Color.h"
 
 #include <QTest>
@@ -44,6 +45,13 @@ TEST(PointerToolGestures, Defaults) {
     EXPECT_EQ(nearest.Size(), 20);
     EXPECT_EQ(nearest.Style(), hsCircle);
     EXPECT_EQ(nearest.Point(), -1);
+    TRotateTool rotate;
+    EXPECT_EQ(rotate.Button(), mbLeft);
+    EXPECT_FALSE(rotate.Inverted());
+    EXPECT_EQ(rotate.Style(), rsAll);
+    EXPECT_FALSE(rotate.Pen().Visible());
+    EXPECT_EQ(rotate.Pen().Mode(), cb::gfx::pmXor);
+    EXPECT_EQ(rotate.Pen().Color(), clWhite);
 }
 
 // The first move that snaps reports its point through OnSnapChange, also
@@ -276,4 +284,25 @@ TEST(PointerToolGestures, CursorInTheSeriesPlaneIn3D) {
         EXPECT_NEAR(c->XValue(), t.chart.BottomAxis().ValueAtPixel(c->X()), 1e-9);
         EXPECT_GT(c->XValue(), 45);
     }
+}
+
+// Over a mark of an active series the pointer is a hand and a press drags
+// the mark; a switched-off series' marks are neither.
+TEST(PointerToolGestures, DragMarksOnlyOfActiveSeries) {
+    ShownLineChart t;
+    t.series->Marks().SetVisible(true);
+    t.chart.Tools().AddTool(new TDragMarksTool());
+    t.Grab();
+    const TRect m = t.series->Marks().Positions().PositionAt(6)->MarkRect();
+    const QPoint over{(m.Left + m.Right) / 2, (m.Top + m.Bottom) / 2};
+    t.Move(over + QPoint(0, 60));
+    t.Move(over);
+    EXPECT_EQ(t.chart.cursor().shape(), ScreenCursor(crHandPoint).shape());
+    t.series->SetActive(false);
+    t.Grab();
+    t.Move(over + QPoint(0, 60));
+    t.Move(over);
+    EXPECT_EQ(t.chart.cursor().shape(), t.chart.SavedCursor().shape());
+    t.Drag(over, over + QPoint(20, 20));
+    EXPECT_FALSE(t.series->Marks().Positions().PositionAt(6)->Custom);
 }
