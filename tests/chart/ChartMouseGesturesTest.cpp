@@ -3,6 +3,7 @@
 // mode and out of the plot, clicks on each part of the chart with their
 // events in order, a press while a drag is under way, and the wheel up.
 #include "ShownLineChart.h"
+#include "chart/core/PlotResources.h"
 #include "chart/tools/PlotCustomTool.h"
 
 #include <QApplication>
@@ -275,4 +276,22 @@ TEST(ChartMouseGestures, UndoAfterPanAndZoomReturnsToBeforeThePan) {
     EXPECT_EQ(t.chart.BottomAxis().Maximum(), 100);
     EXPECT_EQ(t.chart.LeftAxis().Minimum(), 0);
     EXPECT_FALSE(t.chart.BottomAxis().Automatic());
+}
+
+// A series under the pointer shows its own pointer; a press there that
+// starts a zoom or a pan puts the chart's own pointer back.
+TEST(ChartMouseGestures, AStartPutsTheChartsPointerBack) {
+    for (const bool zoom : {true, false}) {
+        SCOPED_TRACE(zoom ? "zoom" : "pan");
+        ShownLineChart t;
+        t.series->SetCursor(crHandPoint);
+        const QPoint onLine = t.Value(30, 80);
+        QTest::mouseMove(&t.chart, onLine + QPoint(0, 50));
+        QTest::mouseMove(&t.chart, onLine);
+        ASSERT_EQ(t.chart.cursor().shape(), Qt::PointingHandCursor);
+        QTest::mousePress(&t.chart, zoom ? Qt::LeftButton : Qt::RightButton, {}, onLine);
+        EXPECT_TRUE(zoom ? t.chart.Zoom().Active : t.chart.Panning().Active);
+        EXPECT_EQ(t.chart.cursor().shape(), t.chart.SavedCursor().shape());
+        QTest::mouseRelease(&t.chart, zoom ? Qt::LeftButton : Qt::RightButton, {}, onLine);
+    }
 }
