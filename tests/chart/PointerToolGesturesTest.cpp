@@ -306,3 +306,29 @@ TEST(PointerToolGestures, DragMarksOnlyOfActiveSeries) {
     t.Drag(over, over + QPoint(20, 20));
     EXPECT_FALSE(t.series->Marks().Positions().PositionAt(6)->Custom);
 }
+
+// In 3D the nearest point is found where the point is drawn: projected at
+// its series' depth, and the figure is drawn around it there.
+TEST(PointerToolGestures, NearestPointAtItsSeriesDepthIn3D) {
+    ShownLineChart t;
+    t.chart.SetView3D(true);
+    t.chart.SetChart3DPercent(40);
+    auto* front = t.chart.CreateSeries<TLineSeries>();
+    for (int i = 0; i <= 10; ++i) front->AddPoint(i * 10, 95);
+    auto* n = new TNearestTool();
+    n->SetSeries(t.series);  // behind the front series
+    n->SetDrawLine(false);
+    n->SetSize(6);
+    n->Pen().SetColor(clRed);
+    n->Pen().SetStyle(cb::gfx::psSolid);
+    t.chart.Tools().AddTool(n);
+    t.Grab();
+    const int z = t.series->StartZ();
+    ASSERT_GT(z, 12);
+    // Point 4 (40, 50) as drawn, and where it would stand at the front.
+    const TPoint drawn = t.chart.Canvas()->ProjectToPoint(t.series->ScreenX(4), t.series->ScreenY(4), z);
+    t.Move({drawn.X + 1, drawn.Y});
+    t.Grab();
+    EXPECT_EQ(n->Point(), 4);
+    EXPECT_GT(t.Count(clRed, {drawn.X - 8, drawn.Y - 8, drawn.X + 9, drawn.Y + 9}), 8);
+}
