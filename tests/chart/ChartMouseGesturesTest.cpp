@@ -108,6 +108,16 @@ TEST(ChartMouseGestures, PanningModesRangesAndLeavingThePlot) {
     EXPECT_NEAR(t.chart.BottomAxis().Minimum(), 10, 0.5);
     EXPECT_NEAR(t.chart.BottomAxis().Maximum(), t.chart.BottomAxis().Minimum() + 50, 1e-9);
 
+    // The application's scroll button, the middle one: the right one no
+    // longer pans.
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        ShownLineChart m;
+        m.chart.SetAllowZoom(false);
+        m.chart.SetScrollMouseButton(mbMiddle);
+        GestureDrag(m.chart, button, {}, m.Value(60, 50), m.Value(50, 50));
+        EXPECT_NEAR(m.chart.BottomAxis().Minimum(), button == Qt::MiddleButton ? 10 : 0, 0.5);
+    }
+
     ShownLineChart u;
     u.chart.SetAllowZoom(false);
     const TRect r = u.chart.ChartRect();
