@@ -118,6 +118,11 @@ void TCursorTool::draw() {
     const TRect a = Area();
     c.SelectPen(Pen());
     if (!Pen().Visible()) return;
+    // Inverted over what lies below: the pen's own colour over the chart's
+    // colour, and drawing the lines again takes them away.
+    const TColor back = chart->Color() == clDefault ? clBtnFace : chart->Color();
+    c.Pen().SetColor(ColorToRGB(Pen().Color()) ^ ColorToRGB(back));
+    c.Pen().SetMode(cb::gfx::pmXor);
     c.Brush().SetStyle(cb::gfx::bsClear);
     const bool is3D = chart->View3D();
     const int z = FUseSeriesZ && Series() ? Series()->StartZ() : 0;
@@ -133,6 +138,7 @@ void TCursorTool::draw() {
         else
             c.DrawVerticalLine(FX, a.Top, a.Bottom);
     }
+    c.Pen().SetMode(cb::gfx::pmCopy);
 }
 
 void TCursorTool::HandleChartStage(TChartStage code) {
@@ -145,7 +151,6 @@ void TCursorTool::HandleChartStage(TChartStage code) {
             valuesFromPixels(FX, FY, partBoth);
             const int index = SnapToPoint();
             pixelsFromValues();
-            FSnapIndex = index;
             NotifyChange(index);
         } else
             pixelsFromValues();

@@ -45,13 +45,15 @@ TEST(CursorTool, PlacedAtTheCentreOnFirstPaintAndFollowsTheMouse) {
     EXPECT_EQ(t.At(a.Left + 10, cy), clRed);
 
     c->SetFollowMouse(true);
-    const QPoint p = t.Value(20, 70);
+    // Off the grid lines: the lines invert what they cross, and show in the
+    // pen's colour over the chart's.
+    const QPoint p = t.Value(20, 73);
     t.Move(p);
     t.Grab();
     EXPECT_EQ(c->X(), p.x());
     EXPECT_EQ(c->Y(), p.y());
     EXPECT_NEAR(c->XValue(), 20, 0.3);
-    EXPECT_NEAR(c->YValue(), 70, 0.5);
+    EXPECT_NEAR(c->YValue(), 73, 0.5);
     t.shot.save("/tmp/charttools_cursor.png");
     EXPECT_EQ(t.At(p.x(), a.Bottom - 5), clRed);
     EXPECT_EQ(t.At(a.Right - 5, p.y()), clRed);
