@@ -110,7 +110,7 @@ void PrintTo(const GrowCase& c, std::ostream* os) {
 
 class AutoGrowTest : public ::testing::TestWithParam<GrowCase> {};
 
-TEST_P(AutoGrowTest, GrowsAlongTheStackingDirection) {
+TEST_P(AutoGrowTest, GrowsInHeightWhateverTheOrientation) {
     const GrowCase& c = GetParam();
     auto p = makePanel(c.orientation, c.count, 20, 120, 30);
     p->SetAutoGrow(true);
@@ -119,7 +119,7 @@ TEST_P(AutoGrowTest, GrowsAlongTheStackingDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoGrowTest,
                          ::testing::Values(GrowCase{poVertical, 5, QSize(120, 100)},
-                                           GrowCase{poHorizontal, 5, QSize(100, 30)},
+                                           GrowCase{poHorizontal, 5, QSize(120, 100)},
                                            GrowCase{poVertical, 0, QSize(120, 30)},
                                            GrowCase{poHorizontal, 0, QSize(120, 30)}),
                          cbtest::PrintedCaseName());
@@ -135,9 +135,12 @@ TEST(ItemsPanel, AutoGrowFollowsItemsAndSwitchesAutoSizeOff) {
 
     p->SetItemHeight(25);
     EXPECT_EQ(p->height(), 100);
-    // A horizontal panel now grows wider and gives the height back.
+    // A horizontal panel keeps the grown height and its own width.
     p->SetOrientation(poHorizontal);
-    EXPECT_EQ(p->width(), 100);
+    EXPECT_EQ(p->size(), QSize(120, 100));
+    EXPECT_EQ(p->maximumWidth(), QWIDGETSIZE_MAX);
+    // Off again, the height is the panel's owner's once more.
+    p->SetAutoGrow(false);
     EXPECT_EQ(p->maximumHeight(), QWIDGETSIZE_MAX);
 }
 
