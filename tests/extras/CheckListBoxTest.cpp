@@ -4,6 +4,7 @@
 #include "tests/common/TestSupport.h"
 
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 
 using namespace cb::extras;
@@ -116,6 +117,64 @@ TEST(CheckListBox, RadioRules) {
     Fixture empty(0, ckRadioButtons);
     empty.box.SetCheckedIndex(0);
     EXPECT_EQ(empty.box.CheckedIndex(), -1);
+}
+
+// The glyph in the check area of item 0 in the given state and look.
+QImage GlyphOf(TCheckKind kind, TCheckBoxState state, bool enabled) {
+    Fixture f(2, kind);
+    f.box.SetAllowGrayed(true);
+    f.box.BeginLoading();  // no radio check: every state is drawn as set
+    f.box.SetItemState(0, state);
+    f.box.SetItemEnabled(0, enabled);
+    const auto r = f.box.ItemRect(0);
+    return f.box.viewport()->grab().toImage().copy(r.Left, r.Top, TKitCheckListBox::kCheckWidth, r.Height());
+}
+
+// Each kind draws its states in an enabled and a disabled look; a disabled
+// item's text is grey (inactive caption text when selected), and a selected
+// item shows the button face while the box has no focus with GraySelection.
+TEST(CheckListBox, LooksOfGlyphsDisabledItemsAndGraySelection) {
+    for (TCheckKind kind : {ckCheckBoxes, ckRadioButtons, ckCheckMarks}) {
+        SCOPED_TRACE(int(kind));
+        const QImage unchecked = GlyphOf(kind, cbUnchecked, true), checked = GlyphOf(kind, cbChecked, true),
+                     grayed = GlyphOf(kind, cbGrayed, true);
+        EXPECT_NE(checked, unchecked);
+        EXPECT_NE(checked, GlyphOf(kind, cbChecked, false));
+        if (kind == ckRadioButtons)
+            EXPECT_EQ(grayed, unchecked);  // grayed reads unchecked
+        else
+            EXPECT_NE(grayed, checked);
+        if (kind == ckCheckBoxes) {
+            EXPECT_NE(grayed, unchecked);
+            EXPECT_NE(unchecked, GlyphOf(kind, cbUnchecked, false));
+        }
+    }
+
+    Fixture f(3);
+    f.box.SetItemEnabled(0, false);
+    f.box.SetItemEnabled(1, false);
+    for (int i = 0; i < 3; ++i) f.box.Items().SetStrings(i, "WWWWWWWW");
+    f.box.SetItemIndex(0);
+    const auto colours = [&f](int index) {
+        const QImage shot = f.box.viewport()->grab().toImage();
+        const auto r = f.box.ItemRect(index);
+        std::set<cb::gfx::TColor> seen;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = TKitCheckListBox::kCheckWidth + 1; x < r.Right; ++x)
+                seen.insert(cb::gfx::FromQColor(QColor(shot.pixel(x, y))));
+        return seen;
+    };
+    const auto rgb = [](cb::gfx::TColor c) { return cb::gfx::ColorToRGB(c); };
+    EXPECT_TRUE(colours(0).count(rgb(cb::gfx::clInactiveCaptionText)));
+    EXPECT_TRUE(colours(0).count(rgb(cb::gfx::clHighlight)));
+    EXPECT_TRUE(colours(1).count(rgb(cb::gfx::clGrayText)));
+    EXPECT_FALSE(colours(1).count(rgb(cb::gfx::clInactiveCaptionText)));
+
+    f.box.SetItemEnabled(0, true);
+    EXPECT_FALSE(f.box.hasFocus());
+    f.box.SetGraySelection(true);
+    EXPECT_TRUE(colours(0).count(rgb(cb::gfx::clBtnFace)));
+    EXPECT_FALSE(colours(0).count(rgb(cb::gfx::clHighlight)));
 }
 
 TEST(CheckListBox, KeyboardTogglesAndSetsAll) {
