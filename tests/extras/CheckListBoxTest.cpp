@@ -38,6 +38,44 @@ struct Fixture {
     }
 };
 
+// The defaults of a new check list box (and what its base list box has
+// otherwise), and the setters' rules for out-of-range values.
+TEST(CheckListBox, DefaultsOfTheConstruction) {
+    TKitCheckListBox box;
+    EXPECT_FALSE(box.AllowGrayed());
+    EXPECT_EQ(box.CheckKind(), ckCheckBoxes);
+    EXPECT_EQ(box.CheckedIndex(), -1);
+    EXPECT_EQ(box.IniStorage(), nullptr);
+    EXPECT_TRUE(box.AutoScroll());
+    EXPECT_EQ(box.BorderStyle(), bsSingle);
+    EXPECT_EQ(box.Color(), cb::gfx::clWindow);
+    EXPECT_EQ(box.Columns(), 0);
+    EXPECT_TRUE(box.ExtendedSelect());
+    EXPECT_FALSE(box.GraySelection());
+    EXPECT_FALSE(box.IntegralHeight());
+    EXPECT_EQ(box.ItemHeight(), 16);
+    EXPECT_FALSE(box.MultiSelect());
+    EXPECT_FALSE(box.Sorted());
+    EXPECT_EQ(box.Style(), lbStandard);
+    EXPECT_EQ(box.TabWidth(), 0);
+    EXPECT_EQ(box.size(), QSize(121, 97));
+    EXPECT_EQ(box.ItemIndex(), -1);
+    EXPECT_EQ(box.SelCount(), -1);
+    EXPECT_FALSE(TKitCustomListBox().AutoScroll());
+
+    box.SetTabWidth(-3);
+    EXPECT_EQ(box.TabWidth(), 0);
+    for (int ignored : {0, -1}) {
+        box.SetItemHeight(ignored);
+        EXPECT_EQ(box.ItemHeight(), 16);
+    }
+    box.SetCheckKind(ckRadioButtons);
+    box.SetAllowGrayed(true);
+    EXPECT_FALSE(box.AllowGrayed());  // stored, but not for radio buttons
+    box.SetCheckKind(ckCheckMarks);
+    EXPECT_TRUE(box.AllowGrayed());
+}
+
 TEST(CheckListBox, SetCheckedFiresOnlyOnChange) {
     Fixture f(3);
     f.box.SetChecked(1, true);

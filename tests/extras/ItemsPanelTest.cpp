@@ -65,6 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{poHorizontal, 3, 50, 200, 40, 75, -1, -1}, PointCase{poHorizontal, 3, 50, 200, 40, -1, 5, -1}),
     cbtest::PrintedCaseName());
 
+// The defaults of a new panel, as the property table gives them.
+TEST(ItemsPanel, DefaultsOfTheConstruction) {
+    TKitItemsPanel p;
+    EXPECT_EQ(p.ItemHeight(), 16);
+    EXPECT_FALSE(p.AutoSize());
+    EXPECT_FALSE(p.AutoGrow());
+    EXPECT_FALSE(p.HotTrack());
+    EXPECT_EQ(p.HotTrackColor(), cb::gfx::clHighlight);
+    EXPECT_TRUE(p.Clickable());
+    EXPECT_EQ(p.Orientation(), poVertical);
+    EXPECT_EQ(p.Alignment(), taCenter);
+    EXPECT_EQ(p.Color(), cb::gfx::clBtnFace);
+    EXPECT_EQ(p.Items().Count(), 0);
+    EXPECT_EQ(p.Caption(), "");
+}
+
 TEST(ItemsPanel, ItemRectFollowsTheOrientation) {
     auto v = makePanel(poVertical, 3, 20, 100, 100);
     EXPECT_EQ(v->GetItemRect(1), (TRect{0, 20, 100, 40}));

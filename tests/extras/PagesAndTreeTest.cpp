@@ -27,6 +27,25 @@ using namespace cb::extras;
 
 namespace {
 
+// The defaults of a new page control and tree view, as the property table
+// gives them.
+TEST(PageControl, DefaultsOfThePageControlAndTreeView) {
+    TKitPageControl pages;
+    EXPECT_FALSE(pages.HandleGlobalTab());
+    EXPECT_EQ(pages.ClientBorderWidth(), 4);
+    EXPECT_FALSE(pages.DrawTabShadow());
+    EXPECT_FALSE(pages.HideAllTabs());
+    EXPECT_EQ(pages.HintColor(), cb::gfx::clInfoBk);
+    TKitTreeView tree;
+    EXPECT_EQ(tree.HintColor(), cb::gfx::clInfoBk);
+    EXPECT_FALSE(tree.Checkboxes());
+    EXPECT_FALSE(tree.AutoDragScroll());
+    EXPECT_FALSE(tree.MultiSelect());
+    EXPECT_EQ(tree.SelectedCount(), -1);
+    EXPECT_EQ(tree.PageControl(), nullptr);
+    EXPECT_EQ(tree.DragScrollDirection(), 0);
+}
+
 TEST(PageControl, HiddenTabsKeepThePageAndLeaveTheTabOrder) {
     TKitPageControl pages;
     for (const char* name : {"One", "Two", "Three"}) pages.addTab(new QWidget, name);
