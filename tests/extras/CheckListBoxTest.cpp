@@ -4,8 +4,8 @@
 #include "tests/common/TestSupport.h"
 
 #include <QTest>
-#include <set>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace cb::extras;
 
