@@ -661,6 +661,43 @@ TEST(TreeView, DragAtTheEdgeScrollsOnlyByItsOwnTimer) {
     }
 }
 
+// A left click selects the node under the mouse, also when it lands on the
+// node's check box; on the expand button (where no node is) it selects the
+// node 16 pixels to its right, which with check boxes is the node's box.
+TEST(TreeView, AClickSelectsTheNodeOnItsCheckBoxAndWithBoxesOnItsButton) {
+    for (bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes);
+        TKitTreeView tree;
+        tree.resize(200, 200);
+        tree.SetCheckboxes(boxes);
+        TKitTreeNode* a = tree.AddRootNode("Alpha");
+        TKitTreeNode* b = tree.AddRootNode("Beta");
+        tree.AddChildNode(b, "b1");
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        const QRect r = tree.visualItemRect(b);
+        const int y = r.center().y();
+        struct {
+            const char* where;
+            int x;
+            bool selects, toggles, expands;
+        } cases[] = {
+            {"label", r.right() - 20, true, false, false},
+            {"check box (label without boxes)", r.left() + 10, true, boxes, false},
+            {"expand button", r.left() - tree.indentation() / 2, boxes, false, true},
+        };
+        for (const auto& c : cases) {
+            tree.collapseAll();
+            tree.SetSelected(a);
+            const bool checked = tree.GetNodeChecked(b);
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(c.x, y));
+            EXPECT_EQ(tree.Selected(), c.selects ? b : a) << c.where;
+            EXPECT_EQ(tree.GetNodeChecked(b) != checked, c.toggles) << c.where;
+            EXPECT_EQ(b->isExpanded(), c.expands) << c.where;
+        }
+    }
+}
+
 // A right click shows the selected node's own menu at the mouse, also on the
 // blank space below the nodes.
 TEST(TreeView, RightClickShowsTheSelectedNodesMenu) {
