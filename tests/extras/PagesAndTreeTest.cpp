@@ -661,9 +661,10 @@ TEST(TreeView, DragAtTheEdgeScrollsOnlyByItsOwnTimer) {
     }
 }
 
-// A left click selects the node under the mouse, also when it lands on the
-// node's check box; on the expand button (where no node is) it selects the
-// node 16 pixels to its right, which with check boxes is the node's box.
+// A left or right click selects the node under the mouse, also when it lands
+// on the node's check box; on the expand button (where no node is) it
+// selects the node 16 pixels to its right, which with check boxes is the
+// node's box.
 TEST(TreeView, AClickSelectsTheNodeOnItsCheckBoxAndWithBoxesOnItsButton) {
     for (bool boxes : {false, true}) {
         SCOPED_TRACE(boxes);
@@ -694,6 +695,10 @@ TEST(TreeView, AClickSelectsTheNodeOnItsCheckBoxAndWithBoxesOnItsButton) {
             EXPECT_EQ(tree.Selected(), c.selects ? b : a) << c.where;
             EXPECT_EQ(tree.GetNodeChecked(b) != checked, c.toggles) << c.where;
             EXPECT_EQ(b->isExpanded(), c.expands) << c.where;
+            // A right click selects the same node.
+            tree.SetSelected(a);
+            QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, QPoint(c.x, y));
+            EXPECT_EQ(tree.Selected(), c.selects ? b : a) << c.where << ", right";
         }
     }
 }
