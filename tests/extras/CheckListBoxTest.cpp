@@ -262,6 +262,29 @@ TEST(CheckListBox, StoredFormRoundTripsAndReadsOldRecords) {
     EXPECT_FALSE(g.box.GetItemEnabled(0));
     EXPECT_TRUE(g.box.GetItemEnabled(1));
 
+    // Versions 1 to 201: the two flags, then the state; a radio list read
+    // with none checked gets its first item checked, without an event.
+    cb::rtl::TMemoryStream mid;
+    mid.WriteI32(150);
+    mid.WriteI32(2);
+    for (auto [text, state] : {std::tuple{"a", 0}, std::tuple{"b", 2}}) {
+        mid.WriteU32(1);
+        mid.WriteBuffer(std::string_view(text));
+        mid.WriteU8(0);
+        mid.WriteU8(1);
+        mid.WriteI32(state);
+    }
+    mid.SetPosition(0);
+    g.box.ReadStrings(mid);
+    EXPECT_EQ(g.states(), (std::vector<int>{0, 2}));
+    g.box.SetCheckKind(ckRadioButtons);
+    g.changes.clear();
+    mid.SetPosition(0);
+    g.box.ReadStrings(mid);
+    EXPECT_EQ(g.states(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(g.changes.empty());
+    g.box.SetCheckKind(ckCheckBoxes);
+
     cb::rtl::TMemoryStream bad;
     bad.WriteI32(202);
     bad.WriteI32(1000000);
