@@ -79,6 +79,12 @@ TEST(ItemsPanel, DefaultsOfTheConstruction) {
     EXPECT_EQ(p.Color(), cb::gfx::clBtnFace);
     EXPECT_EQ(p.Items().Count(), 0);
     EXPECT_EQ(p.Caption(), "");
+    // Empty, it draws only its background and has no cell anywhere.
+    p.resize(60, 40);
+    const QImage img = p.grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), cb::gfx::ToQColor(cb::gfx::clBtnFace).rgb());
+    EXPECT_EQ(p.ItemAtPoint(0, 0), -1);
 }
 
 TEST(ItemsPanel, ItemRectFollowsTheOrientation) {
@@ -151,6 +157,9 @@ TEST(ItemsPanel, AutoGrowFollowsItemsAndSwitchesAutoSizeOff) {
 
     p->SetItemHeight(25);
     EXPECT_EQ(p->height(), 100);
+    p->Items().Add("e");  // a change through the list itself resizes nothing
+    EXPECT_EQ(p->height(), 100);
+    p->Items().Delete(4);
     // A horizontal panel keeps the grown height and its own width.
     p->SetOrientation(poHorizontal);
     EXPECT_EQ(p->size(), QSize(120, 100));
