@@ -1,4 +1,5 @@
 #include "extras/KitItemsPanel.h"
+#include "platform/gfx/Canvas.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -244,6 +245,35 @@ TEST(ItemsPanel, ClickReportsTheCellUnderTheRelease) {
     p->SetClickable(false);
     QTest::mouseClick(p.get(), Qt::LeftButton, {}, QPoint(10, 5));
     EXPECT_EQ(clicks, (std::vector<int>{2, 0}));
+}
+
+// The text sits one blank in from the left, two blanks in from the right or
+// in the middle, as Alignment says.
+TEST(ItemsPanel, TextFollowsTheAlignment) {
+    for (auto align : {taLeftJustify, taCenter, taRightJustify}) {
+        SCOPED_TRACE(int(align));
+        auto p = makePanel(poVertical, 1, 30, 200, 30);
+        p->Items().SetStrings(0, "WW");
+        p->SetColor(cb::gfx::clWhite);
+        p->SetAlignment(align);
+        cb::gfx::TCanvas measure;
+        measure.Font().Assign(p->Font());
+        const int blank = measure.TextWidth(" "), text = measure.TextWidth("WW");
+        const QImage img = p->grab().toImage();
+        int first = -1, last = -1;
+        for (int x = 2; x < 198; ++x)
+            for (int y = 2; y < 28; ++y)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0);
+        const int start = align == taLeftJustify ? blank
+                          : align == taCenter    ? (blank + 200 - 2 * blank - text) / 2
+                                                 : 200 - 2 * blank - text;
+        EXPECT_NEAR(first, start, 2);
+        EXPECT_NEAR(last, start + text - 1, 2);
+    }
 }
 
 TEST(ItemsPanel, HotLookLeavesWithTheMouse) {
