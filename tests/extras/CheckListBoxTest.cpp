@@ -157,6 +157,36 @@ TEST(CheckListBox, RadioRules) {
     EXPECT_EQ(empty.box.CheckedIndex(), -1);
 }
 
+// Points and rectangles at the ends of the list, and OnDrawItem, which draws
+// the text only in an owner-draw style.
+TEST(CheckListBox, PointsRectanglesAndWhoDrawsTheText) {
+    Fixture f(3);
+    const auto last = f.box.ItemRect(2), below = f.box.ItemRect(3);
+    EXPECT_EQ(below, (cb::gfx::TRect{last.Left, last.Bottom, last.Right, last.Bottom + last.Height()}));
+    for (int beyond : {-1, 4}) EXPECT_EQ(f.box.ItemRect(beyond), cb::gfx::TRect{}) << beyond;
+    const cb::gfx::TPoint blank{5, below.Bottom + 2};
+    EXPECT_EQ(f.box.ItemAtPos(blank, false), 3);
+    EXPECT_EQ(f.box.ItemAtPos(blank, true), -1);
+    EXPECT_EQ(f.box.ItemAtPos({-1, 5}, false), -1);
+    EXPECT_EQ(f.box.ItemAtPos({5, last.Top}, true), 2);
+
+    int drawn = 0;
+    f.box.OnDrawItem = [&drawn](TKitCustomListBox& b, int, const cb::gfx::TRect& r, TOwnerDrawState) {
+        ++drawn;
+        b.Canvas().Brush().SetColor(cb::gfx::clRed);
+        b.Canvas().FillRect(r);
+    };
+    const auto red = [&f] {
+        const QImage shot = f.box.viewport()->grab().toImage();
+        return QColor(shot.pixel(60, f.box.ItemRect(0).Top + 2)) == QColor(Qt::red);
+    };
+    EXPECT_FALSE(red());
+    EXPECT_EQ(drawn, 0);
+    f.box.SetStyle(lbOwnerDrawFixed);
+    EXPECT_TRUE(red());
+    EXPECT_GT(drawn, 0);
+}
+
 // The glyph in the check area of item 0 in the given state and look.
 QImage GlyphOf(TCheckKind kind, TCheckBoxState state, bool enabled) {
     Fixture f(2, kind);
@@ -366,6 +396,24 @@ TEST(CheckListBox, IniStorageSavesAndRestoresStates) {
         form.show();
         EXPECT_EQ(box->GetState(0), cbUnchecked);
         EXPECT_EQ(box->GetState(1), cbChecked);
+    }
+    {
+        // Radio buttons stop at the first item restored checked.
+        cb::rtl::TMemIniFile edit(ini);
+        edit.WriteInteger("QWidgetcblMeasures", "Count", 3);
+        edit.WriteInteger("QWidgetcblMeasures", "Item2", 1);
+        edit.UpdateFile();
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        auto* box = new TKitCheckListBox(&form);
+        box->setObjectName("cblMeasures");
+        box->SetCheckKind(ckRadioButtons);
+        for (const char* s : {"a", "b", "c"}) box->Items().Add(s);
+        box->SetIniStorage(p);
+        form.show();
+        EXPECT_EQ(box->CheckedIndex(), 1);
+        EXPECT_EQ(box->GetState(2), cbUnchecked);
     }
     cb::os::TRegistryStore::SetRootPath("");
 }

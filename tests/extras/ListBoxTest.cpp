@@ -274,6 +274,10 @@ TEST(ListBox, HorizontalExtentFollowsTheItems) {
     EXPECT_EQ(b.HorizontalExtent(), 0);
 
     b.Items().Add(longText);
+    const int before = b.HorizontalExtent();
+    b.Font().SetSize(b.Font().Size() * 2);  // a new font measures again
+    EXPECT_EQ(b.HorizontalExtent(), width(longText));
+    EXPECT_GT(b.HorizontalExtent(), before);
     b.SetAutoScroll(false);
     EXPECT_EQ(b.HorizontalExtent(), 0);
     b.SetAutoScroll(true);
