@@ -112,12 +112,7 @@ void TKitItemsPanel::SetClickable(bool value) {
 }
 
 void TKitItemsPanel::SetOrientation(TKitPanelOrientation value) {
-    if (value == FOrientation) return;
-    // The grown length belongs to the stacking direction: give the old axis
-    // back before growing along the new one.
-    releaseGrowConstraint();
-    FOrientation = value;
-    GrowOrRepaint();
+    cb::rtl::SetProperty(FOrientation, value, [this] { update(); });
 }
 
 void TKitItemsPanel::SetAlignment(TAlignment value) {
@@ -135,27 +130,19 @@ int TKitItemsPanel::along() const {
 void TKitItemsPanel::releaseGrowConstraint() {
     if (!FGrowConstrained) return;
     FGrowConstrained = false;
-    if (FOrientation == poVertical) {
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
-    } else {
-        setMinimumWidth(0);
-        setMaximumWidth(QWIDGETSIZE_MAX);
-    }
+    setMinimumHeight(0);
+    setMaximumHeight(QWIDGETSIZE_MAX);
 }
 
 void TKitItemsPanel::GrowOrRepaint() {
     if (FAutoGrow && !FItems.Empty()) {
-        // The panel fixes its own length along the stacking direction, so a
-        // layout honours it instead of resizing it back on every pass; an
-        // unchanged length sets nothing.
+        // The height is the cells' length, in either orientation. The panel
+        // fixes it, so a layout honours it instead of resizing it back on
+        // every pass; an unchanged height sets nothing.
         const long long want = (long long)FItems.Count() * FItemHeight;
         const int length = int(std::clamp<long long>(want, 0, QWIDGETSIZE_MAX));
         FGrowConstrained = true;
-        if (FOrientation == poVertical)
-            setFixedHeight(length);
-        else
-            setFixedWidth(length);
+        setFixedHeight(length);
         updateGeometry();
         update();
         return;

@@ -157,7 +157,7 @@ private:
     TDragMode FDragMode = dmManual;
     QPoint FPressPos;
     int FPressItem = -1;
-    bool FGrowConstrained = false;  // the panel set its own fixed length
+    bool FGrowConstrained = false;  // the panel set its own fixed height
 };
 
 }  // namespace cb::extras

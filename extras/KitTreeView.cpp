@@ -357,8 +357,28 @@ void TKitTreeView::mousePressEvent(QMouseEvent* e) {
         if (!alive) return;
     }
     if (e->button() == Qt::RightButton)
-        if (auto* node = itemAt(e->position().toPoint())) setCurrentItem(node);
+        if (TKitTreeNode* node = clickedNode(e->position().toPoint())) setCurrentItem(node);
     QTreeWidget::mousePressEvent(e);
+}
+
+TKitTreeNode* TKitTreeView::clickedNode(QPoint p) const {
+    const auto at = [this](QPoint q) -> TKitTreeNode* {
+        QTreeWidgetItem* item = itemAt(q);
+        return item && visualItemRect(item).contains(q) ? dynamic_cast<TKitTreeNode*>(item) : nullptr;
+    };
+    TKitTreeNode* node = at(p);
+    if (!node && FCheckboxes) node = at(p + QPoint(16, 0));
+    return node;
+}
+
+// A left click selects the node it lands on, also on its check box (or,
+// with check boxes, on its expand button), after the tree's own handling.
+void TKitTreeView::mouseReleaseEvent(QMouseEvent* e) {
+    const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);  // the check's change may free the tree
+    QTreeWidget::mouseReleaseEvent(e);
+    if (!alive || e->button() != Qt::LeftButton) return;
+    TKitTreeNode* node = clickedNode(e->position().toPoint());
+    if (node && node != currentItem()) setCurrentItem(node);
 }
 
 void TKitTreeView::keyPressEvent(QKeyEvent* e) {

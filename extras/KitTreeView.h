@@ -146,6 +146,7 @@ protected:
     bool event(QEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -169,6 +170,9 @@ private:
     };
     TItemPaint paintItem(QPainter* painter, QStyleOptionViewItem& option, const QModelIndex& index) const;
     void setHot(const QModelIndex& index);
+    // The node a click at p selects: the node whose row holds p right of its
+    // indentation or, with check boxes, the one 16 pixels further right.
+    TKitTreeNode* clickedNode(QPoint p) const;
     void toggleSelected(TKitTreeNode* node);
     void addSelected(TKitTreeNode* node);
     void setDragScroll(int direction);

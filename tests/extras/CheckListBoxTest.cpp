@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace cb::extras;
 
@@ -36,6 +37,44 @@ struct Fixture {
         return s;
     }
 };
+
+// The defaults of a new check list box (and what its base list box has
+// otherwise), and the setters' rules for out-of-range values.
+TEST(CheckListBox, DefaultsOfTheConstruction) {
+    TKitCheckListBox box;
+    EXPECT_FALSE(box.AllowGrayed());
+    EXPECT_EQ(box.CheckKind(), ckCheckBoxes);
+    EXPECT_EQ(box.CheckedIndex(), -1);
+    EXPECT_EQ(box.IniStorage(), nullptr);
+    EXPECT_TRUE(box.AutoScroll());
+    EXPECT_EQ(box.BorderStyle(), bsSingle);
+    EXPECT_EQ(box.Color(), cb::gfx::clWindow);
+    EXPECT_EQ(box.Columns(), 0);
+    EXPECT_TRUE(box.ExtendedSelect());
+    EXPECT_FALSE(box.GraySelection());
+    EXPECT_FALSE(box.IntegralHeight());
+    EXPECT_EQ(box.ItemHeight(), 16);
+    EXPECT_FALSE(box.MultiSelect());
+    EXPECT_FALSE(box.Sorted());
+    EXPECT_EQ(box.Style(), lbStandard);
+    EXPECT_EQ(box.TabWidth(), 0);
+    EXPECT_EQ(box.size(), QSize(121, 97));
+    EXPECT_EQ(box.ItemIndex(), -1);
+    EXPECT_EQ(box.SelCount(), -1);
+    EXPECT_FALSE(TKitCustomListBox().AutoScroll());
+
+    box.SetTabWidth(-3);
+    EXPECT_EQ(box.TabWidth(), 0);
+    for (int ignored : {0, -1}) {
+        box.SetItemHeight(ignored);
+        EXPECT_EQ(box.ItemHeight(), 16);
+    }
+    box.SetCheckKind(ckRadioButtons);
+    box.SetAllowGrayed(true);
+    EXPECT_FALSE(box.AllowGrayed());  // stored, but not for radio buttons
+    box.SetCheckKind(ckCheckMarks);
+    EXPECT_TRUE(box.AllowGrayed());
+}
 
 TEST(CheckListBox, SetCheckedFiresOnlyOnChange) {
     Fixture f(3);
@@ -118,6 +157,94 @@ TEST(CheckListBox, RadioRules) {
     EXPECT_EQ(empty.box.CheckedIndex(), -1);
 }
 
+// Points and rectangles at the ends of the list, and OnDrawItem, which draws
+// the text only in an owner-draw style.
+TEST(CheckListBox, PointsRectanglesAndWhoDrawsTheText) {
+    Fixture f(3);
+    const auto last = f.box.ItemRect(2), below = f.box.ItemRect(3);
+    EXPECT_EQ(below, (cb::gfx::TRect{last.Left, last.Bottom, last.Right, last.Bottom + last.Height()}));
+    for (int beyond : {-1, 4}) EXPECT_EQ(f.box.ItemRect(beyond), cb::gfx::TRect{}) << beyond;
+    const cb::gfx::TPoint blank{5, below.Bottom + 2};
+    EXPECT_EQ(f.box.ItemAtPos(blank, false), 3);
+    EXPECT_EQ(f.box.ItemAtPos(blank, true), -1);
+    EXPECT_EQ(f.box.ItemAtPos({-1, 5}, false), -1);
+    EXPECT_EQ(f.box.ItemAtPos({5, last.Top}, true), 2);
+
+    int drawn = 0;
+    f.box.OnDrawItem = [&drawn](TKitCustomListBox& b, int, const cb::gfx::TRect& r, TOwnerDrawState) {
+        ++drawn;
+        b.Canvas().Brush().SetColor(cb::gfx::clRed);
+        b.Canvas().FillRect(r);
+    };
+    const auto red = [&f] {
+        const QImage shot = f.box.viewport()->grab().toImage();
+        return QColor(shot.pixel(60, f.box.ItemRect(0).Top + 2)) == QColor(Qt::red);
+    };
+    EXPECT_FALSE(red());
+    EXPECT_EQ(drawn, 0);
+    f.box.SetStyle(lbOwnerDrawFixed);
+    EXPECT_TRUE(red());
+    EXPECT_GT(drawn, 0);
+}
+
+// The glyph in the check area of item 0 in the given state and look.
+QImage GlyphOf(TCheckKind kind, TCheckBoxState state, bool enabled) {
+    Fixture f(2, kind);
+    f.box.SetAllowGrayed(true);
+    f.box.BeginLoading();  // no radio check: every state is drawn as set
+    f.box.SetItemState(0, state);
+    f.box.SetItemEnabled(0, enabled);
+    const auto r = f.box.ItemRect(0);
+    return f.box.viewport()->grab().toImage().copy(r.Left, r.Top, TKitCheckListBox::kCheckWidth, r.Height());
+}
+
+// Each kind draws its states in an enabled and a disabled look; a disabled
+// item's text is grey (inactive caption text when selected), and a selected
+// item shows the button face while the box has no focus with GraySelection.
+TEST(CheckListBox, LooksOfGlyphsDisabledItemsAndGraySelection) {
+    for (TCheckKind kind : {ckCheckBoxes, ckRadioButtons, ckCheckMarks}) {
+        SCOPED_TRACE(int(kind));
+        const QImage unchecked = GlyphOf(kind, cbUnchecked, true), checked = GlyphOf(kind, cbChecked, true),
+                     grayed = GlyphOf(kind, cbGrayed, true);
+        EXPECT_NE(checked, unchecked);
+        EXPECT_NE(checked, GlyphOf(kind, cbChecked, false));
+        if (kind == ckRadioButtons)
+            EXPECT_EQ(grayed, unchecked);  // grayed reads unchecked
+        else
+            EXPECT_NE(grayed, checked);
+        if (kind == ckCheckBoxes) {
+            EXPECT_NE(grayed, unchecked);
+            EXPECT_NE(unchecked, GlyphOf(kind, cbUnchecked, false));
+        }
+    }
+
+    Fixture f(3);
+    f.box.SetItemEnabled(0, false);
+    f.box.SetItemEnabled(1, false);
+    for (int i = 0; i < 3; ++i) f.box.Items().SetStrings(i, "WWWWWWWW");
+    f.box.SetItemIndex(0);
+    const auto colours = [&f](int index) {
+        const QImage shot = f.box.viewport()->grab().toImage();
+        const auto r = f.box.ItemRect(index);
+        std::set<cb::gfx::TColor> seen;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = TKitCheckListBox::kCheckWidth + 1; x < r.Right; ++x)
+                seen.insert(cb::gfx::FromQColor(QColor(shot.pixel(x, y))));
+        return seen;
+    };
+    const auto rgb = [](cb::gfx::TColor c) { return cb::gfx::ColorToRGB(c); };
+    EXPECT_TRUE(colours(0).count(rgb(cb::gfx::clInactiveCaptionText)));
+    EXPECT_TRUE(colours(0).count(rgb(cb::gfx::clHighlight)));
+    EXPECT_TRUE(colours(1).count(rgb(cb::gfx::clGrayText)));
+    EXPECT_FALSE(colours(1).count(rgb(cb::gfx::clInactiveCaptionText)));
+
+    f.box.SetItemEnabled(0, true);
+    EXPECT_FALSE(f.box.hasFocus());
+    f.box.SetGraySelection(true);
+    EXPECT_TRUE(colours(0).count(rgb(cb::gfx::clBtnFace)));
+    EXPECT_FALSE(colours(0).count(rgb(cb::gfx::clHighlight)));
+}
+
 TEST(CheckListBox, KeyboardTogglesAndSetsAll) {
     Fixture f(3);
     f.box.setFocus();
@@ -164,6 +291,29 @@ TEST(CheckListBox, StoredFormRoundTripsAndReadsOldRecords) {
     EXPECT_EQ(g.states(), (std::vector<int>{1, 0}));
     EXPECT_FALSE(g.box.GetItemEnabled(0));
     EXPECT_TRUE(g.box.GetItemEnabled(1));
+
+    // Versions 1 to 201: the two flags, then the state; a radio list read
+    // with none checked gets its first item checked, without an event.
+    cb::rtl::TMemoryStream mid;
+    mid.WriteI32(150);
+    mid.WriteI32(2);
+    for (auto [text, state] : {std::tuple{"a", 0}, std::tuple{"b", 2}}) {
+        mid.WriteU32(1);
+        mid.WriteBuffer(std::string_view(text));
+        mid.WriteU8(0);
+        mid.WriteU8(1);
+        mid.WriteI32(state);
+    }
+    mid.SetPosition(0);
+    g.box.ReadStrings(mid);
+    EXPECT_EQ(g.states(), (std::vector<int>{0, 2}));
+    g.box.SetCheckKind(ckRadioButtons);
+    g.changes.clear();
+    mid.SetPosition(0);
+    g.box.ReadStrings(mid);
+    EXPECT_EQ(g.states(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(g.changes.empty());
+    g.box.SetCheckKind(ckCheckBoxes);
 
     cb::rtl::TMemoryStream bad;
     bad.WriteI32(202);
@@ -246,6 +396,24 @@ TEST(CheckListBox, IniStorageSavesAndRestoresStates) {
         form.show();
         EXPECT_EQ(box->GetState(0), cbUnchecked);
         EXPECT_EQ(box->GetState(1), cbChecked);
+    }
+    {
+        // Radio buttons stop at the first item restored checked.
+        cb::rtl::TMemIniFile edit(ini);
+        edit.WriteInteger("QWidgetcblMeasures", "Count", 3);
+        edit.WriteInteger("QWidgetcblMeasures", "Item2", 1);
+        edit.UpdateFile();
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        auto* box = new TKitCheckListBox(&form);
+        box->setObjectName("cblMeasures");
+        box->SetCheckKind(ckRadioButtons);
+        for (const char* s : {"a", "b", "c"}) box->Items().Add(s);
+        box->SetIniStorage(p);
+        form.show();
+        EXPECT_EQ(box->CheckedIndex(), 1);
+        EXPECT_EQ(box->GetState(2), cbUnchecked);
     }
     cb::os::TRegistryStore::SetRootPath("");
 }

@@ -1,4 +1,5 @@
 #include "extras/KitItemsPanel.h"
+#include "platform/gfx/Canvas.h"
 
 #include <QImage>
 #include <QMimeData>
@@ -65,6 +66,28 @@ INSTANTIATE_TEST_SUITE_P(
         PointCase{poHorizontal, 3, 50, 200, 40, 75, -1, -1}, PointCase{poHorizontal, 3, 50, 200, 40, -1, 5, -1}),
     cbtest::PrintedCaseName());
 
+// The defaults of a new panel, as the property table gives them.
+TEST(ItemsPanel, DefaultsOfTheConstruction) {
+    TKitItemsPanel p;
+    EXPECT_EQ(p.ItemHeight(), 16);
+    EXPECT_FALSE(p.AutoSize());
+    EXPECT_FALSE(p.AutoGrow());
+    EXPECT_FALSE(p.HotTrack());
+    EXPECT_EQ(p.HotTrackColor(), cb::gfx::clHighlight);
+    EXPECT_TRUE(p.Clickable());
+    EXPECT_EQ(p.Orientation(), poVertical);
+    EXPECT_EQ(p.Alignment(), taCenter);
+    EXPECT_EQ(p.Color(), cb::gfx::clBtnFace);
+    EXPECT_EQ(p.Items().Count(), 0);
+    EXPECT_EQ(p.Caption(), "");
+    // Empty, it draws only its background and has no cell anywhere.
+    p.resize(60, 40);
+    const QImage img = p.grab().toImage();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) ASSERT_EQ(img.pixel(x, y), cb::gfx::ToQColor(cb::gfx::clBtnFace).rgb());
+    EXPECT_EQ(p.ItemAtPoint(0, 0), -1);
+}
+
 TEST(ItemsPanel, ItemRectFollowsTheOrientation) {
     auto v = makePanel(poVertical, 3, 20, 100, 100);
     EXPECT_EQ(v->GetItemRect(1), (TRect{0, 20, 100, 40}));
@@ -110,7 +133,7 @@ void PrintTo(const GrowCase& c, std::ostream* os) {
 
 class AutoGrowTest : public ::testing::TestWithParam<GrowCase> {};
 
-TEST_P(AutoGrowTest, GrowsAlongTheStackingDirection) {
+TEST_P(AutoGrowTest, GrowsInHeightWhateverTheOrientation) {
     const GrowCase& c = GetParam();
     auto p = makePanel(c.orientation, c.count, 20, 120, 30);
     p->SetAutoGrow(true);
@@ -119,7 +142,7 @@ TEST_P(AutoGrowTest, GrowsAlongTheStackingDirection) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, AutoGrowTest,
                          ::testing::Values(GrowCase{poVertical, 5, QSize(120, 100)},
-                                           GrowCase{poHorizontal, 5, QSize(100, 30)},
+                                           GrowCase{poHorizontal, 5, QSize(120, 100)},
                                            GrowCase{poVertical, 0, QSize(120, 30)},
                                            GrowCase{poHorizontal, 0, QSize(120, 30)}),
                          cbtest::PrintedCaseName());
@@ -135,9 +158,15 @@ TEST(ItemsPanel, AutoGrowFollowsItemsAndSwitchesAutoSizeOff) {
 
     p->SetItemHeight(25);
     EXPECT_EQ(p->height(), 100);
-    // A horizontal panel now grows wider and gives the height back.
+    p->Items().Add("e");  // a change through the list itself resizes nothing
+    EXPECT_EQ(p->height(), 100);
+    p->Items().Delete(4);
+    // A horizontal panel keeps the grown height and its own width.
     p->SetOrientation(poHorizontal);
-    EXPECT_EQ(p->width(), 100);
+    EXPECT_EQ(p->size(), QSize(120, 100));
+    EXPECT_EQ(p->maximumWidth(), QWIDGETSIZE_MAX);
+    // Off again, the height is the panel's owner's once more.
+    p->SetAutoGrow(false);
     EXPECT_EQ(p->maximumHeight(), QWIDGETSIZE_MAX);
 }
 
@@ -216,6 +245,35 @@ TEST(ItemsPanel, ClickReportsTheCellUnderTheRelease) {
     p->SetClickable(false);
     QTest::mouseClick(p.get(), Qt::LeftButton, {}, QPoint(10, 5));
     EXPECT_EQ(clicks, (std::vector<int>{2, 0}));
+}
+
+// The text sits one blank in from the left, two blanks in from the right or
+// in the middle, as Alignment says.
+TEST(ItemsPanel, TextFollowsTheAlignment) {
+    for (auto align : {taLeftJustify, taCenter, taRightJustify}) {
+        SCOPED_TRACE(int(align));
+        auto p = makePanel(poVertical, 1, 30, 200, 30);
+        p->Items().SetStrings(0, "WW");
+        p->SetColor(cb::gfx::clWhite);
+        p->SetAlignment(align);
+        cb::gfx::TCanvas measure;
+        measure.Font().Assign(p->Font());
+        const int blank = measure.TextWidth(" "), text = measure.TextWidth("WW");
+        const QImage img = p->grab().toImage();
+        int first = -1, last = -1;
+        for (int x = 2; x < 198; ++x)
+            for (int y = 2; y < 28; ++y)
+                if (qGray(img.pixel(x, y)) < 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        ASSERT_GE(first, 0);
+        const int start = align == taLeftJustify ? blank
+                          : align == taCenter    ? (blank + 200 - 2 * blank - text) / 2
+                                                 : 200 - 2 * blank - text;
+        EXPECT_NEAR(first, start, 2);
+        EXPECT_NEAR(last, start + text - 1, 2);
+    }
 }
 
 TEST(ItemsPanel, HotLookLeavesWithTheMouse) {

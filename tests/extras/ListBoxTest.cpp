@@ -1,3 +1,4 @@
+#include "extras/KitCheckListBox.h"
 #include "extras/KitListBox.h"
 
 #include <QApplication>
@@ -6,6 +7,8 @@
 #include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "tests/common/CaseNames.h"
 
@@ -236,3 +239,62 @@ TEST(ListBox, PressAndMoveTracksTheSelection) {
 }
 
 }  // namespace
+
+// The horizontal extent: the widest item (text plus "x", the check area in a
+// check list box) grows with each addition, a narrower item goes without a
+// scroll, the widest one scrolls fully left and is measured again, an empty
+// list or AutoScroll off has none; OnGetItemWidth counts only in an
+// owner-draw style with OnDrawItem; a tab runs to the next tab stop.
+TEST(ListBox, HorizontalExtentFollowsTheItems) {
+    TKitCheckListBox b;
+    b.resize(120, 100);
+    b.show();
+    const auto width = [&b](const std::string& s) {
+        b.Canvas().Font().Assign(b.Font());
+        return b.Canvas().TextWidth(s + "x") + TKitCheckListBox::kCheckWidth;
+    };
+    const std::string shortText = "short", longText = "a much much longer item text here",
+                      longestText = "the longest item text of them all, by far the longest";
+    b.Items().Add(shortText);
+    EXPECT_EQ(b.HorizontalExtent(), width(shortText));
+    b.Items().Add(longestText);
+    b.Items().Add(longText);
+    b.Items().Add("mid length text");
+    EXPECT_EQ(b.HorizontalExtent(), width(longestText));
+    b.horizontalScrollBar()->setValue(30);
+    b.Items().Delete(3);
+    EXPECT_EQ(b.horizontalScrollBar()->value(), 30);
+    EXPECT_EQ(b.HorizontalExtent(), width(longestText));
+    b.Items().Delete(1);
+    EXPECT_EQ(b.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(b.HorizontalExtent(), width(longText));
+    b.horizontalScrollBar()->setValue(30);
+    b.Items().Clear();
+    EXPECT_EQ(b.horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(b.HorizontalExtent(), 0);
+
+    b.Items().Add(longText);
+    const int before = b.HorizontalExtent();
+    b.Font().SetSize(b.Font().Size() * 2);  // a new font measures again
+    EXPECT_EQ(b.HorizontalExtent(), width(longText));
+    EXPECT_GT(b.HorizontalExtent(), before);
+    b.SetAutoScroll(false);
+    EXPECT_EQ(b.HorizontalExtent(), 0);
+    b.SetAutoScroll(true);
+    EXPECT_EQ(b.HorizontalExtent(), width(longText));
+    b.OnGetItemWidth = [](TKitCustomListBox&, int, int& w) { w = 500; };
+    b.RecomputeExtent();
+    EXPECT_EQ(b.HorizontalExtent(), width(longText));  // the standard style measures the text
+    b.SetStyle(lbOwnerDrawFixed);
+    b.OnDrawItem = [](TKitCustomListBox&, int, const cb::gfx::TRect&, TOwnerDrawState) {};
+    b.RecomputeExtent();
+    EXPECT_EQ(b.HorizontalExtent(), 500 + TKitCheckListBox::kCheckWidth);
+
+    TKitCustomListBox tabs;
+    tabs.SetAutoScroll(true);
+    tabs.SetTabWidth(8);
+    tabs.Items().Add("a\tb");
+    tabs.Canvas().Font().Assign(tabs.Font());
+    const int stop = int(std::nearbyint(tabs.Canvas().TextWidth("0") * 8 * 0.25));
+    EXPECT_EQ(tabs.HorizontalExtent(), stop + tabs.Canvas().TextWidth("bx"));
+}

@@ -27,6 +27,25 @@ using namespace cb::extras;
 
 namespace {
 
+// The defaults of a new page control and tree view, as the property table
+// gives them.
+TEST(PageControl, DefaultsOfThePageControlAndTreeView) {
+    TKitPageControl pages;
+    EXPECT_FALSE(pages.HandleGlobalTab());
+    EXPECT_EQ(pages.ClientBorderWidth(), 4);
+    EXPECT_FALSE(pages.DrawTabShadow());
+    EXPECT_FALSE(pages.HideAllTabs());
+    EXPECT_EQ(pages.HintColor(), cb::gfx::clInfoBk);
+    TKitTreeView tree;
+    EXPECT_EQ(tree.HintColor(), cb::gfx::clInfoBk);
+    EXPECT_FALSE(tree.Checkboxes());
+    EXPECT_FALSE(tree.AutoDragScroll());
+    EXPECT_FALSE(tree.MultiSelect());
+    EXPECT_EQ(tree.SelectedCount(), -1);
+    EXPECT_EQ(tree.PageControl(), nullptr);
+    EXPECT_EQ(tree.DragScrollDirection(), 0);
+}
+
 TEST(PageControl, HiddenTabsKeepThePageAndLeaveTheTabOrder) {
     TKitPageControl pages;
     for (const char* name : {"One", "Two", "Three"}) pages.addTab(new QWidget, name);
@@ -638,6 +657,48 @@ TEST(TreeView, DragAtTheEdgeScrollsOnlyByItsOwnTimer) {
         for (const auto& [by, after] : steps) {
             EXPECT_EQ(by, -bar->singleStep());
             EXPECT_GE(after, 180) << "ms";
+        }
+    }
+}
+
+// A left or right click selects the node under the mouse, also when it lands
+// on the node's check box; on the expand button (where no node is) it
+// selects the node 16 pixels to its right, which with check boxes is the
+// node's box.
+TEST(TreeView, AClickSelectsTheNodeOnItsCheckBoxAndWithBoxesOnItsButton) {
+    for (bool boxes : {false, true}) {
+        SCOPED_TRACE(boxes);
+        TKitTreeView tree;
+        tree.resize(200, 200);
+        tree.SetCheckboxes(boxes);
+        TKitTreeNode* a = tree.AddRootNode("Alpha");
+        TKitTreeNode* b = tree.AddRootNode("Beta");
+        tree.AddChildNode(b, "b1");
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        const QRect r = tree.visualItemRect(b);
+        const int y = r.center().y();
+        struct {
+            const char* where;
+            int x;
+            bool selects, toggles, expands;
+        } cases[] = {
+            {"label", r.right() - 20, true, false, false},
+            {"check box (label without boxes)", r.left() + 10, true, boxes, false},
+            {"expand button", r.left() - tree.indentation() / 2, boxes, false, true},
+        };
+        for (const auto& c : cases) {
+            tree.collapseAll();
+            tree.SetSelected(a);
+            const bool checked = tree.GetNodeChecked(b);
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, QPoint(c.x, y));
+            EXPECT_EQ(tree.Selected(), c.selects ? b : a) << c.where;
+            EXPECT_EQ(tree.GetNodeChecked(b) != checked, c.toggles) << c.where;
+            EXPECT_EQ(b->isExpanded(), c.expands) << c.where;
+            // A right click selects the same node.
+            tree.SetSelected(a);
+            QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, QPoint(c.x, y));
+            EXPECT_EQ(tree.Selected(), c.selects ? b : a) << c.where << ", right";
         }
     }
 }

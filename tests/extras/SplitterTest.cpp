@@ -4,7 +4,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 using namespace cb::extras;
 using cb::gfx::TColor;
@@ -321,3 +323,76 @@ TEST(Splitter, GripLightsUpUnderThePointer) {
     QTest::mouseMove(f.splitter, QPoint(5, 25));
     EXPECT_EQ(f.splitter->cursor().shape(), Qt::PointingHandCursor);
 }
+
+namespace {
+
+// The grip's arrows point at the pane (away from it while maximized) for
+// every alignment, and the texture between them repeats a 3 x 3 cell with
+// TextureColor1 at (1, 1) and TextureColor2 at (2, 2).
+TEST(Splitter, ArrowsPointAtThePaneAndTheTextureRepeats) {
+    for (TKitAlign align : {kaTop, kaBottom, kaLeft, kaRight})
+        for (bool maximized : {false, true}) {
+            SCOPED_TRACE(std::to_string(align) + (maximized ? " maximized" : ""));
+            QWidget parent;
+            auto* s = new TKitSplitter(&parent);
+            s->SetAlign(align);
+            const bool horizontal = align == kaTop || align == kaBottom;
+            s->resize(horizontal ? QSize(500, 11) : QSize(11, 300));
+            s->BeginLoading();  // the flag alone, without a pane
+            s->SetMaximized(maximized);
+            s->SetTextureColor1(0x0000FF);
+            s->SetTextureColor2(0x00FF00);
+            parent.show();
+            const QImage img = s->grab().toImage();
+            const QRect br = s->ButtonRect();
+            const QRgb arrow = cb::gfx::ToQColor(s->ArrowColor()).rgb();
+            // Arrow pixels of the first arrow counted per line across the bar.
+            std::map<int, int> perLine;
+            for (int along = 0; along < 20; ++along)
+                for (int across = 0; across < 11; ++across) {
+                    const QPoint p = horizontal ? QPoint(br.left() + along, across) : QPoint(across, br.top() + along);
+                    if (img.pixel(p) == arrow) ++perLine[across];
+                }
+            ASSERT_FALSE(perLine.empty());
+            const int base = std::max_element(perLine.begin(), perLine.end(), [](auto a, auto b) {
+                                 return a.second < b.second;
+                             })->first;
+            const int apex = std::min_element(perLine.begin(), perLine.end(), [](auto a, auto b) {
+                                 return a.second < b.second;
+                             })->first;
+            const bool towardsStart = align == kaTop || align == kaLeft;  // up or left
+            EXPECT_EQ(apex < base, towardsStart != maximized);
+
+            // Texture in the middle of the grip.
+            const QRgb t1 = qRgb(255, 0, 0), t2 = qRgb(0, 255, 0);
+            const QPoint mid = br.center();
+            int ones = 0;
+            QPoint one;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx) {
+                    const QRgb c = img.pixel(mid + QPoint(dx, dy));
+                    if (c == t1 && !ones++) one = mid + QPoint(dx, dy);
+                }
+            ASSERT_GT(ones, 0);
+            EXPECT_EQ(img.pixel(one + QPoint(1, 1)), t2);
+            EXPECT_EQ(img.pixel(one + QPoint(3, 0)), t1);
+            EXPECT_EQ(img.pixel(one + QPoint(0, 3)), t1);
+        }
+}
+
+// With AllowDrag off the bar does not drag, but a click on the grip still
+// collapses and restores the pane.
+TEST(Splitter, WithoutDraggingAClickOnTheGripStillCollapses) {
+    LeftPane f;
+    f.splitter->SetAllowDrag(false);
+    Drag(f.splitter, QPoint(5, 20), QPoint(40, 0));
+    EXPECT_EQ(f.pane->width(), 200);
+    QTest::mouseClick(f.splitter, Qt::LeftButton, {}, f.Grip());
+    EXPECT_TRUE(f.splitter->Maximized());
+    EXPECT_EQ(f.pane->width(), 30);
+    QTest::mouseClick(f.splitter, Qt::LeftButton, {}, f.Grip());
+    EXPECT_EQ(f.pane->width(), 200);
+    EXPECT_EQ(f.events, (std::vector<std::string>{"max", "restore"}));
+}
+
+}  // namespace

@@ -94,6 +94,37 @@ TEST(TreeFreedFromItsEvents, TheSelectionEvent) {
         }
 }
 
+// A click on a node's check box selects the node after the tree's own
+// handling; the change event then fired frees the tree, its window or the
+// node itself.
+TEST(TreeFreedFromItsEvents, TheChangeOfAClickOnACheckBox) {
+    for (int victim = 0; victim < 3; ++victim) {
+        SCOPED_TRACE(victim);
+        auto owner = std::make_unique<QWidget>();
+        owner->resize(200, 200);
+        QPointer<TKitTreeView> tree = new TKitTreeView(owner.get());
+        tree->resize(200, 200);
+        tree->SetCheckboxes(true);
+        TKitTreeNode* a = tree->AddRootNode("A");
+        TKitTreeNode* b = tree->AddRootNode("B");
+        owner->show();
+        tree->SetSelected(a);
+        tree->OnChange = [&, victim](TKitTreeView& t) {
+            t.OnChange = nullptr;
+            if (victim == 0) delete tree.data();
+            if (victim == 1) owner.reset();
+            if (victim == 2) delete b;
+        };
+        const QRect r = tree->visualItemRect(b);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        if (owner) owner->grab();
+        if (tree) {
+            EXPECT_EQ(tree->NodeCount(), victim == 2 ? 1 : 2);
+            tree->viewport()->grab();
+        }
+    }
+}
+
 // The look events (mouse enter and leave, the 3D look, the parent's colour)
 // of the tree and the page control, each with a handler that frees the
 // control and with it the handler itself: what the handler holds stays
