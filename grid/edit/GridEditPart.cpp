@@ -206,7 +206,12 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     editor->Shown();
     // A click that started the edit puts the caret under the mouse.
     if (FCaretRequest && editor->PlaceCaret(*FCaretRequest)) FCaretRequest.reset();
-    if (!pending.isEmpty()) DeliverPending(pending);
+    // The pickers, the check box and the button take no typed text: they
+    // open on the cell's value and the character is dropped.
+    const TEditorFamily family = editor->Family();
+    const bool takesText = family != TEditorFamily::DatePicker && family != TEditorFamily::CheckBox &&
+                           family != TEditorFamily::Button;
+    if (!pending.isEmpty() && takesText) DeliverPending(pending);
     return true;
 }
 

@@ -300,6 +300,63 @@ TEST_F(ControlEditing, TypingStartsTheControlWithTheCharacter) {
     EXPECT_EQ(Grid.Cells(2, 2), "7");
 }
 
+// The character that starts an edit goes to the editors that take text;
+// the date and time pickers open on the cell's value and drop it, so a
+// digit typed on a date cell does not overwrite a field of the date.
+TEST_F(ControlEditing, TheStartingCharacterReachesOnlyEditorsThatTakeText) {
+    const struct {
+        TEditorType Kind;
+        const char* Before;
+        char Typed;
+        const char* After;
+    } cases[] = {
+        {edSpinEdit, "5", '7', "7"},
+        {edEditBtn, "ab", 'z', "z"},
+        {edDateEdit, "01/02/2024", '5', "01/02/2024"},
+        {edDateEditUpDown, "01/02/2024", '5', "01/02/2024"},
+        {edTimeEdit, "10:20:30", '5', "10:20:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Kind = c.Kind;
+        Grid.SetCells(2, 2, c.Before);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, c.Typed);
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(Grid.EditorKind(), c.Kind);
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), c.After);
+    }
+}
+
+// A list combo opens on the item equal to the cell's text; with none equal,
+// on DefaultComboIndex, or on the first item when that is -1 or names no
+// item.
+TEST_F(ControlEditing, ListComboOpensOnTheCellsItemOrTheDefaultOne) {
+    Kind = edComboList;
+    const struct {
+        const char* Text;
+        int DefaultIndex;
+        const char* Shown;
+    } cases[] = {{"Green", -1, "Green"}, {"Grey", -1, "Red"}, {"Grey", 2, "Blue"},
+                 {"green", 1, "Green"},  {"Grey", 3, "Red"},  {"Blue", 0, "Blue"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " " + std::to_string(c.DefaultIndex));
+        Grid.SetDefaultComboIndex(c.DefaultIndex);
+        Grid.SetCells(2, 2, c.Text);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(EditPartOf(Grid)->EditorWidget());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText().toStdString(), c.Shown);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_EQ(Grid.Cells(2, 2), c.Text);
+    }
+}
+
 TEST_F(ControlEditing, ListComboLeavesOnLeftAndRightButNotOnUpDown) {
     Kind = edComboList;
     Grid.SetCells(2, 2, "Red");
