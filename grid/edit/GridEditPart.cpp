@@ -209,8 +209,8 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     // The pickers, the check box and the button take no typed text: they
     // open on the cell's value and the character is dropped.
     const TEditorFamily family = editor->Family();
-    const bool takesText = family != TEditorFamily::DatePicker && family != TEditorFamily::CheckBox &&
-                           family != TEditorFamily::Button;
+    const bool takesText =
+        family != TEditorFamily::DatePicker && family != TEditorFamily::CheckBox && family != TEditorFamily::Button;
     if (!pending.isEmpty() && takesText) DeliverPending(pending);
     return true;
 }
