@@ -422,7 +422,7 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
         // edit and advances (LeaveByKey).
         const int rc = FGrid.RealColIndex(FGrid.Col());
         if (FGrid.Col() >= 0 && FGrid.Row() >= 0 && FGrid.IsCheckOrRadioCell(rc, FGrid.Row())) {
-            AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, !(mods & Qt::ShiftModifier));
+            AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, true);
             return true;
         }
         return ShowEditor();
@@ -514,6 +514,9 @@ void TGridEditPart::LeaveByKey(const TKeyRoute& route, const QKeyEvent& key) {
         LeaveEditorByKey(Qt::Key_Escape, key.modifiers());
         return;
     }
+    // Enter moves on to the next cell; only a custom link's editor goes back
+    // with Shift.
+    const bool linkEditor = FEditor && FEditor->Family() == TEditorFamily::Link;
     const bool accepted = route.Action == TKeyAction::Leave ? WriteBackUnchecked() : CommitEditor();
     if (!accepted && !route.MoveOnRefusal) return;
     if (!accepted) CancelEditor();
@@ -523,6 +526,9 @@ void TGridEditPart::LeaveByKey(const TKeyRoute& route, const QKeyEvent& key) {
         FGrid.Navigation.AdvanceDirection = adLeftRight;
         auto restore = cb::rtl::OnScopeExit([this, kept] { FGrid.Navigation.AdvanceDirection = kept; });
         AdvanceCell(FGrid.Col(), FGrid.Row(), true, false, route.WalkForward);
+    } else if (route.Advance && linkEditor && shift) {
+        LeaveEditorByKey(0, shift);
+        if (FGrid.Navigation.AdvanceOnEnter) AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, false);
     } else if (route.Advance) {
         LeaveEditorByKey(Qt::Key_Return, shift);
     } else {
@@ -541,8 +547,7 @@ void TGridEditPart::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (FGrid.Navigation.AdvanceOnEnter)
-            AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, !(shift & Qt::ShiftModifier));
+        if (FGrid.Navigation.AdvanceOnEnter) AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, true);
         break;
     case Qt::Key_Escape:
     case 0:

@@ -1099,6 +1099,48 @@ TEST_F(EditingGrid, EnterAdvancesAndAdvancingFiresCellChangingOnce) {
     }
 }
 
+// Enter moves on to the next cell whatever the shift state: from the
+// in-place edit, from a control editor, and on a check box cell with no
+// editor (only the custom link's own editor goes back with Shift).
+TEST_F(EditingGrid, ShiftEnterAdvancesForwardLikeEnter) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    for (const TEditorType kind : {edNormal, edSpinEdit, edEditBtn}) {
+        SCOPED_TRACE(int(kind));
+        Kind = kind;
+        Grid.SetCells(2, 2, "1");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QTest::keyClick(Focus(), Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Col(), 3);
+        EXPECT_EQ(Grid.Row(), 2);
+    }
+    Kind = edNormal;
+    Grid.CreateCellGraphic(2, 2)->CellType = ctCheckBox;
+    Grid.FocusCell(2, 2, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Grid.Col(), 3);
+    // The grid's own leave for Enter (what the editor controls call).
+    Grid.FocusCell(2, 3, true);
+    Grid.LeaveEditorByKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Grid.Col(), 3);
+    EXPECT_EQ(Grid.Row(), 3);
+
+    cb::grid::test::TLineEditLink link;
+    Grid.SetEditLink(&link);
+    Kind = edCustom;
+    Grid.FocusCell(3, 4, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.EditorShown());
+    QTest::keyClick(Focus(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Grid.Col(), 2) << "the link's editor goes back";
+    Grid.SetEditLink(nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The character filter, paste and completion
 
