@@ -763,6 +763,9 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
     int lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
     int lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
     if (lastCol < firstCol || lastRow < firstRow) return;
+    // A start outside the grid's cells names no cell to advance from (and
+    // its neighbour would lie past the ends of int).
+    if (col < 0 || row < 0 || col >= FGrid.ColCount() || row >= FGrid.RowCount()) return;
     const int oldCol = col;
     const int oldRow = row;
     // The handlers below may free the grid (and this part with it) or take
