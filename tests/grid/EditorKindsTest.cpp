@@ -331,6 +331,29 @@ TEST_F(ControlEditing, TheStartingCharacterReachesOnlyEditorsThatTakeText) {
     }
 }
 
+// A date or time picker covers its cell, but is never taller than itself:
+// in a tall row it keeps its own height, in a low one it takes the cell's.
+TEST_F(ControlEditing, PickersAreOnlyEverMadeLowerToFitTheirCell) {
+    for (const TEditorType kind : {edDateEdit, edDateEditUpDown, edTimeEdit}) {
+        for (const int rowHeight : {80, 14}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " in a row of " + std::to_string(rowHeight));
+            Kind = kind;
+            Grid.SetRowHeights(2, rowHeight);
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            QWidget* picker = EditPartOf(Grid)->EditorWidget();
+            ASSERT_NE(picker, nullptr);
+            const TRect cell = Grid.CellRect(2, 2);
+            EXPECT_EQ(picker->y(), cell.Top);
+            EXPECT_EQ(picker->width(), cell.Width() - 1);
+            EXPECT_EQ(picker->height(), std::min(cell.Height() - 1, picker->sizeHint().height()));
+            EXPECT_LT(picker->height(), 79);
+            QTest::keyClick(Focus(), Qt::Key_Escape);
+        }
+    }
+}
+
 // A list combo opens on the item equal to the cell's text; with none equal,
 // on DefaultComboIndex, or on the first item when that is -1 or names no
 // item.
