@@ -405,6 +405,53 @@ TEST_F(EditingGrid, EndingWithoutAChangeFiresNoValidation) {
     EXPECT_EQ(Events, (std::vector<std::string>{"done"}));
 }
 
+// A validator that refuses a value but gives another: the cell takes that
+// value and the editor stays open on it, on the edited cell (Tab in the
+// in-place edit moves on all the same, as with any refusal). One that
+// throws: the error is reported, the cell keeps its text, and later edits
+// validate as usual.
+TEST_F(EditingGrid, ValidatorsThatReplaceARefusedValueOrThrow) {
+    Grid.OnCellValidate = [this](QObject*, int, int, std::string& value, bool& valid) {
+        Events.push_back("validate " + value);
+        if (value == "throw") throw std::runtime_error("broken check");
+        if (value == "bad") {
+            value = "better";
+            valid = false;
+        }
+    };
+    for (const TEnd end : {TEnd::Enter, TEnd::Tab, TEnd::ClickCell}) {
+        SCOPED_TRACE(int(end));
+        Events.clear();
+        EditOver("old", "bad");
+        End(end);
+        EXPECT_EQ(Grid.Cells(2, 2), "better");
+        if (end == TEnd::Tab) {
+            EXPECT_FALSE(Grid.EditorShown());
+            EXPECT_EQ(Grid.Col(), 3);
+            continue;
+        }
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Col(), 2);
+        EXPECT_EQ(Grid.Row(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), Grid.GetInplaceEdit());
+        EXPECT_EQ(Grid.GetInplaceEdit()->toPlainText(), "better");
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), "better");
+    }
+    Events.clear();
+    EditOver("old", "throw");
+    End(TEnd::Enter);
+    EXPECT_EQ(Grid.Cells(2, 2), "old");
+    EXPECT_EQ(Events, (std::vector<std::string>{"validate throw", "error broken check"}));
+    if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+    Events.clear();
+    EditOver("old", "next");
+    End(TEnd::Enter);
+    EXPECT_EQ(Grid.Cells(2, 2), "next");
+    EXPECT_EQ(Events, (std::vector<std::string>{"validate next", "changed 2,2", "done"}));
+}
+
 TEST_F(EditingGrid, MarkupCellEditsAsPlainTextAndKeepsItsTagsWhenUnchanged) {
     Grid.SetCells(2, 2, "<B>bold</B>");
     Grid.FocusCell(2, 2, true);
