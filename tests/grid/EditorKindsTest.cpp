@@ -331,6 +331,34 @@ TEST_F(ControlEditing, TheStartingCharacterReachesOnlyEditorsThatTakeText) {
     }
 }
 
+// Where each control sits over its cell (cell rectangles here exclude
+// the right and bottom edges): most cover it but its grid lines, the button
+// stands out one pixel on every side, the wide edit keeps the text margin
+// and 2 pixels inside.
+TEST_F(ControlEditing, ControlsSitOverTheirCellAsTheirKindPlacesThem) {
+    const struct {
+        TEditorType Kind;
+        cb::gfx::TPoint Margin;
+        QMargins Out;  // from the cell rectangle less its grid line
+    } cases[] = {
+        {edCheckBox, {2, 2}, {0, 0, 0, 0}},    {edSpinEdit, {2, 2}, {0, 0, 0, 0}},    {edButton, {2, 2}, {1, 1, 1, 1}},
+        {edUniEdit, {2, 2}, {-4, -4, -4, -4}}, {edUniEdit, {5, 1}, {-7, -3, -7, -3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Kind = c.Kind;
+        Grid.TextMargin = c.Margin;
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        QWidget* control = EditPartOf(Grid)->EditorWidget();
+        ASSERT_NE(control, nullptr);
+        const TRect r = Grid.CellRect(2, 2);
+        EXPECT_EQ(control->geometry(), QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1).marginsAdded(c.Out));
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
 // A date or time picker covers its cell, but is never taller than itself:
 // in a tall row it keeps its own height, in a low one it takes the cell's.
 TEST_F(ControlEditing, PickersAreOnlyEverMadeLowerToFitTheirCell) {
