@@ -776,10 +776,14 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
         const TExtStringGrid& g = *alive;
         return c >= g.ColCount() - g.FixedRightCols() || r >= g.RowCount() - g.FixedFooters();
     };
-    // One pass over the normal area at most: with no editable cell ahead
-    // the current cell stays.
-    const long long bound = (long long)(lastCol - firstCol + 1) * (lastRow - firstRow + 1) + 1;
+    // One pass over the normal area at most (the cells added on the way
+    // included): with no editable cell ahead the current cell stays. A row
+    // (column) is added at most once: the search wraps past the end as
+    // without AdvanceInsert after that.
+    long long bound = (long long)(lastCol - firstCol + 1) * (lastRow - firstRow + 1) + 1;
+    bool inserted = false;
     for (long long step = 0; step < bound; ++step) {
+        const bool insert = nav.AdvanceInsert && !inserted;
         const TGridCoord span = FGrid.GetMergedSpan(col, row);
         int nc = col, nr = row;
         bool stay = false;
@@ -788,11 +792,13 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                 if (row < lastRow) {
                     nc = firstCol;
                     nr = row + 1;
-                } else if (nav.AdvanceInsert) {
+                } else if (insert) {
                     bool allow = true;
                     FGrid.Fire(FGrid.OnCanAddRow, &FGrid, allow);
                     if (ended(col, row)) return;
                     if (allow) {
+                        inserted = true;
+                        bound += lastCol - firstCol + 1;
                         FGrid.AppendRow();
                         lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
                         nc = firstCol;
@@ -815,7 +821,9 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     nc = col + span.X + 1;
                     nr = firstRow;
                     if (nc >= FGrid.ColCount()) nc = firstCol;
-                } else if (nav.AdvanceInsert) {
+                } else if (insert) {
+                    inserted = true;
+                    bound += lastRow - firstRow + 1;
                     FGrid.SetColCount(FGrid.ColCount() + 1);
                     lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
                     nc = col + span.X + 1;

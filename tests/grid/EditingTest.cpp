@@ -1083,6 +1083,50 @@ TEST_F(EditingGrid, AdvanceSkipsCoveredAndUneditableCellsAndStopsAfterOnePass) {
     EXPECT_EQ(Grid.Row(), 2);
 }
 
+// With AdvanceInsert and no editable cell ahead, one advance adds one row
+// (one column top to bottom) at the end, as the wrap past the last cell
+// asks, and no more while it searches; the current cell stays.
+TEST_F(EditingGrid, AdvanceInsertAddsOnceWhenNothingAheadIsEditable) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    Grid.Navigation.AdvanceInsert = true;
+    int added = 0;
+    Grid.OnAutoAddRow = [&](QObject*, int) { ++added; };
+    Grid.OnAutoInsertCol = [&](QObject*, int) { ++added; };
+    Grid.OnCanEditCell = [](QObject*, int, int, bool& can) { can = false; };
+    for (const TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+        SCOPED_TRACE(int(dir));
+        Grid.Navigation.AdvanceDirection = dir;
+        added = 0;
+        const int cols = Grid.ColCount();
+        const int rows = Grid.RowCount();
+        Grid.FocusCell(cols - 1, rows - 1, true);
+        Grid.AdvanceCell(cols - 1, rows - 1, false, false, true);
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(Grid.RowCount(), rows + (dir == adLeftRight));
+        EXPECT_EQ(Grid.ColCount(), cols + (dir == adTopBottom));
+        EXPECT_EQ(Grid.Col(), cols - 1);
+        EXPECT_EQ(Grid.Row(), rows - 1);
+    }
+    // The search goes on over the added cells and the whole area before:
+    // the one editable cell, just before the start, is found.
+    const struct {
+        TAdvanceDirection Direction;
+        int Col, Row;  // the editable cell
+    } searches[] = {{adLeftRight, 3, 5}, {adTopBottom, 4, 3}};
+    for (const auto& f : searches) {
+        SCOPED_TRACE(int(f.Direction));
+        Grid.OnCanEditCell = [f](QObject*, int row, int col, bool& can) { can = col == f.Col && row == f.Row; };
+        Grid.SetColCount(5);
+        Grid.SetRowCount(6);
+        Grid.Navigation.AdvanceDirection = f.Direction;
+        Grid.FocusCell(4, 5, true);
+        Grid.AdvanceCell(4, 5, false, false, true);
+        EXPECT_EQ(Grid.RowCount() + Grid.ColCount(), 12);
+        EXPECT_EQ(Grid.Col(), f.Col);
+        EXPECT_EQ(Grid.Row(), f.Row);
+    }
+}
+
 // A range over two rows (or two columns across the advance) is one cell:
 // advancing visits it once, at its base, and goes past its covered cells in
 // both directions, forward and back being each other's reverse.
