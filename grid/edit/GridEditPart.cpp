@@ -206,7 +206,12 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     editor->Shown();
     // A click that started the edit puts the caret under the mouse.
     if (FCaretRequest && editor->PlaceCaret(*FCaretRequest)) FCaretRequest.reset();
-    if (!pending.isEmpty()) DeliverPending(pending);
+    // The pickers, the check box and the button take no typed text: they
+    // open on the cell's value and the character is dropped.
+    const TEditorFamily family = editor->Family();
+    const bool takesText =
+        family != TEditorFamily::DatePicker && family != TEditorFamily::CheckBox && family != TEditorFamily::Button;
+    if (!pending.isEmpty() && takesText) DeliverPending(pending);
     return true;
 }
 
@@ -417,7 +422,7 @@ bool TGridEditPart::KeyPress(QKeyEvent& event) {
         // edit and advances (LeaveByKey).
         const int rc = FGrid.RealColIndex(FGrid.Col());
         if (FGrid.Col() >= 0 && FGrid.Row() >= 0 && FGrid.IsCheckOrRadioCell(rc, FGrid.Row())) {
-            AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, !(mods & Qt::ShiftModifier));
+            AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, true);
             return true;
         }
         return ShowEditor();
@@ -509,6 +514,9 @@ void TGridEditPart::LeaveByKey(const TKeyRoute& route, const QKeyEvent& key) {
         LeaveEditorByKey(Qt::Key_Escape, key.modifiers());
         return;
     }
+    // Enter moves on to the next cell; only a custom link's editor goes back
+    // with Shift.
+    const bool linkEditor = FEditor && FEditor->Family() == TEditorFamily::Link;
     const bool accepted = route.Action == TKeyAction::Leave ? WriteBackUnchecked() : CommitEditor();
     if (!accepted && !route.MoveOnRefusal) return;
     if (!accepted) CancelEditor();
@@ -518,6 +526,9 @@ void TGridEditPart::LeaveByKey(const TKeyRoute& route, const QKeyEvent& key) {
         FGrid.Navigation.AdvanceDirection = adLeftRight;
         auto restore = cb::rtl::OnScopeExit([this, kept] { FGrid.Navigation.AdvanceDirection = kept; });
         AdvanceCell(FGrid.Col(), FGrid.Row(), true, false, route.WalkForward);
+    } else if (route.Advance && linkEditor && shift) {
+        LeaveEditorByKey(0, shift);
+        if (FGrid.Navigation.AdvanceOnEnter) AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, false);
     } else if (route.Advance) {
         LeaveEditorByKey(Qt::Key_Return, shift);
     } else {
@@ -536,8 +547,7 @@ void TGridEditPart::LeaveEditorByKey(int key, Qt::KeyboardModifiers shift) {
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (FGrid.Navigation.AdvanceOnEnter)
-            AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, !(shift & Qt::ShiftModifier));
+        if (FGrid.Navigation.AdvanceOnEnter) AdvanceCell(FGrid.Col(), FGrid.Row(), false, false, true);
         break;
     case Qt::Key_Escape:
     case 0:
@@ -753,6 +763,9 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
     int lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
     int lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
     if (lastCol < firstCol || lastRow < firstRow) return;
+    // A start outside the grid's cells names no cell to advance from (and
+    // its neighbour would lie past the ends of int).
+    if (col < 0 || row < 0 || col >= FGrid.ColCount() || row >= FGrid.RowCount()) return;
     const int oldCol = col;
     const int oldRow = row;
     // The handlers below may free the grid (and this part with it) or take
@@ -763,10 +776,14 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
         const TExtStringGrid& g = *alive;
         return c >= g.ColCount() - g.FixedRightCols() || r >= g.RowCount() - g.FixedFooters();
     };
-    // One pass over the normal area at most: with no editable cell ahead
-    // the current cell stays.
-    const long long bound = (long long)(lastCol - firstCol + 1) * (lastRow - firstRow + 1) + 1;
+    // One pass over the normal area at most (the cells added on the way
+    // included): with no editable cell ahead the current cell stays. A row
+    // (column) is added at most once: the search wraps past the end as
+    // without AdvanceInsert after that.
+    long long bound = (long long)(lastCol - firstCol + 1) * (lastRow - firstRow + 1) + 1;
+    bool inserted = false;
     for (long long step = 0; step < bound; ++step) {
+        const bool insert = nav.AdvanceInsert && !inserted;
         const TGridCoord span = FGrid.GetMergedSpan(col, row);
         int nc = col, nr = row;
         bool stay = false;
@@ -775,11 +792,13 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                 if (row < lastRow) {
                     nc = firstCol;
                     nr = row + 1;
-                } else if (nav.AdvanceInsert) {
+                } else if (insert) {
                     bool allow = true;
                     FGrid.Fire(FGrid.OnCanAddRow, &FGrid, allow);
                     if (ended(col, row)) return;
                     if (allow) {
+                        inserted = true;
+                        bound += lastCol - firstCol + 1;
                         FGrid.AppendRow();
                         lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
                         nc = firstCol;
@@ -802,7 +821,9 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     nc = col + span.X + 1;
                     nr = firstRow;
                     if (nc >= FGrid.ColCount()) nc = firstCol;
-                } else if (nav.AdvanceInsert) {
+                } else if (insert) {
+                    inserted = true;
+                    bound += lastRow - firstRow + 1;
                     FGrid.SetColCount(FGrid.ColCount() + 1);
                     lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
                     nc = col + span.X + 1;

@@ -609,6 +609,10 @@ QWidget* TGridDatePicker::FocusWidget() {
     return FEdit;
 }
 
+void TGridDatePicker::PlaceOverCell(const QRect& cell) {
+    setGeometry(cell.x(), cell.y(), cell.width(), std::min(cell.height(), sizeHint().height()));
+}
+
 void TGridDatePicker::FillFromCell(TEditorType kind, const std::string& text) {
     const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
     FTime = kind == edTimeEdit;

@@ -201,6 +201,9 @@ public:
     void ResetToCell(const std::string& text);
     QWidget* FocusWidget();
     void DescribeKeys(TEditorKeyState& state) { state.DroppedDown = DroppedDown(); }
+    // Over the cell, but never taller than the picker itself: in a tall
+    // cell it keeps its own height.
+    void PlaceOverCell(const QRect& cell);
 
 private:
     TExtStringGrid& FGrid;  // owner

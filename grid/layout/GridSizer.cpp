@@ -26,8 +26,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
+#include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace cb::grid {
 
@@ -542,9 +546,11 @@ void TGridSizer::SaveColumnWidths() {
     const TColumnSize& size = g.ColumnSize;
     if (size.Key.empty() || size.Section.empty()) return;
     if (size.Location == clRegistry) {
-        cb::os::TRegistryIniFile store(size.Key);
-        for (int c = 0; c < g.ColCount(); ++c)
-            store.WriteInteger(size.Section, "Col" + std::to_string(c), g.ColWidths(c));
+        // One change of the store for all columns: each change rewrites its file.
+        std::vector<std::pair<std::string, int>> widths;
+        widths.reserve(size_t(g.ColCount()));
+        for (int c = 0; c < g.ColCount(); ++c) widths.emplace_back("Col" + std::to_string(c), g.ColWidths(c));
+        cb::os::TRegistryIniFile(size.Key).WriteIntegers(size.Section, widths);
     } else {
         cb::rtl::TMemIniFile store(size.Key);
         for (int c = 0; c < g.ColCount(); ++c)
@@ -557,21 +563,26 @@ void TGridSizer::LoadColumnWidths() {
     TExtStringGrid& g = FGrid;
     const TColumnSize& size = g.ColumnSize;
     if (size.Key.empty() || size.Section.empty()) return;
-    auto apply = [&g, &size](auto& store) {
-        g.SuspendRepaint();
-        auto resume = cb::rtl::OnScopeExit([&g] { g.ResumeRepaint(); });
-        for (int c = 0; c < g.ColCount(); ++c) {
-            // Widths from the store are untrusted: kept within what a column can be.
-            const int w = HoldExtent(store.ReadInteger(size.Section, "Col" + std::to_string(c), g.DefaultColWidth()));
-            if (w != g.ColWidths(c)) g.SetColWidths(c, w);
-        }
-    };
+    // The stored values, read once: with clRegistry a copy of the section
+    // (every reading of the store reads its whole file).
+    std::unique_ptr<cb::rtl::TMemIniFile> store;
+    std::string section = size.Section;
     if (size.Location == clRegistry) {
-        cb::os::TRegistryIniFile store(size.Key);
-        apply(store);
+        std::string text = "[W]\n";
+        for (const std::string& line : cb::os::TRegistryIniFile(size.Key).ReadSectionValues(size.Section))
+            text += line + "\n";
+        store = std::make_unique<cb::rtl::TMemIniFile>("");
+        store->SetText(text);
+        section = "W";
     } else {
-        cb::rtl::TMemIniFile store(size.Key);
-        apply(store);
+        store = std::make_unique<cb::rtl::TMemIniFile>(size.Key);
+    }
+    g.SuspendRepaint();
+    auto resume = cb::rtl::OnScopeExit([&g] { g.ResumeRepaint(); });
+    for (int c = 0; c < g.ColCount(); ++c) {
+        // Widths from the store are untrusted: kept within what a column can be.
+        const int w = HoldExtent(store->ReadInteger(section, "Col" + std::to_string(c), g.DefaultColWidth()));
+        if (w != g.ColWidths(c)) g.SetColWidths(c, w);
     }
 }
 

@@ -43,6 +43,18 @@ void TRegistryIniFile::WriteBool(const std::string& section, const std::string& 
     s.WriteBool(ident, value);
 }
 
+void TRegistryIniFile::WriteIntegers(const std::string& section,
+                                     const std::vector<std::pair<std::string, int>>& values) {
+    TRegistryStore s(FRoot);
+    Open(s, section, true);
+    s.WriteIntegers(values);
+}
+
+std::vector<std::string> TRegistryIniFile::ReadSectionValues(const std::string& section) const {
+    TRegistryStore s(FRoot);
+    return Open(s, section, false) ? s.ReadValueLines() : std::vector<std::string>{};
+}
+
 bool TRegistryIniFile::SectionExists(const std::string& section) const {
     TRegistryStore s(FRoot);
     return s.KeyExists("\\" + FFileName + "\\" + section);

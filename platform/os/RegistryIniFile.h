@@ -4,6 +4,7 @@
 #include "platform/os/RegistryStore.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cb::os {
@@ -20,6 +21,10 @@ public:
     void WriteString(const std::string& section, const std::string& ident, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& ident, int value);
     void WriteBool(const std::string& section, const std::string& ident, bool value);
+    // Several values written in one change of the store.
+    void WriteIntegers(const std::string& section, const std::vector<std::pair<std::string, int>>& values);
+    // "Name=Value" lines of a section, in file order, from one reading.
+    std::vector<std::string> ReadSectionValues(const std::string& section) const;
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& ident) const;

@@ -224,4 +224,16 @@ void TRegistryStore::WriteBool(const std::string& name, bool value) {
     TStoreChange().Ini.WriteBool(SectionOfOpenKey(), name, value);
 }
 
+void TRegistryStore::WriteIntegers(const std::vector<std::pair<std::string, int>>& values) {
+    TStoreChange change;
+    change.Ini.SetAutoFlush(false);
+    const std::string section = SectionOfOpenKey();
+    for (const auto& [name, value] : values) change.Ini.WriteInteger(section, name, value);
+    change.Ini.UpdateFile();
+}
+
+std::vector<std::string> TRegistryStore::ReadValueLines() const {
+    return OpenStore().ReadSectionValues(SectionOfOpenKey());
+}
+
 }  // namespace cb::os

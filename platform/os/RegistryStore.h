@@ -9,6 +9,7 @@
 // other's changes. Key and value names are matched without regard to ASCII
 // case. Read and write failures throw cb::rtl::EInOutError.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cb::os {
@@ -55,6 +56,10 @@ public:
     void WriteString(const std::string& name, const std::string& value);
     void WriteInteger(const std::string& name, int value);
     void WriteBool(const std::string& name, bool value);
+    // Several values in one change of the store (one rewrite of its file).
+    void WriteIntegers(const std::vector<std::pair<std::string, int>>& values);
+    // "Name=Value" lines of the open key, in file order, from one reading.
+    std::vector<std::string> ReadValueLines() const;
 
 private:
     std::string Resolve(const std::string& key) const;

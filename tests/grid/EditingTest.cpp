@@ -405,6 +405,53 @@ TEST_F(EditingGrid, EndingWithoutAChangeFiresNoValidation) {
     EXPECT_EQ(Events, (std::vector<std::string>{"done"}));
 }
 
+// A validator that refuses a value but gives another: the cell takes that
+// value and the editor stays open on it, on the edited cell (Tab in the
+// in-place edit moves on all the same, as with any refusal). One that
+// throws: the error is reported, the cell keeps its text, and later edits
+// validate as usual.
+TEST_F(EditingGrid, ValidatorsThatReplaceARefusedValueOrThrow) {
+    Grid.OnCellValidate = [this](QObject*, int, int, std::string& value, bool& valid) {
+        Events.push_back("validate " + value);
+        if (value == "throw") throw std::runtime_error("broken check");
+        if (value == "bad") {
+            value = "better";
+            valid = false;
+        }
+    };
+    for (const TEnd end : {TEnd::Enter, TEnd::Tab, TEnd::ClickCell}) {
+        SCOPED_TRACE(int(end));
+        Events.clear();
+        EditOver("old", "bad");
+        End(end);
+        EXPECT_EQ(Grid.Cells(2, 2), "better");
+        if (end == TEnd::Tab) {
+            EXPECT_FALSE(Grid.EditorShown());
+            EXPECT_EQ(Grid.Col(), 3);
+            continue;
+        }
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Col(), 2);
+        EXPECT_EQ(Grid.Row(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), Grid.GetInplaceEdit());
+        EXPECT_EQ(Grid.GetInplaceEdit()->toPlainText(), "better");
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), "better");
+    }
+    Events.clear();
+    EditOver("old", "throw");
+    End(TEnd::Enter);
+    EXPECT_EQ(Grid.Cells(2, 2), "old");
+    EXPECT_EQ(Events, (std::vector<std::string>{"validate throw", "error broken check"}));
+    if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+    Events.clear();
+    EditOver("old", "next");
+    End(TEnd::Enter);
+    EXPECT_EQ(Grid.Cells(2, 2), "next");
+    EXPECT_EQ(Events, (std::vector<std::string>{"validate next", "changed 2,2", "done"}));
+}
+
 TEST_F(EditingGrid, MarkupCellEditsAsPlainTextAndKeepsItsTagsWhenUnchanged) {
     Grid.SetCells(2, 2, "<B>bold</B>");
     Grid.FocusCell(2, 2, true);
@@ -1036,6 +1083,50 @@ TEST_F(EditingGrid, AdvanceSkipsCoveredAndUneditableCellsAndStopsAfterOnePass) {
     EXPECT_EQ(Grid.Row(), 2);
 }
 
+// With AdvanceInsert and no editable cell ahead, one advance adds one row
+// (one column top to bottom) at the end, as the wrap past the last cell
+// asks, and no more while it searches; the current cell stays.
+TEST_F(EditingGrid, AdvanceInsertAddsOnceWhenNothingAheadIsEditable) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    Grid.Navigation.AdvanceInsert = true;
+    int added = 0;
+    Grid.OnAutoAddRow = [&](QObject*, int) { ++added; };
+    Grid.OnAutoInsertCol = [&](QObject*, int) { ++added; };
+    Grid.OnCanEditCell = [](QObject*, int, int, bool& can) { can = false; };
+    for (const TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+        SCOPED_TRACE(int(dir));
+        Grid.Navigation.AdvanceDirection = dir;
+        added = 0;
+        const int cols = Grid.ColCount();
+        const int rows = Grid.RowCount();
+        Grid.FocusCell(cols - 1, rows - 1, true);
+        Grid.AdvanceCell(cols - 1, rows - 1, false, false, true);
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(Grid.RowCount(), rows + (dir == adLeftRight));
+        EXPECT_EQ(Grid.ColCount(), cols + (dir == adTopBottom));
+        EXPECT_EQ(Grid.Col(), cols - 1);
+        EXPECT_EQ(Grid.Row(), rows - 1);
+    }
+    // The search goes on over the added cells and the whole area before:
+    // the one editable cell, just before the start, is found.
+    const struct {
+        TAdvanceDirection Direction;
+        int Col, Row;  // the editable cell
+    } searches[] = {{adLeftRight, 3, 5}, {adTopBottom, 4, 3}};
+    for (const auto& f : searches) {
+        SCOPED_TRACE(int(f.Direction));
+        Grid.OnCanEditCell = [f](QObject*, int row, int col, bool& can) { can = col == f.Col && row == f.Row; };
+        Grid.SetColCount(5);
+        Grid.SetRowCount(6);
+        Grid.Navigation.AdvanceDirection = f.Direction;
+        Grid.FocusCell(4, 5, true);
+        Grid.AdvanceCell(4, 5, false, false, true);
+        EXPECT_EQ(Grid.RowCount() + Grid.ColCount(), 12);
+        EXPECT_EQ(Grid.Col(), f.Col);
+        EXPECT_EQ(Grid.Row(), f.Row);
+    }
+}
+
 // A range over two rows (or two columns across the advance) is one cell:
 // advancing visits it once, at its base, and goes past its covered cells in
 // both directions, forward and back being each other's reverse.
@@ -1097,6 +1188,48 @@ TEST_F(EditingGrid, EnterAdvancesAndAdvancingFiresCellChangingOnce) {
         EXPECT_FALSE(Grid.EditorShown());
         EXPECT_EQ(Grid.Col(), advance ? 4 : 3);
     }
+}
+
+// Enter moves on to the next cell whatever the shift state: from the
+// in-place edit, from a control editor, and on a check box cell with no
+// editor (only the custom link's own editor goes back with Shift).
+TEST_F(EditingGrid, ShiftEnterAdvancesForwardLikeEnter) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    for (const TEditorType kind : {edNormal, edSpinEdit, edEditBtn}) {
+        SCOPED_TRACE(int(kind));
+        Kind = kind;
+        Grid.SetCells(2, 2, "1");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QTest::keyClick(Focus(), Qt::Key_Return, Qt::ShiftModifier);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Col(), 3);
+        EXPECT_EQ(Grid.Row(), 2);
+    }
+    Kind = edNormal;
+    Grid.CreateCellGraphic(2, 2)->CellType = ctCheckBox;
+    Grid.FocusCell(2, 2, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Grid.Col(), 3);
+    // The grid's own leave for Enter (what the editor controls call).
+    Grid.FocusCell(2, 3, true);
+    Grid.LeaveEditorByKey(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Grid.Col(), 3);
+    EXPECT_EQ(Grid.Row(), 3);
+
+    cb::grid::test::TLineEditLink link;
+    Grid.SetEditLink(&link);
+    Kind = edCustom;
+    Grid.FocusCell(3, 4, true);
+    Grid.setFocus();
+    QTest::keyClick(&Grid, Qt::Key_F2);
+    ASSERT_TRUE(Grid.EditorShown());
+    QTest::keyClick(Focus(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(Grid.Col(), 2) << "the link's editor goes back";
+    Grid.SetEditLink(nullptr);
 }
 
 // ---------------------------------------------------------------------------

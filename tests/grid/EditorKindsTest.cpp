@@ -300,6 +300,114 @@ TEST_F(ControlEditing, TypingStartsTheControlWithTheCharacter) {
     EXPECT_EQ(Grid.Cells(2, 2), "7");
 }
 
+// The character that starts an edit goes to the editors that take text;
+// the date and time pickers open on the cell's value and drop it, so a
+// digit typed on a date cell does not overwrite a field of the date.
+TEST_F(ControlEditing, TheStartingCharacterReachesOnlyEditorsThatTakeText) {
+    const struct {
+        TEditorType Kind;
+        const char* Before;
+        char Typed;
+        const char* After;
+    } cases[] = {
+        {edSpinEdit, "5", '7', "7"},
+        {edEditBtn, "ab", 'z', "z"},
+        {edDateEdit, "01/02/2024", '5', "01/02/2024"},
+        {edDateEditUpDown, "01/02/2024", '5', "01/02/2024"},
+        {edTimeEdit, "10:20:30", '5', "10:20:30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Kind = c.Kind;
+        Grid.SetCells(2, 2, c.Before);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, c.Typed);
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(Grid.EditorKind(), c.Kind);
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), c.After);
+    }
+}
+
+// Where each control sits over its cell (cell rectangles here exclude
+// the right and bottom edges): most cover it but its grid lines, the button
+// stands out one pixel on every side, the wide edit keeps the text margin
+// and 2 pixels inside.
+TEST_F(ControlEditing, ControlsSitOverTheirCellAsTheirKindPlacesThem) {
+    const struct {
+        TEditorType Kind;
+        cb::gfx::TPoint Margin;
+        QMargins Out;  // from the cell rectangle less its grid line
+    } cases[] = {
+        {edCheckBox, {2, 2}, {0, 0, 0, 0}},    {edSpinEdit, {2, 2}, {0, 0, 0, 0}},    {edButton, {2, 2}, {1, 1, 1, 1}},
+        {edUniEdit, {2, 2}, {-4, -4, -4, -4}}, {edUniEdit, {5, 1}, {-7, -3, -7, -3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.Kind));
+        Kind = c.Kind;
+        Grid.TextMargin = c.Margin;
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        QWidget* control = EditPartOf(Grid)->EditorWidget();
+        ASSERT_NE(control, nullptr);
+        const TRect r = Grid.CellRect(2, 2);
+        EXPECT_EQ(control->geometry(), QRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1).marginsAdded(c.Out));
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
+// A date or time picker covers its cell, but is never taller than itself:
+// in a tall row it keeps its own height, in a low one it takes the cell's.
+TEST_F(ControlEditing, PickersAreOnlyEverMadeLowerToFitTheirCell) {
+    for (const TEditorType kind : {edDateEdit, edDateEditUpDown, edTimeEdit}) {
+        for (const int rowHeight : {80, 14}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " in a row of " + std::to_string(rowHeight));
+            Kind = kind;
+            Grid.SetRowHeights(2, rowHeight);
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            QWidget* picker = EditPartOf(Grid)->EditorWidget();
+            ASSERT_NE(picker, nullptr);
+            const TRect cell = Grid.CellRect(2, 2);
+            EXPECT_EQ(picker->y(), cell.Top);
+            EXPECT_EQ(picker->width(), cell.Width() - 1);
+            EXPECT_EQ(picker->height(), std::min(cell.Height() - 1, picker->sizeHint().height()));
+            EXPECT_LT(picker->height(), 79);
+            QTest::keyClick(Focus(), Qt::Key_Escape);
+        }
+    }
+}
+
+// A list combo opens on the item equal to the cell's text; with none equal,
+// on DefaultComboIndex, or on the first item when that is -1 or names no
+// item.
+TEST_F(ControlEditing, ListComboOpensOnTheCellsItemOrTheDefaultOne) {
+    Kind = edComboList;
+    const struct {
+        const char* Text;
+        int DefaultIndex;
+        const char* Shown;
+    } cases[] = {{"Green", -1, "Green"}, {"Grey", -1, "Red"}, {"Grey", 2, "Blue"},
+                 {"green", 1, "Green"},  {"Grey", 3, "Red"},  {"Blue", 0, "Blue"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " " + std::to_string(c.DefaultIndex));
+        Grid.SetDefaultComboIndex(c.DefaultIndex);
+        Grid.SetCells(2, 2, c.Text);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        auto* combo = qobject_cast<QComboBox*>(EditPartOf(Grid)->EditorWidget());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_EQ(combo->currentText().toStdString(), c.Shown);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_EQ(Grid.Cells(2, 2), c.Text);
+    }
+}
+
 TEST_F(ControlEditing, ListComboLeavesOnLeftAndRightButNotOnUpDown) {
     Kind = edComboList;
     Grid.SetCells(2, 2, "Red");

@@ -357,6 +357,26 @@ const std::vector<TDoor>& GridDoorTable() {
          }},
         {"AdvanceCell", [](TExtStringGrid& g, int v) { g.AdvanceCell(v, v, true, false, true); }},
         {"AdvanceCell backward", [](TExtStringGrid& g, int v) { g.AdvanceCell(v, v, true, true, false); }},
+        // From a cell outside the grid nothing moves and nothing is added,
+        // in either direction with AdvanceInsert.
+        {"AdvanceCell from outside inserting",
+         [](TExtStringGrid& g, int v) {
+             g.Navigation.AdvanceInsert = true;
+             for (const TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+                 g.Navigation.AdvanceDirection = dir;
+                 const int cols = g.ColCount();
+                 const int rows = g.RowCount();
+                 const TGridCoord at{g.Col(), g.Row()};
+                 g.AdvanceCell(v, 2, true, false, true);
+                 g.AdvanceCell(2, v, true, false, true);
+                 if (v < 0 || v >= cols) {
+                     EXPECT_EQ(g.ColCount(), cols);
+                     EXPECT_EQ(g.RowCount(), rows);
+                     EXPECT_EQ((TGridCoord{g.Col(), g.Row()}), at);
+                 }
+             }
+             g.Navigation.AdvanceInsert = false;
+         }},
         {"SetBounds with IntegralHeight",
          [](TExtStringGrid& g, int v) {
              g.SetIntegralHeight(true);

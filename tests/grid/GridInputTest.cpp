@@ -161,6 +161,40 @@ TEST_F(GridInput, ClickMovesTheCellThenFiresClickCellAndReleaseFiresClickThenMou
     EXPECT_EQ(Grid.Row(), 3);
 }
 
+// Before the cell moves: OnRowChanging, OnColChanging, then OnCellChanging,
+// each handed the one answer, so a refusal by the first is seen by the
+// others; a move within the row asks no row change.
+TEST_F(GridInput, CellChangingFollowsRowAndColumnChangingWithOneAnswer) {
+    Record();
+    bool refuse = false;
+    Grid.OnRowChanging = [&](QObject*, int from, int to, bool& allow) {
+        Log.push_back(Cell("RowChanging", from, to));
+        if (refuse) allow = false;
+    };
+    Grid.OnCellChanging = [&](QObject*, int oldRow, int oldCol, int newRow, int newCol, bool& allow) {
+        Log.push_back(Cell("CellChanging", oldRow, oldCol) + Cell(" to", newRow, newCol) + (allow ? "" : " refused"));
+    };
+    const struct {
+        int Col, Row;
+        bool Refuse;
+        Events Asked;
+        int AtCol, AtRow;
+    } moves[] = {
+        {2, 3, false, {"RowChanging 1,3", "ColChanging 1,2", "CellChanging 1,1 to 3,2"}, 2, 3},
+        {4, 3, false, {"ColChanging 2,4", "CellChanging 3,2 to 3,4"}, 4, 3},
+        {1, 5, true, {"RowChanging 3,5", "ColChanging 4,1", "CellChanging 3,4 to 5,1 refused"}, 4, 3},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.Asked.front());
+        Log.clear();
+        refuse = m.Refuse;
+        Grid.FocusCell(m.Col, m.Row, true);
+        EXPECT_EQ(Log, m.Asked);
+        EXPECT_EQ(Grid.Col(), m.AtCol);
+        EXPECT_EQ(Grid.Row(), m.AtRow);
+    }
+}
+
 TEST_F(GridInput, RefusedRowChangeKeepsTheCurrentCell) {
     Grid.OnRowChanging = [](QObject*, int, int, bool& allow) { allow = false; };
     QTest::mouseClick(&Grid, Qt::LeftButton, {}, At(3, 4));

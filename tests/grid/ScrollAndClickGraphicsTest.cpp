@@ -4,6 +4,8 @@
 #include "grid/draw/GridScrollBar.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -82,6 +84,30 @@ TEST_F(Bars, FlatBarsDrawTheirColourAndThumb) {
     grid.SetScrollProportional(false);
     EXPECT_FALSE(grid.FlatScrollActive());
     EXPECT_EQ(bar->Look(), sblNormal);
+}
+
+// The Encarta look lights the thumb and the arrows under the mouse until it
+// leaves; the flat look does not.
+TEST_F(Bars, EncartaLightsThePartUnderTheMouse) {
+    TGridScrollBar* bar = grid.VertScrollBar();
+    for (const TScrollType type : {ssFlat, ssEncarta}) {
+        SCOPED_TRACE(int(type));
+        grid.SetScrollType(type);
+        const QPoint parts[] = {bar->ThumbRect().center(), QPoint(bar->width() / 2, 3)};  // thumb, up arrow
+        for (const QPoint at : parts) {
+            const auto shown = [&] { return Px(bar->grab().toImage(), at.x() - 3, at.y()); };
+            const cb::gfx::TColor before = shown();
+            QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            if (type == ssEncarta)
+                EXPECT_NE(shown(), before);
+            else
+                EXPECT_EQ(shown(), before);
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(bar, &leave);
+            EXPECT_EQ(shown(), before);
+        }
+    }
 }
 
 TEST_F(Bars, HintShowsTheRowTheThumbBringsToTheTop) {

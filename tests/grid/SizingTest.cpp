@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -437,6 +440,51 @@ TEST_F(StoredWidths, KeptInBothStoresAndRestoredWhenShown) {
         EXPECT_EQ(grid->ColWidths(2), 20);
         grid->ColumnSize.Save = false;
     }
+}
+
+// The settings store is one file that every change rewrites: the widths of
+// all columns are written in one change (and read in one reading), so a
+// grid of many columns does not rewrite the file once per column.
+TEST_F(StoredWidths, TheSettingsStoreIsWrittenOnceForAllColumns) {
+    cb::os::TRegistryIniFile("Software\\Tavo\\Other").WriteInteger("S", "x", 1);  // the store exists
+    const std::string folder = dir.path().string() + "/cubebrowser";
+    const int fd = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    ASSERT_GE(inotify_add_watch(fd, folder.c_str(), IN_MOVED_TO | IN_OPEN), 0);
+    // How often the store file was put in place, and opened, since last
+    // asked (opens in a row count once: inotify folds repeated events).
+    const auto events = [fd] {
+        int moved = 0, opened = 0;
+        alignas(inotify_event) char buf[65536];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+            for (char* p = buf; p < buf + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(p);
+                if (e->len > 0 && std::string(e->name) == "registry.ini") {
+                    if (e->mask & IN_MOVED_TO) ++moved;
+                    if (e->mask & IN_OPEN) ++opened;
+                }
+                p += sizeof(inotify_event) + e->len;
+            }
+        return std::pair{moved, opened};
+    };
+    {
+        auto grid = Make(clRegistry, "Software\\Tavo\\Many");
+        grid->SetColCount(40);
+        for (int c = 0; c < 40; ++c) grid->SetColWidths(c, 10 + c);
+        events();
+    }  // saved as the grid goes
+    const auto [written, openedToWrite] = events();
+    EXPECT_LE(written, 2);
+    EXPECT_LE(openedToWrite, 8);
+    auto grid = Make(clRegistry, "Software\\Tavo\\Many");
+    grid->ColumnSize.Save = false;
+    grid->SetColCount(41);
+    events();
+    grid->LoadColumnWidths();
+    EXPECT_EQ(events().first, 0);
+    for (int c = 0; c < 40; ++c) EXPECT_EQ(grid->ColWidths(c), 10 + c);
+    EXPECT_EQ(grid->ColWidths(40), grid->DefaultColWidth());
+    close(fd);
 }
 
 TEST_F(StoredWidths, MissingAndUntrustedValues) {
