@@ -37,9 +37,10 @@ namespace {
 // Every handler the grid offers (a test below keeps the list whole).
 #define CB_GRID_HANDLERS(X)                                                                                            \
     X(OnGetDisplText)                                                                                                  \
-    X(OnSelectCell) X(OnTopLeftChanged) X(OnMouseDown) X(OnMouseUp) X(OnMouseMove) X(OnClick) X(OnDblClick) X(         \
-        OnKeyDown) X(OnKeyUp) X(OnEnter) X(OnExit) X(OnStartDrag) X(OnEndDrag) X(OnFilterProgress) X(OnExpandNode)     \
-        X(OnContractNode) X(OnUpdateColumnSize) X(OnEndRowSize) X(OnScrollHint) X(OnCellValidate) X(OnEditingDone) X(  \
+    X(OnSelectCell)                                                                                                    \
+    X(OnTopLeftChanged) X(OnMouseDown) X(OnMouseUp) X(OnMouseMove) X(OnClick) X(OnDblClick) X(OnKeyDown) X(OnKeyUp) X( \
+        OnEnter) X(OnExit) X(OnStartDrag) X(OnEndDrag) X(OnFilterProgress) X(OnExpandNode) X(OnContractNode)           \
+        X(OnUpdateColumnSize) X(OnEndRowSize) X(OnScrollHint) X(OnCellValidate) X(OnEditingDone) X(                    \
             OnRichEditSelectionChange) X(OnEllipsClick) X(OnGetEditorProp) X(OnCanAddRow) X(OnAutoAddRow)              \
             X(OnAutoInsertCol) X(OnSpinClick) X(OnFloatSpinClick) X(OnDateSpinClick) X(OnTimeSpinClick) X(             \
                 OnComboChange) X(OnComboCloseUp) X(OnClickCell) X(OnDblClickCell) X(OnRightClickCell) X(OnRowChanging) \
