@@ -34,35 +34,112 @@ using namespace cb::grid;
 
 namespace {
 
-// Every handler the grid offers (a test below keeps the list whole).
-#define CB_GRID_HANDLERS(X)                                                                                            \
-    X(OnGetDisplText)                                                                                                  \
-    X(OnSelectCell)                                                                                                    \
-    X(OnTopLeftChanged) X(OnMouseDown) X(OnMouseUp) X(OnMouseMove) X(OnClick) X(OnDblClick) X(OnKeyDown) X(OnKeyUp) X( \
-        OnEnter) X(OnExit) X(OnStartDrag) X(OnEndDrag) X(OnFilterProgress) X(OnExpandNode) X(OnContractNode)           \
-        X(OnUpdateColumnSize) X(OnEndRowSize) X(OnScrollHint) X(OnCellValidate) X(OnEditingDone) X(                    \
-            OnRichEditSelectionChange) X(OnEllipsClick) X(OnGetEditorProp) X(OnCanAddRow) X(OnAutoAddRow)              \
-            X(OnAutoInsertCol) X(OnSpinClick) X(OnFloatSpinClick) X(OnDateSpinClick) X(OnTimeSpinClick) X(             \
-                OnComboChange) X(OnComboCloseUp) X(OnClickCell) X(OnDblClickCell) X(OnRightClickCell) X(OnRowChanging) \
-                X(OnColChanging) X(OnCellChanging) X(OnAnchorClick) X(OnAnchorEnter) X(OnAnchorExit) X(OnAnchorHint)   \
-                    X(OnControlClick) X(OnControlComboList) X(OnControlEditDone) X(OnCheckBoxClick)                    \
-                        X(OnCheckBoxMouseUp) X(OnRadioClick) X(OnRadioMouseUp) X(OnButtonClick) X(OnColumnSize)        \
-                            X(OnEndColumnSize) X(OnRowSize) X(OnColumnMove) X(OnRowMove) X(OnMouseWheel)               \
-                                X(OnCanInsertRow) X(OnAutoInsertRow) X(OnCanDeleteRow) X(OnAutoDeleteRow)              \
-                                    X(OnDragOver) X(OnDragDrop) X(OnOleDragOver) X(OnOleDrop) X(OnOleDropCol)          \
-                                        X(OnOleDropFile) X(OnOleDropped) X(OnOleDrag) X(OnOleDragStart)                \
-                                            X(OnOleDragStop) X(OnDropError) X(OnGetCellColor) X(OnGetCellPrintColor)   \
-                                                X(OnGetCellBorder) X(OnGetCellPrintBorder) X(OnGetCellBorderProp)      \
-                                                    X(OnGetAlignment) X(OnGetFormat) X(OnCustomCompare)                \
-                                                        X(OnRawCompare) X(OnCanSort) X(OnClickSort) X(OnClipboardCopy) \
-                                                            X(OnClipboardCut) X(OnClipboardPaste)                      \
-                                                                X(OnClipboardBeforePasteCell) X(OnFileProgress)        \
-                                                                    X(OnGetFloatFormat) X(OnDrawCell)                  \
-                                                                        X(OnCustomCellDraw) X(OnGetCheckTrue)          \
-                                                                            X(OnGetCheckFalse) X(OnIsFixedCell)        \
-                                                                                X(OnCanEditCell) X(OnIsPasswordCell)   \
-                                                                                    X(OnGridHint) X(OnGetEditorType)   \
-                                                                                        X(OnCellsChanged) X(OnResize)
+// Every handler the grid offers, handed to each with its name (a test below
+// keeps the list whole).
+template <class F>
+void EveryHandler(TExtStringGrid& grid, F&& each) {
+    each("OnGetDisplText", grid.OnGetDisplText);
+    each("OnSelectCell", grid.OnSelectCell);
+    each("OnTopLeftChanged", grid.OnTopLeftChanged);
+    each("OnMouseDown", grid.OnMouseDown);
+    each("OnMouseUp", grid.OnMouseUp);
+    each("OnMouseMove", grid.OnMouseMove);
+    each("OnClick", grid.OnClick);
+    each("OnDblClick", grid.OnDblClick);
+    each("OnKeyDown", grid.OnKeyDown);
+    each("OnKeyUp", grid.OnKeyUp);
+    each("OnEnter", grid.OnEnter);
+    each("OnExit", grid.OnExit);
+    each("OnStartDrag", grid.OnStartDrag);
+    each("OnEndDrag", grid.OnEndDrag);
+    each("OnFilterProgress", grid.OnFilterProgress);
+    each("OnExpandNode", grid.OnExpandNode);
+    each("OnContractNode", grid.OnContractNode);
+    each("OnUpdateColumnSize", grid.OnUpdateColumnSize);
+    each("OnEndRowSize", grid.OnEndRowSize);
+    each("OnScrollHint", grid.OnScrollHint);
+    each("OnCellValidate", grid.OnCellValidate);
+    each("OnEditingDone", grid.OnEditingDone);
+    each("OnRichEditSelectionChange", grid.OnRichEditSelectionChange);
+    each("OnEllipsClick", grid.OnEllipsClick);
+    each("OnGetEditorProp", grid.OnGetEditorProp);
+    each("OnCanAddRow", grid.OnCanAddRow);
+    each("OnAutoAddRow", grid.OnAutoAddRow);
+    each("OnAutoInsertCol", grid.OnAutoInsertCol);
+    each("OnSpinClick", grid.OnSpinClick);
+    each("OnFloatSpinClick", grid.OnFloatSpinClick);
+    each("OnDateSpinClick", grid.OnDateSpinClick);
+    each("OnTimeSpinClick", grid.OnTimeSpinClick);
+    each("OnComboChange", grid.OnComboChange);
+    each("OnComboCloseUp", grid.OnComboCloseUp);
+    each("OnClickCell", grid.OnClickCell);
+    each("OnDblClickCell", grid.OnDblClickCell);
+    each("OnRightClickCell", grid.OnRightClickCell);
+    each("OnRowChanging", grid.OnRowChanging);
+    each("OnColChanging", grid.OnColChanging);
+    each("OnCellChanging", grid.OnCellChanging);
+    each("OnAnchorClick", grid.OnAnchorClick);
+    each("OnAnchorEnter", grid.OnAnchorEnter);
+    each("OnAnchorExit", grid.OnAnchorExit);
+    each("OnAnchorHint", grid.OnAnchorHint);
+    each("OnControlClick", grid.OnControlClick);
+    each("OnControlComboList", grid.OnControlComboList);
+    each("OnControlEditDone", grid.OnControlEditDone);
+    each("OnCheckBoxClick", grid.OnCheckBoxClick);
+    each("OnCheckBoxMouseUp", grid.OnCheckBoxMouseUp);
+    each("OnRadioClick", grid.OnRadioClick);
+    each("OnRadioMouseUp", grid.OnRadioMouseUp);
+    each("OnButtonClick", grid.OnButtonClick);
+    each("OnColumnSize", grid.OnColumnSize);
+    each("OnEndColumnSize", grid.OnEndColumnSize);
+    each("OnRowSize", grid.OnRowSize);
+    each("OnColumnMove", grid.OnColumnMove);
+    each("OnRowMove", grid.OnRowMove);
+    each("OnMouseWheel", grid.OnMouseWheel);
+    each("OnCanInsertRow", grid.OnCanInsertRow);
+    each("OnAutoInsertRow", grid.OnAutoInsertRow);
+    each("OnCanDeleteRow", grid.OnCanDeleteRow);
+    each("OnAutoDeleteRow", grid.OnAutoDeleteRow);
+    each("OnDragOver", grid.OnDragOver);
+    each("OnDragDrop", grid.OnDragDrop);
+    each("OnOleDragOver", grid.OnOleDragOver);
+    each("OnOleDrop", grid.OnOleDrop);
+    each("OnOleDropCol", grid.OnOleDropCol);
+    each("OnOleDropFile", grid.OnOleDropFile);
+    each("OnOleDropped", grid.OnOleDropped);
+    each("OnOleDrag", grid.OnOleDrag);
+    each("OnOleDragStart", grid.OnOleDragStart);
+    each("OnOleDragStop", grid.OnOleDragStop);
+    each("OnDropError", grid.OnDropError);
+    each("OnGetCellColor", grid.OnGetCellColor);
+    each("OnGetCellPrintColor", grid.OnGetCellPrintColor);
+    each("OnGetCellBorder", grid.OnGetCellBorder);
+    each("OnGetCellPrintBorder", grid.OnGetCellPrintBorder);
+    each("OnGetCellBorderProp", grid.OnGetCellBorderProp);
+    each("OnGetAlignment", grid.OnGetAlignment);
+    each("OnGetFormat", grid.OnGetFormat);
+    each("OnCustomCompare", grid.OnCustomCompare);
+    each("OnRawCompare", grid.OnRawCompare);
+    each("OnCanSort", grid.OnCanSort);
+    each("OnClickSort", grid.OnClickSort);
+    each("OnClipboardCopy", grid.OnClipboardCopy);
+    each("OnClipboardCut", grid.OnClipboardCut);
+    each("OnClipboardPaste", grid.OnClipboardPaste);
+    each("OnClipboardBeforePasteCell", grid.OnClipboardBeforePasteCell);
+    each("OnFileProgress", grid.OnFileProgress);
+    each("OnGetFloatFormat", grid.OnGetFloatFormat);
+    each("OnDrawCell", grid.OnDrawCell);
+    each("OnCustomCellDraw", grid.OnCustomCellDraw);
+    each("OnGetCheckTrue", grid.OnGetCheckTrue);
+    each("OnGetCheckFalse", grid.OnGetCheckFalse);
+    each("OnIsFixedCell", grid.OnIsFixedCell);
+    each("OnCanEditCell", grid.OnCanEditCell);
+    each("OnIsPasswordCell", grid.OnIsPasswordCell);
+    each("OnGridHint", grid.OnGridHint);
+    each("OnGetEditorType", grid.OnGetEditorType);
+    each("OnCellsChanged", grid.OnCellsChanged);
+    each("OnResize", grid.OnResize);
+}
 
 // Sets handler to run act and leave every value it is handed as it was.
 template <class R, class... A>
@@ -75,16 +152,13 @@ void Arm(std::function<R(A...)>& handler, std::function<void()> act) {
 
 // Arms every handler of grid: each one calls act with its name.
 void ArmEvery(TExtStringGrid& grid, const std::function<void(const char*)>& act) {
-#define CB_ARM(name) Arm(grid.name, [act] { act(#name); });
-    CB_GRID_HANDLERS(CB_ARM)
-#undef CB_ARM
+    EveryHandler(grid, [&act](const char* name, auto& handler) { Arm(handler, [act, name] { act(name); }); });
 }
 
 std::vector<std::string> HandlerNames() {
+    TExtStringGrid grid;
     std::vector<std::string> names;
-#define CB_NAME(name) names.push_back(#name);
-    CB_GRID_HANDLERS(CB_NAME)
-#undef CB_NAME
+    EveryHandler(grid, [&names](const char* name, auto&) { names.push_back(name); });
     return names;
 }
 
