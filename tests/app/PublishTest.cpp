@@ -1149,11 +1149,16 @@ TEST(PublishDialog, AStoppedPairIsFinishedByItsWritersIdentity) {
             fs::remove(journal);
             fs::rename(reports + "/.chart.jpg.old-" + was, reports + "/.chart.jpg.old-" + now);
         }
+        // A file of the person's own that only looks like a second name.
+        const std::string own = reports + "/.notes.old-" + std::to_string(writer);
+        cbtest::writeFile(own, "mine");
         {
             TDialogFixture f;
             f.Dialog->OnSelectFile = [&](const std::string&, const std::string&) { return reports + "/report.html"; };
             QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
         }
+        EXPECT_EQ(cbtest::readFile(own), "mine");
+        fs::remove(own);
         if (reused > 0) {
             ::kill(reused, SIGKILL);
             ::waitpid(reused, nullptr, 0);

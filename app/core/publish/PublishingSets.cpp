@@ -190,7 +190,8 @@ long PairFileOwner(const std::string& name, const char* mark) {
 
 // The pairs that writers no longer running left in the folder, and the
 // second names of old pictures that a writer killed before its journal
-// stood left alone (that pair never moved: the picture is the old one).
+// stood left alone: that pair never moved, so the picture is the very file
+// of its second name, and only then the name goes (nothing is lost).
 void FinishPairsIn(const std::string& folder) {
     const cb::rtl::TFolderLock lock(cb::rtl::IncludeTrailingPathDelimiter(folder) + ".");
     DIR* d = ::opendir(folder.c_str());
@@ -204,9 +205,15 @@ void FinishPairsIn(const std::string& folder) {
     ::closedir(d);
     for (const auto& [journal, pid] : journals) FinishPair(journal, pid);
     for (const auto& [name, pid] : kept) {
-        const std::size_t at = name.rfind(kKeptMark);
-        struct stat st {};
-        if (::lstat((name.substr(0, at) + kPairMark + std::to_string(pid)).c_str(), &st) == 0) continue;
+        const std::size_t at = name.rfind(kKeptMark), slash = name.rfind('/');
+        const std::string picture = name.substr(0, slash + 1) + name.substr(slash + 2, at - slash - 2);
+        struct stat journalStat {};
+        if (::lstat((name.substr(0, at) + kPairMark + std::to_string(pid)).c_str(), &journalStat) == 0) continue;
+        struct stat second {};
+        struct stat standing {};
+        if (::lstat(name.c_str(), &second) != 0 || ::lstat(picture.c_str(), &standing) != 0 ||
+            !S_ISREG(second.st_mode) || second.st_dev != standing.st_dev || second.st_ino != standing.st_ino)
+            continue;
         if (!PairWriterRuns(name, pid, {})) ::unlink(name.c_str());
     }
 }
