@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEvent>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -152,13 +153,15 @@ TNetUpgrader::TNetUpgrader() {
             Later([this, text] { ParseInfoFile(text); });
             return;
         }
-        const std::string refused = Untrusted(FCurrentPath, FIndex);
+        const std::string sha256 = FileSha256(FCurrentPath);
+        const std::string refused = Untrusted(sha256, FIndex);
         if (!refused.empty()) {
             std::remove(FCurrentPath.c_str());
             Later([this, refused] { LostFile(0, refused); });
             return;
         }
         FDownloaded.push_back(FCurrentPath);
+        FDigests.push_back(sha256);
         if (FLastModified != 0) SetFileTimes(FCurrentPath, FLastModified, FLastModified, -1);
         const std::string path = FCurrentPath;
         if (!Fire(OnFileDone, path)) return;
@@ -313,6 +316,7 @@ void TNetUpgrader::RemoveDownloads() {
     // program that a later hand-over would take for its own.
     for (const std::string& path : FDownloaded) std::remove(path.c_str());
     FDownloaded.clear();
+    FDigests.clear();
 }
 
 void TNetUpgrader::StopTransfer() {
@@ -334,6 +338,14 @@ void TNetUpgrader::CheckForUpdate() {
     FAborted = false;
     FQuiet = false;
     if (FHttp.IsBusy()) return;
+    // The last upgrade was not installed: said, and not offered again as
+    // if it had not been tried.
+    if (const std::string reason = TakeFailureNote(); !reason.empty()) {
+        // Said over the program's window, once that shows.
+        const std::string text = FormatMessage(45, Title().c_str(), reason.c_str());
+        if (!WaitForParentWindow([this, text] { NotInstalled(text); })) NotInstalled(text);
+        return;
+    }
     SetCheckingPhase(true);
     FInfoURL = InfoFileURL;
     FInfoEffectiveURL.clear();
@@ -487,13 +499,7 @@ std::string TNetUpgrader::RedirectAddress(const std::string& listed) {
 void TNetUpgrader::AskUpgrade(const std::string& message) {
     if (ShowMessages & mAskUpgrade) {
         // The question shows over its window: not before that is shown.
-        if (UI && ParentWindow && !ParentWindow->isVisible()) {
-            std::weak_ptr<bool> alive = FAlive;
-            new TWhenShown(ParentWindow, [this, alive, message] {
-                if (auto a = alive.lock(); a && *a) Later([this, message] { AskUpgrade(message); });
-            });
-            return;
-        }
+        if (WaitForParentWindow([this, message] { AskUpgrade(message); })) return;
         if (!UI || !UI->AskUpgrade(*this, message)) {
             Fire(OnLaterUpgrade);
             return;
@@ -520,6 +526,7 @@ void TNetUpgrader::DownloadNext(bool first) {
         SetCheckingPhase(false);
         FIndex = 0;
         FDownloaded.clear();
+        FDigests.clear();
         FSkipped.clear();
         if (Wizard.Enabled && UI) UI->ShowWizard(*this);
     } else {
@@ -564,27 +571,92 @@ void TNetUpgrader::DownloadNext(bool first) {
 
 void TNetUpgrader::EndUpgrade() {
     if (FAborted) return;
+    // What waited for OK beside the program is what was downloaded, or it
+    // is not installed.
+    if (const std::string changed = ChangedDownload(); !changed.empty()) {
+        if (NotInstalled(FormatMessage(46, Shown(changed).c_str(), Title().c_str())) && !FAborted) Abort();
+        return;
+    }
     // The files to put in place, or the setup to run, are the listed ones
     // downloaded, named to the upgrade program, never whatever it finds
     // beside the program.
     std::vector<std::string> arguments{"+" + FRestartParams + std::to_string(static_cast<int>(FMethod))};
-    if (FMethod == TNetUpgradeMethod::umUseExternalSetup && !FDownloaded.empty())
+    if (FMethod == TNetUpgradeMethod::umUseExternalSetup && !FDownloaded.empty()) {
+        // The upgrade program runs the setup only while it is still that file.
         arguments.push_back(FileNameOf(FDownloaded.front()));
-    else
+        if (!FDigests.front().empty()) arguments.push_back("--sha256=" + FDigests.front());
+    } else
         for (const std::string& path : FDownloaded) arguments.push_back(FileNameOf(path));
     // Freed or stopped by the event, it removes the downloads as any upgrade
     // that ends before its hand-over does.
     if (!Fire(OnEndUpgrade) || FAborted) return;
     // The downloads are the upgrade program's now, or kept for another try.
     FDownloaded.clear();
+    FDigests.clear();
     HandOver(arguments);
 }
 
-std::string TNetUpgrader::Untrusted(const std::string& localPath, int index) const {
+std::string TNetUpgrader::ChangedDownload() const {
+    for (size_t i = 0; i < FDownloaded.size(); ++i)
+        if (FDigests[i].empty() || FileSha256(FDownloaded[i]) != FDigests[i]) {
+            const std::string name = FileNameOf(FDownloaded[i]);
+            return name.substr(0, name.size() - cb::os::kDownloadSuffix.size());
+        }
+    return {};
+}
+
+std::string TNetUpgrader::TakeFailureNote() const {
+    std::string folder = ExecutableFolder;
+    if (folder.empty()) return {};
+    if (folder.back() != '/') folder += '/';
+    const std::string path = folder + cb::os::kUpgradeFailedName;
+    // The upgrade program's own text, read through the checked open (no
+    // FIFO hangs the check) and only so much of it as a message shows.
+    constexpr size_t kMaxNote = 4096;
+    std::string text;
+    try {
+        const int fd = cb::rtl::OpenFileForReading(path);
+        if (fd < 0) return {};
+        char buffer[kMaxNote];
+        while (text.size() < kMaxNote) {
+            const ssize_t n = ::read(fd, buffer, kMaxNote - text.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+        ::close(fd);
+    } catch (const cb::rtl::EInOutError&) {
+        return {};
+    }
+    ::unlink(path.c_str());
+    // Whole characters of its lines, none of its control characters.
+    text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 && c != '\n') c = ' ';
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text.empty() ? "(no reason given)" : text;
+}
+
+bool TNetUpgrader::NotInstalled(const std::string& text) {
+    if (!Fire(OnNotInstalled, text)) return false;
+    if (ShowMessages & mAskUpgrade) Tell(text);
+    return true;
+}
+
+bool TNetUpgrader::WaitForParentWindow(std::function<void()> step) {
+    if (!UI || !ParentWindow || ParentWindow->isVisible()) return false;
+    std::weak_ptr<bool> alive = FAlive;
+    new TWhenShown(ParentWindow, [this, alive, step = std::move(step)] {
+        if (auto a = alive.lock(); a && *a) Later(step);
+    });
+    return true;
+}
+
+std::string TNetUpgrader::Untrusted(const std::string& sha256, int index) const {
     const auto i = static_cast<size_t>(index);
     const TDownloadOrigin origin{FInfoURL, FInfoEffectiveURL, FFiles[i], FHttp.EffectiveURL(), FChecksums[i]};
     const std::string name = ShownName(FFiles[i]);
-    switch (TrustDownload(origin, [&] { return FileSha256(localPath); })) {
+    switch (TrustDownload(origin, [&] { return sha256; })) {
     case TDownloadTrust::dtTrusted:
         return {};
     case TDownloadTrust::dtChecksumDiffers:

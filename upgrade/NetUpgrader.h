@@ -187,6 +187,12 @@ public:
     // plain http, or the address to open is no web address (said with
     // mAskUpgrade, in place of the question).
     std::function<void(TNetUpgrader&, const std::string& reason)> OnNotOffered;
+    // The upgrade program could not install the last upgrade it was handed
+    // (it left a note beside the program, with the reason): the check that
+    // finds the note says so with mAskUpgrade and ends there, so that the
+    // same upgrade is not offered again in that run as if it had not been
+    // tried. A downloaded file changed or removed before OK is one too.
+    std::function<void(TNetUpgrader&, const std::string& reason)> OnNotInstalled;
 
     // Call once the program has started: OnAfterRestart when the first
     // argument is RestartParams.
@@ -253,8 +259,21 @@ private:
     std::string Uninstallable() const;
     void UpdateCheckTimer();
     void TimerTick();
-    // The message of a listed file that is not used; empty when it is.
-    std::string Untrusted(const std::string& localPath, int index) const;
+    // The message of a listed file that is not used (sha256: the
+    // digest of its download); empty when it is.
+    std::string Untrusted(const std::string& sha256, int index) const;
+    // The note the upgrade program left of an upgrade it could not install,
+    // removed as it is read ("" when there is none).
+    std::string TakeFailureNote() const;
+    // The listed name of a download that is no longer what was downloaded
+    // (changed or removed since); "" when all are.
+    std::string ChangedDownload() const;
+    // Says the upgrade was not installed; false when the event freed the
+    // component.
+    bool NotInstalled(const std::string& text);
+    // Runs step once ParentWindow shows (true) when the windows would show
+    // before it; false when they may show now.
+    bool WaitForParentWindow(std::function<void()> step);
     void ConnectionEnded(TNetFailure failure);
     void HostUnreachable(const std::string& url);
     void NotStored(const std::string& reason);
@@ -275,6 +294,7 @@ private:
     std::vector<std::string> FFiles;
     std::vector<std::string> FChecksums;
     std::vector<std::string> FDownloaded;     // the files this check stored
+    std::vector<std::string> FDigests;        // their SHA-256 when stored
     std::vector<std::string> FSkipped;        // the names of the files the user skipped
     std::string FInfoURL, FInfoEffectiveURL;  // the information file's, as last fetched
     std::string FCurrentURL;

@@ -70,6 +70,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "The %s update is a setup to run, but it lists %d files in place of one, so nothing is downloaded.",
         "The %s update lists a file named %s, a name the upgrade program keeps for its own files, so nothing is "
         "downloaded.",
+        "The %s update could not be installed:\r\r%s\r\rThe program stays as it was. The update is offered again the "
+        "next time the program starts.",
+        "File %s was changed or removed after it was downloaded, so the %s update is not installed and the program "
+        "stays as it is.",
     },
     // wlRussian
     {
@@ -128,6 +132,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "загружается.",
         "Обновление %s содержит файл с именем %s; это имя программа обновления оставляет для своих файлов, поэтому "
         "ничего не загружается.",
+        "Не удалось установить обновление %s:\r\r%s\r\rПрограмма осталась прежней. Обновление будет предложено снова "
+        "при следующем запуске программы.",
+        "Файл %s был изменён или удалён после загрузки, поэтому обновление %s не устанавливается и программа остаётся "
+        "прежней.",
     },
     // wlGerman
     {
@@ -194,6 +202,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "heruntergeladen.",
         "Das Update von %s nennt eine Datei namens %s, einen Namen, den das Aktualisierungsprogramm für seine eigenen "
         "Dateien verwendet, daher wird nichts heruntergeladen.",
+        "Die Aktualisierung von %s konnte nicht installiert werden:\r\r%s\r\rDas Programm bleibt, wie es war. Die "
+        "Aktualisierung wird beim nächsten Programmstart erneut angeboten.",
+        "Die Datei %s wurde nach dem Herunterladen geändert oder entfernt, daher wird die Aktualisierung von %s nicht "
+        "installiert und das Programm bleibt, wie es ist.",
     },
     // wlFrench
     {
@@ -259,6 +271,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "donc téléchargé.",
         "La mise à jour de %s contient un fichier nommé %s, un nom que le programme de mise à jour réserve à ses "
         "propres fichiers ; rien n'est donc téléchargé.",
+        "La mise à jour de %s n'a pas pu être installée :\r\r%s\r\rLe programme reste tel qu'il était. La mise à jour "
+        "sera proposée de nouveau au prochain démarrage du programme.",
+        "Le fichier %s a été modifié ou supprimé après son téléchargement ; la mise à jour de %s n'est donc pas "
+        "installée et le programme reste tel qu'il est.",
     },
     // wlSpanish
     {
@@ -324,6 +340,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "nada.",
         "La actualización de %s incluye un archivo llamado %s, un nombre que el programa de actualización reserva para "
         "sus propios archivos, por lo que no se descarga nada.",
+        "No se pudo instalar la actualización de %s:\r\r%s\r\rEl programa sigue como estaba. La actualización se "
+        "ofrecerá de nuevo la próxima vez que se inicie el programa.",
+        "El archivo %s se modificó o se eliminó después de descargarse, por lo que la actualización de %s no se "
+        "instala y el programa sigue como está.",
     },
     // wlPortuguese
     {
@@ -386,6 +406,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "transferido.",
         "A actualização de %s indica um ficheiro chamado %s, um nome que o programa de actualização reserva para os "
         "seus próprios ficheiros, pelo que nada é transferido.",
+        "Não foi possível instalar a actualização de %s:\r\r%s\r\rO programa fica como estava. A actualização será "
+        "oferecida de novo no próximo arranque do programa.",
+        "O ficheiro %s foi alterado ou removido depois de transferido, pelo que a actualização de %s não é instalada e "
+        "o programa fica como está.",
     },
     // wlPortugueseBrazilian
     {
@@ -448,6 +472,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "A atualização de %s é um instalador, mas indica %d arquivos em vez de um, por isso nada é baixado.",
         "A atualização de %s lista um arquivo chamado %s, um nome que o programa de atualização reserva para seus "
         "próprios arquivos, por isso nada é baixado.",
+        "Não foi possível instalar a atualização de %s:\r\r%s\r\rO programa continua como estava. A atualização será "
+        "oferecida novamente na próxima vez que o programa for iniciado.",
+        "O arquivo %s foi alterado ou removido depois de baixado, por isso a atualização de %s não é instalada e o "
+        "programa continua como está.",
     },
     // wlItalian
     {
@@ -512,6 +540,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "scaricato nulla.",
         "L'aggiornamento di %s elenca un file di nome %s, un nome che il programma di aggiornamento riserva ai propri "
         "file, quindi non viene scaricato nulla.",
+        "Non è stato possibile installare l'aggiornamento di %s:\r\r%s\r\rIl programma resta com'era. L'aggiornamento "
+        "verrà proposto di nuovo al prossimo avvio del programma.",
+        "Il file %s è stato modificato o rimosso dopo il download, quindi l'aggiornamento di %s non viene installato e "
+        "il programma resta com'è.",
     },
     // wlDutch
     {
@@ -576,6 +608,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "gedownload.",
         "De update van %s noemt een bestand met de naam %s, een naam die het updateprogramma voor zijn eigen bestanden "
         "gebruikt, dus er wordt niets gedownload.",
+        "De update van %s kon niet worden geïnstalleerd:\r\r%s\r\rHet programma blijft zoals het was. De update wordt "
+        "opnieuw aangeboden wanneer het programma de volgende keer start.",
+        "Het bestand %s is na het downloaden gewijzigd of verwijderd, dus de update van %s wordt niet geïnstalleerd en "
+        "het programma blijft zoals het is.",
     },
     // wlDanish
     {
@@ -636,6 +672,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Opdateringen af %s er et installationsprogram, men angiver %d filer i stedet for én, så intet hentes.",
         "Opdateringen af %s angiver en fil med navnet %s, et navn som opdateringsprogrammet bruger til sine egne "
         "filer, så intet hentes.",
+        "Opdateringen af %s kunne ikke installeres:\r\r%s\r\rProgrammet forbliver, som det var. Opdateringen tilbydes "
+        "igen, næste gang programmet starter.",
+        "Filen %s blev ændret eller fjernet efter hentningen, så opdateringen af %s installeres ikke, og programmet "
+        "forbliver, som det er.",
     },
     // wlSwedish
     {
@@ -695,6 +735,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Uppdateringen av %s är ett installationsprogram, men anger %d filer i stället för en, så ingenting hämtas.",
         "Uppdateringen av %s listar en fil med namnet %s, ett namn som uppdateringsprogrammet använder för sina egna "
         "filer, så ingenting laddas ned.",
+        "Uppdateringen av %s kunde inte installeras:\r\r%s\r\rProgrammet förblir som det var. Uppdateringen erbjuds "
+        "igen nästa gång programmet startar.",
+        "Filen %s ändrades eller togs bort efter att den hämtats, så uppdateringen av %s installeras inte och "
+        "programmet förblir som det är.",
     },
     // wlChineseTraditional
     {
@@ -745,6 +789,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s 更新列出了兩個同名的檔案 %s，它們會佔用程式旁的同一個位置，因此不會下載任何檔案。",
         "%s 更新是要執行的安裝程式，但它列出了 %d 個檔案而不是一個，因此不會下載任何檔案。",
         "%s 更新列出名為 %s 的檔案，此名稱由更新程式保留給自己的檔案使用，因此不會下載任何檔案。",
+        "無法安裝 %s 的更新：\r\r%s\r\r程式維持原狀。下次啟動程式時會再次提供此更新。",
+        "檔案 %s 在下載後已被變更或移除，因此不會安裝 %s 的更新，程式維持原狀。",
     },
     // wlChineseSimplified
     {
@@ -795,6 +841,8 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s 更新列出了两个同名的文件 %s，它们会占用程序旁的同一个位置，因此不会下载任何文件。",
         "%s 更新是要运行的安装程序，但它列出了 %d 个文件而不是一个，因此不会下载任何文件。",
         "%s 更新列出了名为 %s 的文件，此名称由更新程序保留给自己的文件使用，因此不会下载任何文件。",
+        "无法安装 %s 的更新：\r\r%s\r\r程序保持原样。下次启动程序时将再次提供此更新。",
+        "文件 %s 在下载后已被更改或删除，因此不会安装 %s 的更新，程序保持原样。",
     },
     // wlEstonian
     {
@@ -854,6 +902,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "%s uuendus on käivitatav paigaldusprogramm, kuid loetleb ühe asemel %d faili, seega midagi ei laadita alla.",
         "%s uuendus loetleb faili nimega %s, mille nime hoiab uuendusprogramm oma failide jaoks, seega midagi ei "
         "laadita alla.",
+        "Rakenduse %s uuendust ei saanud paigaldada:\r\r%s\r\rProgramm jääb samaks. Uuendust pakutakse uuesti "
+        "programmi järgmisel käivitamisel.",
+        "Faili %s muudeti või see eemaldati pärast allalaadimist, seega rakenduse %s uuendust ei paigaldata ja "
+        "programm jääb samaks.",
     },
     // wlUkrainian
     {
@@ -912,6 +964,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "завантажується.",
         "Оновлення %s містить файл з іменем %s; це ім'я програма оновлення залишає для своїх файлів, тому нічого не "
         "завантажується.",
+        "Не вдалося встановити оновлення %s:\r\r%s\r\rПрограма залишилася без змін. Оновлення буде запропоновано знову "
+        "під час наступного запуску програми.",
+        "Файл %s було змінено або видалено після завантаження, тому оновлення %s не встановлюється і програма "
+        "залишається без змін.",
     },
     // wlCzech
     {
@@ -972,6 +1028,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "Aktualizace %s je instalační program, ale uvádí %d souborů místo jednoho, proto se nic nestahuje.",
         "Aktualizace %s uvádí soubor s názvem %s, který si aktualizační program vyhrazuje pro vlastní soubory, proto "
         "se nic nestahuje.",
+        "Aktualizaci %s se nepodařilo nainstalovat:\r\r%s\r\rProgram zůstává, jak byl. Aktualizace bude znovu "
+        "nabídnuta při příštím spuštění programu.",
+        "Soubor %s byl po stažení změněn nebo odstraněn, proto se aktualizace %s neinstaluje a program zůstává, jak "
+        "je.",
     },
     // wlHungarian
     {
@@ -1035,6 +1095,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "A(z) %s frissítése egy futtatandó telepítő, de egy helyett %d fájlt sorol fel, ezért semmi sem töltődik le.",
         "A(z) %s frissítése egy %s nevű fájlt sorol fel; ezt a nevet a frissítőprogram a saját fájljainak tartja fenn, "
         "ezért semmi sem töltődik le.",
+        "A(z) %s frissítését nem sikerült telepíteni:\r\r%s\r\rA program változatlan marad. A frissítést a program "
+        "következő indításakor újra felajánljuk.",
+        "A(z) %s fájl a letöltés után megváltozott vagy törlődött, ezért a(z) %s frissítése nem települ, és a program "
+        "változatlan marad.",
     },
     // wlRomanian
     {
@@ -1099,6 +1163,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "nimic.",
         "Actualizarea %s listează un fișier numit %s, un nume pe care programul de actualizare îl păstrează pentru "
         "propriile fișiere, deci nu se descarcă nimic.",
+        "Actualizarea %s nu a putut fi instalată:\r\r%s\r\rProgramul rămâne cum era. Actualizarea va fi oferită din "
+        "nou la următoarea pornire a programului.",
+        "Fișierul %s a fost modificat sau șters după descărcare, deci actualizarea %s nu se instalează și programul "
+        "rămâne cum este.",
     },
     // wlCatalan
     {
@@ -1162,6 +1230,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "L'actualització de %s és un instal·lador, però indica %d fitxers en lloc d'un, de manera que no es baixa res.",
         "L'actualització de %s inclou un fitxer anomenat %s, un nom que el programa d'actualització reserva per als "
         "seus propis fitxers, de manera que no es baixa res.",
+        "No s'ha pogut instal·lar l'actualització de %s:\r\r%s\r\rEl programa es queda com estava. L'actualització "
+        "s'oferirà de nou la propera vegada que s'iniciï el programa.",
+        "El fitxer %s s'ha modificat o eliminat després de baixar-lo, de manera que l'actualització de %s no "
+        "s'instal·la i el programa es queda com està.",
     },
     // wlBasque
     {
@@ -1227,6 +1299,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "beraz, ez da ezer deskargatzen.",
         "%s eguneratzeak %s izeneko fitxategi bat zerrendatzen du, eguneratze-programak bere fitxategietarako "
         "gordetzen duen izena; beraz, ez da ezer deskargatzen.",
+        "Ezin izan da %s eguneratzea instalatu:\r\r%s\r\rProgramak lehen bezala jarraitzen du. Eguneratzea berriro "
+        "eskainiko da programa hurrengo aldiz abiarazten denean.",
+        "%s fitxategia aldatu edo kendu egin da deskargatu ondoren; beraz, %s eguneratzea ez da instalatzen eta "
+        "programak dagoen bezala jarraitzen du.",
     },
     // wlAfrikaans
     {
@@ -1291,6 +1367,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "afgelaai nie.",
         "Die %s-opdatering lys 'n lêer met die naam %s, 'n naam wat die opdateringsprogram vir sy eie lêers hou, dus "
         "word niks afgelaai nie.",
+        "Die %s-opdatering kon nie geïnstalleer word nie:\r\r%s\r\rDie program bly soos dit was. Die opdatering word "
+        "weer aangebied wanneer die program volgende keer begin.",
+        "Lêer %s is ná die aflaai verander of verwyder, dus word die %s-opdatering nie geïnstalleer nie en die program "
+        "bly soos dit is.",
     },
     // wlIndonesian
     {
@@ -1352,6 +1432,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "ada yang diunduh.",
         "Pembaruan %s mencantumkan berkas bernama %s, nama yang dipakai program pembaruan untuk berkasnya sendiri, "
         "sehingga tidak ada yang diunduh.",
+        "Pembaruan %s tidak dapat dipasang:\r\r%s\r\rProgram tetap seperti semula. Pembaruan akan ditawarkan lagi saat "
+        "program dijalankan berikutnya.",
+        "Berkas %s diubah atau dihapus setelah diunduh, sehingga pembaruan %s tidak dipasang dan program tetap seperti "
+        "adanya.",
     },
     // wlMalay
     {
@@ -1415,6 +1499,10 @@ const char* const kTexts[kUpgraderLanguages][kUpgraderMessages] = {
         "tiada apa-apa dimuat turun.",
         "Kemas kini %s menyenaraikan fail bernama %s, nama yang dikhaskan oleh program kemas kini untuk failnya "
         "sendiri, jadi tiada apa yang dimuat turun.",
+        "Kemas kini %s tidak dapat dipasang:\r\r%s\r\rProgram kekal seperti asal. Kemas kini akan ditawarkan semula "
+        "apabila program dimulakan pada kali berikutnya.",
+        "Fail %s telah diubah atau dialih keluar selepas dimuat turun, jadi kemas kini %s tidak dipasang dan program "
+        "kekal seperti sedia ada.",
     },
 };
 

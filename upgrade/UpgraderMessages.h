@@ -50,9 +50,11 @@ int MessageBase();
 // 40..41 files the user skipped (all of them: nothing to install; some:
 // the wizard's last note, naming them), 42..43 a list that cannot be
 // installed as it stands (two files of one name, more than one setup), 44 a
-// listed name the upgrade program keeps for its own files.
+// listed name the upgrade program keeps for its own files, 45..46 an
+// upgrade that was not installed (the upgrade program's reason; a download
+// changed or removed before OK).
 inline constexpr int kUpgraderLanguages = 23;
-inline constexpr int kUpgraderMessages = 45;
+inline constexpr int kUpgraderMessages = 47;
 
 // Message n of the current language; of the given one (empty past the table).
 std::string LoadMessage(int n);

@@ -1058,6 +1058,125 @@ TEST(PublishDialog, APairAcrossFoldersAKillLeftHalfWayIsFinished) {
     }
 }
 
+// Publishes a new report through reports/report.html (a link into
+// ../other) with its chart in a child process, killed just before it renames
+// a file over the path that killAt gives for its process id.
+static void PublishPairKilledAt(const std::string& reports, const std::function<std::string(pid_t)>& killAt) {
+    namespace fs = std::filesystem;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=PublishDialog.PairAcrossFoldersChild";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setenv("CB_PAIR_DIR", reports.c_str(), 1);
+        ::setenv("CB_KILL_BEFORE_RENAME_TO", killAt(::getpid()).c_str(), 1);
+        char* argv[] = {const_cast<char*>(self.c_str()), filter.data(), nullptr};
+        ::execv(argv[0], argv);
+        std::_Exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "not killed at its moment: " << status;
+}
+
+// A pair is finished once its writer has gone, and that writer is known by
+// its process and the moment it started, not by its process id alone: the
+// id of a writer killed between the renames, now another running process's,
+// does not keep the old report beside the new chart. A writer killed while
+// it wrote the pair's journal moved nothing, and the old picture's second
+// name it made goes too. Either is finished at the next choice of a file in
+// the folder, and nothing of the pair is left.
+TEST(PublishDialog, AStoppedPairIsFinishedByItsWritersIdentity) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        bool killedBetweenRenames;  // else while its journal is written
+    };
+    for (const Case c : {Case{"killed between the renames, its id reused", true},
+                         Case{"killed while its journal is written", false}}) {
+        SCOPED_TRACE(c.name);
+        cbtest::TempDir dir;
+        // The notes of the sets go to a settings store of the test's own.
+        const std::string config = dir.file("config");
+        const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+        const std::string savedConfig = oldConfig ? oldConfig : "";
+        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        const auto restoreConfig = cb::rtl::OnScopeExit([&] {
+            if (oldConfig)
+                ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+            else
+                ::unsetenv("XDG_CONFIG_HOME");
+        });
+        const std::string reports = dir.file("reports"), other = dir.file("other");
+        fs::create_directories(reports);
+        fs::create_directories(other);
+        fs::create_symlink("../other/real.html", reports + "/report.html");
+        const std::string picture = reports + "/chart.jpg", written = other + "/real.html";
+        {
+            TOrangePanel panel;
+            TDialogFixture f;
+            f.Manager.SetChartEnabled(true);
+            f.Dialog->SetChartPanel(&panel);
+            f.Publish(f.Dialog->rbHTML, reports + "/report.html", "Old");
+        }
+        const std::string oldReport = cbtest::readFile(written), oldPicture = cbtest::readFile(picture);
+        pid_t writer = 0;
+        PublishPairKilledAt(reports, [&](pid_t pid) {
+            return c.killedBetweenRenames ? reports + "/../other/real.html"
+                                          : reports + "/.chart.jpg.pair-" + std::to_string(pid);
+        });
+        for (const auto& e : fs::directory_iterator(reports)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind(".chart.jpg.old-", 0) == 0) writer = std::stoi(name.substr(15));
+        }
+        ASSERT_GT(writer, 0) << "no second name of the old picture";
+        // A process that has the writer's id now: another one, started later.
+        pid_t reused = 0;
+        if (c.killedBetweenRenames) {
+            ASSERT_NE(cbtest::readFile(picture), oldPicture);
+            reused = ::fork();
+            if (reused == 0) {
+                ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+                std::_Exit(5);
+            }
+            const std::string was = std::to_string(writer), now = std::to_string(reused);
+            const std::string journal = reports + "/.chart.jpg.pair-" + was;
+            std::string text = cbtest::readFile(journal);
+            for (const auto& [from, to] : {std::pair{".old-" + was + "\n", ".old-" + now + "\n"},
+                                           std::pair{"writer " + was + " ", "writer " + now + " "}})
+                if (const auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
+            cbtest::writeFile(reports + "/.chart.jpg.pair-" + now, text);
+            fs::remove(journal);
+            fs::rename(reports + "/.chart.jpg.old-" + was, reports + "/.chart.jpg.old-" + now);
+        }
+        // A file of the person's own that only looks like a second name.
+        const std::string own = reports + "/.notes.old-" + std::to_string(writer);
+        cbtest::writeFile(own, "mine");
+        {
+            TDialogFixture f;
+            f.Dialog->OnSelectFile = [&](const std::string&, const std::string&) { return reports + "/report.html"; };
+            QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
+        }
+        EXPECT_EQ(cbtest::readFile(own), "mine");
+        fs::remove(own);
+        if (reused > 0) {
+            ::kill(reused, SIGKILL);
+            ::waitpid(reused, nullptr, 0);
+        }
+        if (c.killedBetweenRenames) {
+            EXPECT_NE(cbtest::readFile(written).find("3999"), std::string::npos) << "the old report stayed";
+            EXPECT_NE(cbtest::readFile(picture), oldPicture);
+        } else {
+            EXPECT_EQ(cbtest::readFile(written), oldReport);
+            EXPECT_EQ(cbtest::readFile(picture), oldPicture);
+        }
+        for (const auto& e : fs::directory_iterator(reports)) {
+            const std::string name = e.path().filename().string();
+            EXPECT_TRUE(name == "report.html" || name == "chart.jpg") << name;
+        }
+    }
+}
+
 // The report's chart picture is drawn whole, with the limit of exports
 // (the screen's here none at all, as a chart too large for it): the same
 // picture as at the usual limits. Past the limit of exports the report is

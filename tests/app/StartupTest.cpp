@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -208,42 +209,67 @@ TEST_F(ProgramRun, TwoProgramsOnOneFolderKeepTheHandWrittenListInItsCopy) {
 // old report, with the set's journal and the new report's temporary file.
 // The next start of the program puts the set wholly in place, whichever
 // folder it is in, so the report shows its own chart again; the note of the
-// set in the user's settings goes with it.
+// set in the user's settings goes with it. The note knows its writer by its
+// process and start: a process that has the writer's id now is another one
+// and holds nothing back.
 TEST_F(ProgramRun, AReportSetAKillLeftHalfInPlaceIsFinishedAtTheNextStart) {
-    const fs::path reports = dir.path() / "reports", config = dir.path() / "config";
-    fs::create_directories(reports);
-    fs::create_directories(config);
-    // The publishing program: it notes its set, then is gone.
-    const pid_t publisher = ::fork();
-    if (publisher == 0) {
-        ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-        const TPublishingSetNote note(reports.string());
-        ::_exit(0);
-    }
-    ASSERT_GT(publisher, 0);
-    int status = 0;
-    ::waitpid(publisher, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const std::string pid = std::to_string(publisher);
-    const std::string picture = ".chart.jpg.tmp-" + pid + "-Aaaaaa", report = ".report.html.tmp-" + pid + "-Bbbbbb";
-    cbtest::writeFile((reports / "chart.jpg").string(), "new chart");
-    cbtest::writeFile((reports / "report.html").string(), "old report <img src=\"chart.jpg\">");
-    cbtest::writeFile((reports / report).string(), "new report <img src=\"chart.jpg\">");
-    cbtest::writeFile((reports / (".chart.jpg.tmp-" + pid + "-Jjjjjj-set")).string(),
-                      "cubebrowser-file-set 1\nrename " + picture + " chart.jpg\nrename " + report +
-                          " report.html\nend\n");
-    const std::string notes = (config / "cubebrowser" / "registry.ini").string();
-    ASSERT_NE(cbtest::readFile(notes).find(reports.string()), std::string::npos) << cbtest::readFile(notes);
+    for (const bool reused : {false, true}) {
+        SCOPED_TRACE(reused ? "the writer's id now another process's" : "the writer gone");
+        const fs::path reports = dir.path() / (reused ? "reports-reused" : "reports"),
+                       config = dir.path() / (reused ? "config-reused" : "config");
+        fs::create_directories(reports);
+        fs::create_directories(config);
+        // The publishing program: it notes its set, then is gone.
+        const pid_t publisher = ::fork();
+        if (publisher == 0) {
+            ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            const TPublishingSetNote note(reports.string());
+            ::_exit(0);
+        }
+        ASSERT_GT(publisher, 0);
+        int status = 0;
+        ::waitpid(publisher, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        const std::string pid = std::to_string(publisher);
+        const std::string picture = ".chart.jpg.tmp-" + pid + "-Aaaaaa", report = ".report.html.tmp-" + pid + "-Bbbbbb";
+        cbtest::writeFile((reports / "chart.jpg").string(), "new chart");
+        cbtest::writeFile((reports / "report.html").string(), "old report <img src=\"chart.jpg\">");
+        cbtest::writeFile((reports / report).string(), "new report <img src=\"chart.jpg\">");
+        cbtest::writeFile((reports / (".chart.jpg.tmp-" + pid + "-Jjjjjj-set")).string(),
+                          "cubebrowser-file-set 1\nrename " + picture + " chart.jpg\nrename " + report +
+                              " report.html\nend\n");
+        const std::string notes = (config / "cubebrowser" / "registry.ini").string();
+        std::string noted = cbtest::readFile(notes);
+        ASSERT_NE(noted.find(reports.string()), std::string::npos) << noted;
+        // Another process, started later, has the writer's id now.
+        pid_t other = 0;
+        if (reused) {
+            other = ::fork();
+            if (other == 0) {
+                ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+                ::_exit(5);
+            }
+            const auto at = noted.find("\n" + pid + "-");
+            ASSERT_NE(at, std::string::npos) << noted;
+            noted.replace(at + 1, pid.size(), std::to_string(other));
+            cbtest::writeFile(notes, noted);
+        }
 
-    ASSERT_EQ(cbtest::runCommand("cd '" + dir.path().string() + "' && XDG_CONFIG_HOME='" + config.string() +
-                                 "' CB_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen ./cubebrowser 2>/dev/null"),
-              0);
-    EXPECT_EQ(cbtest::readFile((reports / "report.html").string()), "new report <img src=\"chart.jpg\">");
-    EXPECT_EQ(cbtest::readFile((reports / "chart.jpg").string()), "new chart");
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(reports)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"chart.jpg", "report.html"}));
-    EXPECT_EQ(cbtest::readFile(notes).find(reports.string()), std::string::npos) << cbtest::readFile(notes);
-    EXPECT_EQ(Log(), "");
+        const int ran =
+            cbtest::runCommand("cd '" + dir.path().string() + "' && XDG_CONFIG_HOME='" + config.string() +
+                               "' CB_QUIT_AFTER_MS=300 QT_QPA_PLATFORM=offscreen ./cubebrowser 2>/dev/null");
+        if (other > 0) {
+            ::kill(other, SIGKILL);
+            ::waitpid(other, nullptr, 0);
+        }
+        ASSERT_EQ(ran, 0);
+        EXPECT_EQ(cbtest::readFile((reports / "report.html").string()), "new report <img src=\"chart.jpg\">");
+        EXPECT_EQ(cbtest::readFile((reports / "chart.jpg").string()), "new chart");
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(reports)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"chart.jpg", "report.html"}));
+        EXPECT_EQ(cbtest::readFile(notes).find(reports.string()), std::string::npos) << cbtest::readFile(notes);
+        EXPECT_EQ(Log(), "");
+    }
 }

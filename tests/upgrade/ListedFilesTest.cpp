@@ -6,65 +6,13 @@
 // with the real wizard and the real upgrade program against the loopback
 // server.
 #include "tests/common/TestSupport.h"
-#include "tests/upgrade/UpgradeFixture.h"
+#include "tests/upgrade/RealWizard.h"
 #include "tests/upgrade/UpgradeProgramSupport.h"
-
-#include <QApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace cb::upgrade;
 using namespace cb::upgrade::test;
-
-namespace {
-
-// The real windows; the upgrade question and every Yes/No answered Yes,
-// OK pressed on the wizard's last page, every text recorded.
-struct TRealWizard : TNetUpgraderUI {
-    std::unique_ptr<TNetUpgraderUI> Real = MakeUpgraderDialogs();
-    std::vector<std::string> Texts;
-    bool WizardShown = false;
-    bool AskUpgrade(TNetUpgrader&, const std::string&) override { return true; }
-    void ShowWizard(TNetUpgrader& upgrader) override {
-        WizardShown = true;
-        Real->ShowWizard(upgrader);
-    }
-    void WizardFile(const std::string& url, const std::string& counter) override { Real->WizardFile(url, counter); }
-    void WizardSize(const std::string& text) override { Real->WizardSize(text); }
-    void WizardProgress(int current, int total, const std::string& rate, const std::string& time) override {
-        Real->WizardProgress(current, total, rate, time);
-    }
-    void WizardFinished(TNetUpgrader& upgrader, std::function<void(bool)> closed) override {
-        Real->WizardFinished(upgrader, std::move(closed));
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w->windowTitle() == QString::fromStdString(LoadMessage(0)))
-                for (QPushButton* b : w->findChildren<QPushButton*>())
-                    if (b->isEnabled() && b->text() == QString::fromStdString(LoadMessage(16))) {
-                        QTest::mouseClick(b, Qt::LeftButton);
-                        return;
-                    }
-        ADD_FAILURE() << "no OK on the last page";
-    }
-    void CloseWindows() override { Real->CloseWindows(); }
-    bool AskPassword(TNetUpgrader&, const std::string&) override { return false; }
-    void ShowError(TNetUpgrader&, const std::string& text) override { Texts.push_back(text); }
-    bool AskYesNo(TNetUpgrader&, const std::string&, const std::string& text) override {
-        Texts.push_back(text);
-        return true;
-    }
-};
-
-TRealWizard& UseRealWizard(TFixture& f) {
-    auto ui = std::make_unique<TRealWizard>();
-    TRealWizard& wizard = *ui;
-    f.Upgrader.UI = std::move(ui);
-    return wizard;
-}
-
-}  // namespace
 
 // Two listed files of one name (from two places, the second's checksum
 // wrong) would be downloaded over each other, a setup (method 1) is one
@@ -195,6 +143,11 @@ TEST(ListedFiles, ASelfUpgradePutsInPlaceOnlyTheListedFiles) {
 
     fs::remove(f.Dir / "readme.txt");
     std::ofstream(f.Dir / "stale.dat.uTMP") << "stale";
+    // Started again, the program says why the upgrade was not installed;
+    // its next start offers it again.
+    f.Ended = false;
+    f.Run(f.Info({{"data.dat", "data 2"}}));
+    EXPECT_EQ(f.Events.back(), "not installed");
     f.Ended = false;
     f.Upgrade(f.Info({{"data.dat", "data 2"}}));
     EXPECT_EQ(ReadAll(f.Dir / "data.dat"), "data 2");

@@ -286,7 +286,8 @@ TEST(NetUpgrader, HandOverFromAPrivateFolder) {
         ASSERT_EQ(::stat(f.Upgrader.HandOverFolder().c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0700u);
         EXPECT_EQ(fs::path(launched).parent_path(), fs::path(f.Upgrader.HandOverFolder()));
-        EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade1", "a.bin.uTMP"}));
+        EXPECT_EQ(args, (std::vector<std::string>{f.Upgrader.ExecutablePath, "+/afterupgrade1", "a.bin.uTMP",
+                                                  "--sha256=" + Sha("content of a.bin")}));
         fs::remove_all(f.Upgrader.HandOverFolder());
     }
 }

@@ -557,7 +557,7 @@ TEST(UpgradeDoors, UpgradeComponent) {
          [](TFixture& f) { f.Upgrader.SetRestartParams(std::string(10240, 'r')); },
          "#date=3/1/2004\n#method=1\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+" + std::string(10240, 'r') + "1", "a.bin.uTMP"},
+         {"+" + std::string(10240, 'r') + "1", "a.bin.uTMP", "--sha256=" + sum},
          nullptr},
         {"time limits at INT_MAX",
          [](TFixture& f) {
@@ -628,7 +628,7 @@ TEST(UpgradeDoors, UpgradeComponent) {
          nullptr,
          "#date=3/1/2004\n#method=12\n#url=" + a + "\n",
          {"file:a.bin.uTMP", "close"},
-         {"+/afterupgrade1", "a.bin.uTMP"},
+         {"+/afterupgrade1", "a.bin.uTMP", "--sha256=" + sum},
          nullptr},
         {"checksum in capitals",
          nullptr,

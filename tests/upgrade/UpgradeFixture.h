@@ -98,6 +98,10 @@ struct TFixture {
             Events.push_back("not offered");
             Ended = true;
         };
+        Upgrader.OnNotInstalled = [this](TNetUpgrader&, const std::string&) {
+            Events.push_back("not installed");
+            Ended = true;
+        };
         Upgrader.OnFileDone = [this](TNetUpgrader&, const std::string& f) {
             Events.push_back("file:" + fs::path(f).filename().string());
         };

@@ -88,7 +88,8 @@ TState StateOf(const fs::path& dir) {
     TState state;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name == "cubebrowser-upgrader") continue;  // the program at its start runs this one
+        if (name == "cubebrowser-upgrader") continue;      // the program at its start runs this one
+        if (name == cb::os::kUpgradeFailedName) continue;  // what a failure said (NotInstalledTest reads it)
         struct stat st {};
         ::lstat(e.path().c_str(), &st);
         if (S_ISLNK(st.st_mode)) {

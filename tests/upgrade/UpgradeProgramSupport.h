@@ -30,7 +30,8 @@ struct TRun {
 TRun RunUpgrader(const std::vector<std::string>& args, int stopAt = 0, int failAt = 0);
 
 // Each name of the folder and what stands there: a file's mode and text, a
-// link's target. A download's mode is left out (the upgrade sets it first).
+// link's target. A download's mode is left out (the upgrade sets it first),
+// and so are the upgrade program and the note of a failure.
 using TState = std::map<std::string, std::string>;
 
 TState StateOf(const std::filesystem::path& dir);

@@ -463,8 +463,9 @@ TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
                                ", more than the 16384 one upgrade puts in place; nothing was changed"),
               std::string::npos)
         << refused.err;
-    // Not even a mode was set.
-    EXPECT_EQ(std::distance(fs::directory_iterator(tooMany.Dir), {}), 16385);
+    // Not even a mode was set; the note of the failure is all that is new.
+    EXPECT_TRUE(fs::exists(tooMany.Dir / cb::os::kUpgradeFailedName));
+    EXPECT_EQ(std::distance(fs::directory_iterator(tooMany.Dir), {}), 16385 + 1);
     for (const int i : {0, 16384}) {
         const fs::path download = tooMany.Dir / (tooMany.Names[size_t(i)] + ".uTMP");
         EXPECT_EQ(readFile(download.string()), "new " + std::to_string(i));
@@ -703,6 +704,11 @@ TEST(UpgradeProgram, ACommandLineItDoesNotTakeChangesNothing) {
         {f.Program, "+/afterupgrade1", ".uTMP"},
         {f.Program, "+/afterupgrade0", "a.dat.uTMP", "../b.dat.uTMP"},
         {"--finish", f.Program, "a.dat.uTMP"},
+        // A setup's digest: after its setup only, 64 lower-case hex digits.
+        {f.Program, "+/afterupgrade1", "--sha256=" + std::string(64, 'a')},
+        {f.Program, "+/afterupgrade1", "a.dat.uTMP", "--sha256=" + std::string(63, 'a')},
+        {f.Program, "+/afterupgrade1", "a.dat.uTMP", "--sha256=" + std::string(64, 'A')},
+        {f.Program, "+/afterupgrade0", "a.dat.uTMP", "--sha256=" + std::string(64, 'a')},
     };
     for (const std::vector<std::string>& line : lines) {
         std::string shown;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <limits>
@@ -1004,10 +1005,13 @@ void SetStepHook(StepHook hook) {
     gStepHook = std::move(hook);
 }
 
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, bool* waited) {
+    if (waited) *waited = false;
     FFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (FFd < 0 && errno == ENOENT) return;  // no folder: nothing in it to change
     if (FFd < 0) throw EUpgradeError("Cannot open the folder " + folder + ": " + Reason());
+    if (::flock(FFd, LOCK_EX | LOCK_NB) == 0) return;
+    if (waited && errno == EWOULDBLOCK) *waited = true;
     while (::flock(FFd, LOCK_EX) != 0) {
         if (errno == EINTR) continue;
         const int error = errno;
@@ -1225,7 +1229,7 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
     // What stands at each name is a file or a link, kept as it is, or nothing.
     for (Download& d : downloads) {
         const std::string target = folder + "/" + d.name;
-        if (!IsPlainTargetName(d.name))
+        if (!IsPlainTargetName(d.name) || cb::os::IsUpgradeProgramOwnName(d.name))
             throw EUpgradeError(target + kDownloadSuffix +
                                 " would take the place of a file the upgrade keeps for "
                                 "itself; nothing was changed");
@@ -1279,14 +1283,20 @@ bool IsDownloadName(const std::string& name) {
     return EndsWith(name, kDownloadSuffix) && IsPlainTargetName(name.substr(0, name.size() - kDownloadSuffix.size()));
 }
 
-int RunSetup(const std::string& folder, const std::string& setupName) {
+int RunSetup(const std::string& folder, const std::string& setupName, const std::string& sha256) {
     if (!IsDownloadName(setupName))
         throw EUpgradeError("\"" + setupName + "\" is no downloaded setup (*" + kDownloadSuffix + ")");
     const std::string download = folder + "/" + setupName;
     if (!Look(download).exists)
-        throw EUpgradeError("The setup " + download + " is gone (it was not downloaded), so nothing was installed");
+        throw EUpgradeError("The setup " + download +
+                            " is gone (it was removed after it was downloaded), so nothing was installed");
     {
         const Download d = OpenDownload(folder, setupName);
+        // Changed since its download was checked: not what the update lists.
+        if (!sha256.empty() && d.identity.digest != sha256)
+            throw EUpgradeError("The setup " + download +
+                                " is not the file that was downloaded (its SHA-256 checksum differs), so it was not "
+                                "run and nothing was installed");
         if (::fchmod(d.fd, 0700) != 0) throw EUpgradeError("Cannot run " + download + ": " + Reason());
     }
     const pid_t pid = ::fork();
@@ -1301,6 +1311,37 @@ int RunSetup(const std::string& folder, const std::string& setupName) {
     ::unlink(download.c_str());
     if (WIFEXITED(status) && WEXITSTATUS(status) == 127) throw EUpgradeError("Cannot start the setup " + download);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool TakenByAnotherRun(const std::string& folder, const std::vector<std::string>& downloads) {
+    if (downloads.empty() || Look(JournalPath(folder)).exists || Look(JournalPath(folder) + ".new").exists)
+        return false;
+    return std::none_of(downloads.begin(), downloads.end(),
+                        [&](const std::string& name) { return Look(folder + "/" + name).exists; });
+}
+
+void WriteFailureNote(const std::string& folder, const std::string& text) {
+    const std::string path = folder + "/" + cb::os::kUpgradeFailedName, part = path + ".new";
+    ::unlink(part.c_str());
+    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    for (size_t done = 0; written && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            written = false;
+        else
+            done += size_t(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) written = false;
+    if (written && ::rename(part.c_str(), path.c_str()) == 0) return;
+    const int error = errno;
+    ::unlink(part.c_str());
+    std::fprintf(stderr, "cubebrowser-upgrader: Cannot write %s: %s\n", path.c_str(), Reason(error).c_str());
+}
+
+void RemoveFailureNote(const std::string& folder) {
+    ::unlink((folder + "/" + cb::os::kUpgradeFailedName).c_str());
 }
 
 void StartProgram(const std::string& executable, const std::vector<std::string>& args) {

@@ -30,10 +30,11 @@ public:
 // finishing a stopped set) waits until this one has ended. An advisory lock
 // on the folder itself (flock), so nothing is written for it and a run that
 // is killed lets go of it. Throws when the folder is there but cannot be
-// opened.
+// opened. waited (when given) tells whether another run held the folder
+// first.
 class FolderLock {
 public:
-    explicit FolderLock(const std::string& folder);
+    explicit FolderLock(const std::string& folder, bool* waited = nullptr);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
@@ -100,9 +101,22 @@ bool IsDownloadName(const std::string& name);
 
 // Runs the setup, the download of that name in the folder, and waits for
 // it; returns its exit status. The setup is the one the program listed:
-// one that is gone (skipped, removed) installs nothing and says so; other
-// downloads beside it are left alone.
-int RunSetup(const std::string& folder, const std::string& setupName);
+// one that is gone (removed after its download) installs nothing and says
+// so; other downloads beside it are left alone. With a digest (the SHA-256
+// of what was downloaded, 64 hex digits) a setup that differs from it is
+// not run.
+int RunSetup(const std::string& folder, const std::string& setupName, const std::string& sha256 = "");
+
+// Whether another run of the upgrade program has put these downloads in
+// place: none of them is left in the folder and no set is half done.
+bool TakenByAnotherRun(const std::string& folder, const std::vector<std::string>& downloads);
+
+// The note of an upgrade that could not be installed, for the program to
+// show at its next check (kUpgradeFailedName in the folder, written whole);
+// a later upgrade that is installed removes it. A note that cannot be
+// written is only said on standard error.
+void WriteFailureNote(const std::string& folder, const std::string& text);
+void RemoveFailureNote(const std::string& folder);
 
 // Starts the program on its own (a new session, the folder as working
 // directory) with the arguments; does not wait.

@@ -1,5 +1,5 @@
 // cubebrowser-upgrader PROGRAM +PARAMS0 NAME.uTMP...
-// cubebrowser-upgrader PROGRAM +PARAMS1 SETUP.uTMP
+// cubebrowser-upgrader PROGRAM +PARAMS1 SETUP.uTMP [--sha256=DIGEST]
 // cubebrowser-upgrader --finish PROGRAM
 //
 // Started by the program after it downloaded an upgrade, as the program
@@ -7,16 +7,21 @@
 // names (NAME.uTMP beside PROGRAM) in place of NAME (all or none; other
 // downloads an earlier upgrade left are removed), for n = 1 runs the
 // download the program names (SETUP.uTMP beside it) as the setup, whatever
-// else lies there, and starts PROGRAM again with PARAMS
-// ("/afterupgrade"; a single blank means none). A PROGRAM still running
-// after a minute is left alone. When the files cannot be put
-// in place, the old ones stay whole, the downloads stay as NAME.uTMP, the
-// reason goes to standard error and PROGRAM starts again without PARAMS.
-// Exit status: 0 upgraded, 1 not upgraded, 2 a wrong command line.
+// else lies there, unless it is no longer the file of that SHA-256 digest,
+// and starts PROGRAM again with PARAMS ("/afterupgrade"; a single blank
+// means none). A PROGRAM still running after a minute is left alone. When
+// the files cannot be put in place, the old ones stay whole, the downloads
+// stay as NAME.uTMP, the reason goes to standard error and to a note beside
+// PROGRAM (kUpgradeFailedName) that the program shows at its next check,
+// and PROGRAM starts again without PARAMS. Exit status: 0 upgraded, 1 not
+// upgraded, 2 a wrong command line.
 //
 // A run that was stopped half way (killed, a power cut) leaves a journal
 // beside PROGRAM; the next run finishes that set first. Two runs on one
-// folder take turns. With --finish it
+// folder take turns (each closing copy of the program starts one): the
+// first waits for PROGRAM to end and installs; one that waited for it and
+// finds its downloads put in place has nothing left to do and starts
+// PROGRAM again as an upgraded one (exit status 0). With --finish it
 // does only that, for PROGRAM at its start: exit status 0 when nothing was
 // left to do or PROGRAM stayed as it was, 3 when PROGRAM itself changed (it
 // starts again), 1 when the set could not be finished, 4 when it could not
@@ -30,6 +35,8 @@
 // that change fail, and CB_UPGRADER_FULL_AT_STEP=N makes it and every later
 // change but a removal fail as on a full disk.
 #include "tools/upgrader/UpgradeFiles.h"
+
+#include "platform/os/UpgradeNames.h"
 
 #include <cerrno>
 #include <charconv>
@@ -45,11 +52,19 @@ using namespace cb::upgrader;
 namespace {
 
 constexpr auto kWaitForProgram = std::chrono::seconds(60);
+const std::string kDigestPrefix = "--sha256=";
+
+// "--sha256=" and 64 lower-case hex digits.
+bool IsDigestArgument(const std::string& arg) {
+    return arg.size() == kDigestPrefix.size() + 64 && arg.rfind(kDigestPrefix, 0) == 0 &&
+           arg.find_first_not_of("0123456789abcdef", kDigestPrefix.size()) == std::string::npos;
+}
 
 int Usage(const char* why) {
     std::fprintf(stderr,
-                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn NAME.uTMP... (n: 0 self "
-                 "upgrade, putting the downloads NAME.uTMP in place; 1 external setup, run from its one download)\n"
+                 "cubebrowser-upgrader: %s\nusage: cubebrowser-upgrader PROGRAM +PARAMSn NAME.uTMP... "
+                 "[--sha256=DIGEST] (n: 0 self upgrade, putting the downloads NAME.uTMP in place; 1 external setup, "
+                 "run from its one download unless it differs from DIGEST)\n"
                  "       cubebrowser-upgrader --finish PROGRAM\n",
                  why);
     return 2;
@@ -111,8 +126,13 @@ int main(int argc, char** argv) {
         return Usage("the second argument must be \"+\", the restart parameters and the method digit 0 or 1");
     const std::string params = tail.substr(1, tail.size() - 2);
     const bool setup = tail.back() == '1';
-    if (setup && argc != 4) return Usage("a setup (method 1) is named by its download");
-    const std::vector<std::string> listed(argv + 3, argv + argc);
+    std::vector<std::string> listed(argv + 3, argv + argc);
+    std::string setupDigest;
+    if (setup && listed.size() == 2 && IsDigestArgument(listed.back())) {
+        setupDigest = listed.back().substr(kDigestPrefix.size());
+        listed.pop_back();
+    }
+    if (setup && listed.size() != 1) return Usage("a setup (method 1) is named by its download");
     for (const std::string& name : listed)
         if (setup ? !IsDownloadName(name)
                   : name.size() <= 5 || name.compare(name.size() - 5, 5, ".uTMP") != 0 ||
@@ -125,25 +145,39 @@ int main(int argc, char** argv) {
     const std::filesystem::path path(program);
     const std::string folder = path.parent_path().string();
 
-    if (!WaitForProgramEnd(program, kWaitForProgram)) {
-        std::fprintf(stderr, "cubebrowser-upgrader: %s is still running after %d seconds; nothing was changed\n",
-                     program.c_str(), static_cast<int>(kWaitForProgram.count()));
-        return 1;
-    }
     int status = 0;
     try {
-        const FolderLock lock(folder);
-        if (setup) {
-            const FinishResult r = FinishInterrupted(folder, path.filename().string());
-            if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
-            const int code = RunSetup(folder, setupName);
-            if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
+        // The folder is held from before PROGRAM ends: another run waits
+        // here, and when this one installs the same downloads the other
+        // finds them in place.
+        bool waited = false;
+        const FolderLock lock(folder, &waited);
+        if (waited && TakenByAnotherRun(folder, listed)) {
+            // Taken by the run before: upgraded as that run left it, which
+            // left its note when it could not install them.
+            if (std::filesystem::exists(std::filesystem::path(folder) / cb::os::kUpgradeFailedName))
+                restartArgs.clear();
+        } else if (!WaitForProgramEnd(program, kWaitForProgram)) {
+            const std::string reason = program + " is still running after " + std::to_string(kWaitForProgram.count()) +
+                                       " seconds; nothing was changed";
+            std::fprintf(stderr, "cubebrowser-upgrader: %s\n", reason.c_str());
+            WriteFailureNote(folder, reason);
+            return 1;
         } else {
-            const std::string note = PutFilesInPlace(folder, path.filename().string(), listed);
-            if (!note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", note.c_str());
+            if (setup) {
+                const FinishResult r = FinishInterrupted(folder, path.filename().string());
+                if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
+                const int code = RunSetup(folder, setupName, setupDigest);
+                if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
+            } else {
+                const std::string note = PutFilesInPlace(folder, path.filename().string(), listed);
+                if (!note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", note.c_str());
+            }
+            RemoveFailureNote(folder);  // of an earlier try: this one is in place
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
+        WriteFailureNote(folder, e.what());
         restartArgs.clear();
         status = 1;
     }
