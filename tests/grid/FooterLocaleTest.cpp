@@ -51,4 +51,8 @@ TEST_F(CommaLocaleFooter, ThousandsMarksCountAtTheirValue) {
         TGridClipboard(grid).PasteTabText(1, 2, "2,5");
         EXPECT_EQ(grid.Cells(1, 4), c.text) << "kind " << c.kind;
     }
+    // Numbers in their plain form still count.
+    grid.SetCellText(1, 3, "1e5");
+    grid.SetCellText(1, 2, "+3");
+    EXPECT_EQ(grid.SumColumnRange(1, 2, 3), 100003);
 }
