@@ -543,14 +543,16 @@ void TExtStringGrid::ScreenToCell(const QPoint& screen, int& col, int& row) cons
 namespace {
 
 // A cell of a column calculation: an empty cell is 0, a number reads as
-// GetCellFloat reads it; any other text raises, also one that a number
-// starts ("12 kg").
+// GetCellFloat reads it, with the user's separators first ("1.500" is
+// fifteen hundred where "." marks thousands), else in its plain form
+// ("1e5", "+3"); any other text raises, also one that a number starts
+// ("12 kg").
 double CalcValue(const TExtStringGrid& grid, int col, int row) {
     const std::string text = cb::rtl::Trim(grid.GetCellText(col, row));
     if (text.empty()) return 0;
+    if (NumberTextKind(text) != ntkNotANumber) return grid.GetCellFloat(col, row);
     double v = 0;
     if (cb::rtl::TryStrToFloat(text, v) && std::isfinite(v)) return v;
-    if (NumberTextKind(text) != ntkNotANumber) return grid.GetCellFloat(col, row);
     throw EExtGridError("Cell does not contain a float value");
 }
 

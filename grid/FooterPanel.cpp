@@ -172,8 +172,17 @@ void TFooterPanel::PaintCustomPreview(TCanvas& canvas) {
     canvas.Font().Assign(FGrid->Font());
     canvas.Brush().SetColor(FGrid->FloatingFooter.Color());
     canvas.SetBkMode(TRANSPARENT);
-    TRect r{0, 2, w, height() + 2};
-    FGrid->DrawHTMLCellText(canvas, FGrid->Col(), FGrid->Row(), text, r, taLeftJustify, vtaTop, FGrid->URLColor());
+    // The grid's pictures and link colour; wrapped unless the grid measures
+    // its texts itself, whatever its cells do; no hover and no blinking text.
+    THTMLRenderInput in = FGrid->HTMLPictureInput();
+    in.Rect = {0, 2, w, height() + 2};
+    in.LinkColor = FGrid->URLColor();
+    in.WordWrap = !FGrid->EnhTextSize;
+    in.BlinkPhase = false;
+    in.ShadowOffset = 1;
+    in.ShadowColor = clGray;
+    THTMLRenderResult out;
+    RenderHTML(canvas, text, in, out);
 }
 
 }  // namespace cb::grid
