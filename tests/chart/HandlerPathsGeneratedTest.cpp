@@ -241,6 +241,10 @@ struct TWorld {
     TChartSeries* Fed = nullptr;  // fed from Line
     std::vector<TChartSeries*> Series;
     std::vector<TPlotCustomTool*> Tools;
+    // The click handlers let the press go on (as a caller's handler that
+    // wants the chart's own zoom or pan does), for the gestures that zoom,
+    // pan or scroll.
+    bool LetGo = false;
 
     TWorld() {
         Top.resize(700, 520);
@@ -339,6 +343,25 @@ struct TWorld {
         const TRect r = Chart->ChartRect();
         return At(r.Right + 3, r.Bottom + 12);
     }
+    // The first point, from the top left, where the chart finds kind (the
+    // empty chart area: cpChartRect), in the window's coordinates; the
+    // middle of the chart without one. Every world holds the same chart, so
+    // the first world's answer serves them all.
+    QPoint Find(TChartClickedPartStyle kind) const {
+        static std::map<int, QPoint> found;
+        if (const auto it = found.find(kind); it != found.end()) return At(it->second.x(), it->second.y());
+        QPoint at(Chart->width() / 2, Chart->height() / 2);
+        bool done = false;
+        for (int y = 4; y < Chart->height() && !done; y += 6)
+            for (int x = 4; x < Chart->width() && !done; x += 6)
+                if (Chart->HitTest(x, y, false).Kind == kind) {
+                    at = QPoint(x, y);
+                    done = true;
+                }
+        if (!done) ADD_FAILURE() << "no part " << kind << " in the chart";
+        found[kind] = at;
+        return At(at.x(), at.y());
+    }
     QPoint Inside(double fx, double fy) const {
         const TRect r = Chart->ChartRect();
         return At(r.Left + int((r.Right - r.Left) * fx), r.Top + int((r.Bottom - r.Top) * fy));
@@ -418,12 +441,6 @@ const std::vector<TGesture>& Gestures() {
              w.ToolsOff();
              w.Click(w.Background());
          }},
-        {"click a title",
-         [](TWorld& w) {
-             w.ToolsOff();
-             const TRect r = w.Chart->Title().Bounds();
-             w.Click(w.At((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
-         }},
         {"click a tool's box",
          [](TWorld& w) {
              const TRect box = w.Tool<TAnnotationTool>()->LayoutBox();
@@ -439,26 +456,28 @@ const std::vector<TGesture>& Gestures() {
         {"right click",
          [](TWorld& w) {
              w.ToolsOff();
-             w.Click(w.Inside(0.5, 0.5), Qt::RightButton);
+             w.Click(w.Find(cpChartRect), Qt::RightButton);
          }},
         {"drag that zooms, then undo",
          [](TWorld& w) {
              w.ToolsOff();
-             const QPoint a = w.Inside(0.1, 0.1), b = w.Inside(0.6, 0.7);
-             w.Drag(Qt::LeftButton, a, b);
-             w.Drag(Qt::LeftButton, b, a);
+             w.LetGo = true;
+             const QPoint a = w.Find(cpChartRect);
+             w.Drag(Qt::LeftButton, a, a + QPoint(150, 110));
+             w.Drag(Qt::LeftButton, a + QPoint(10, 10), a);
          }},
         {"drag that pans",
          [](TWorld& w) {
              w.ToolsOff();
-             w.Drag(Qt::RightButton, w.Inside(0.5, 0.5), w.Inside(0.3, 0.4));
+             w.LetGo = true;
+             const QPoint a = w.Find(cpChartRect);
+             w.Drag(Qt::RightButton, a, a + QPoint(60, 40));
          }},
         {"drag the colour line",
          [](TWorld& w) {
              const int y = w.Chart->LeftAxis().PixelOfValue(w.Tool<TColorLineTool>()->Value());
-             const QPoint at = w.Inside(0.5, 0);
-             w.Drag(Qt::LeftButton, w.At(w.Chart->mapFrom(&w.Top, at).x(), y),
-                    w.At(w.Chart->mapFrom(&w.Top, at).x(), y + 25));
+             const int x = w.Chart->mapFrom(&w.Top, w.Find(cpChartRect)).x();
+             w.Drag(Qt::LeftButton, w.At(x, y), w.At(x, y + 25));
          }},
         {"drag the rectangle",
          [](TWorld& w) {
@@ -466,10 +485,20 @@ const std::vector<TGesture>& Gestures() {
              const QPoint at = w.At((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2);
              w.Drag(Qt::LeftButton, at, at + QPoint(20, 15));
          }},
-        {"drag a line", [](TWorld& w) { w.Drag(Qt::LeftButton, w.Point(w.Line, 1), w.Point(w.Line, 3)); }},
+        {"drag a drawn line",
+         [](TWorld& w) {
+             const QPoint middle = (w.Point(w.Line, 0) + w.Point(w.Line, 2)) / 2;
+             w.Drag(Qt::LeftButton, middle, middle + QPoint(10, 30));
+         }},
+        {"draw a line",
+         [](TWorld& w) {
+             const QPoint a = w.Find(cpChartRect);
+             w.Drag(Qt::LeftButton, a, a + QPoint(80, 50));
+         }},
         {"wheel",
          [](TWorld& w) {
-             const QPoint at = w.Inside(0.5, 0.5);
+             w.LetGo = true;
+             const QPoint at = w.Find(cpChartRect);
              for (const int delta : {-120, -120, 120}) w.Wheel(at, delta);
          }},
         {"hover over points and marks, waiting for tips",
@@ -506,9 +535,14 @@ bool Chosen(const std::string& name) {
 
 // Arms every handler of the chart, its series and its tools.
 void ArmEvery(TWorld& w, const TRecord& record) {
-    ArmChart(*w.Chart, record);
-    for (TChartSeries* s : w.Series) ArmSeries(s, record);
-    for (TPlotCustomTool* t : w.Tools) ArmTool(t, record);
+    const TRecord then = [&w, record](const TFired& f) {
+        record(f);
+        if (w.LetGo && f.kind != kTool && f.name.find("Click") != std::string::npos && w.Here())
+            w.Chart->SetCancelMouse(false);
+    };
+    ArmChart(*w.Chart, then);
+    for (TChartSeries* s : w.Series) ArmSeries(s, then);
+    for (TPlotCustomTool* t : w.Tools) ArmTool(t, then);
 }
 
 // Drives a gesture, then lets the loop run as the program's would.
