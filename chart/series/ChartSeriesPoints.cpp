@@ -143,7 +143,9 @@ void TChartSeries::RemoveAllPoints() {
     // A paint under way goes on through the range of the points it draws.
     if (FImpl->Painting == 0) FFirstVisible = FLastVisible = -1;
     ClearStorage();
-    if (OnClearValues) {
+    // A series freed while calls were under way was taken away then (its
+    // references cleared, so self reads none): its deletion tells nobody.
+    if (OnClearValues && self) {
         cb::rtl::CallOut(OnClearValues, this);
         if (!self) return;  // nothing more is told
     }
