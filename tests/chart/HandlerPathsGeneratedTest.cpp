@@ -358,7 +358,7 @@ struct TWorld {
                     at = QPoint(x, y);
                     done = true;
                 }
-        if (!done) ADD_FAILURE() << "no part " << kind << " in the chart";
+        if (!done) ADD_FAILURE() << "the chart shows nothing of kind " << kind;
         found[kind] = at;
         return At(at.x(), at.y());
     }
