@@ -2,6 +2,7 @@
 #include "chart/axis/AxisGone.h"
 #include "chart/axis/AxisSeries.h"
 #include "chart/axis/ChartAxis.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/AxisChart.h"
 #include "chart/core/DrawDeadline.h"
@@ -521,7 +522,7 @@ bool TChartAxis::eventLabels() {
     bool stop = true;
     for (int index = 0; index <= 2000 && !DrawTimeIsUp(); ++index) {
         const cb::rtl::TObjectRef<TChartAxis> alive(this);
-        FChart->OnGetNextAxisLabel(this, index, v, stop);
+        cb::rtl::CallOut(FChart->OnGetNextAxisLabel, this, index, v, stop);
         if (!alive) throw TAxisGone{};
         if (stop) return index > 0;
         // A value that is no number lies in no band: it ends the labels.

@@ -5,6 +5,7 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PropertyRanges.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ObjectRef.h"
 
@@ -86,7 +87,7 @@ bool TCustomChart::BackgroundClick(TPlotMouseButton button, unsigned shift, int 
     if (!OnClickBackground) return false;
     const QPointer<TCustomChart> self(this);
     SetCancelMouse(true);
-    OnClickBackground(this, button, shift, x, y);
+    cb::rtl::CallOut(OnClickBackground, this, button, shift, x, y);
     return !self || CancelMouse();
 }
 
@@ -250,7 +251,7 @@ void TCustomChart::PanAxis(TChartAxis* axis, int oldPos, int newPos) {
     if (OnAllowScroll) {
         const QPointer<TCustomChart> self(this);
         const cb::rtl::TObjectRef<TChartAxis> held(axis);
-        OnAllowScroll(axis, aMin, aMax, allow);
+        cb::rtl::CallOut(OnAllowScroll, axis, aMin, aMax, allow);
         if (!self || !held) return;
     }
     if (allow) axis->SetManualRange(aMin, aMax);
@@ -258,7 +259,7 @@ void TCustomChart::PanAxis(TChartAxis* axis, int oldPos, int newPos) {
 
 bool TCustomChart::AllowAxisScroll(TChartAxis* axis, double newMinimum, double newMaximum) {
     bool allow = true;
-    if (OnAllowScroll) OnAllowScroll(axis, newMinimum, newMaximum, allow);
+    cb::rtl::CallOut(OnAllowScroll, axis, newMinimum, newMaximum, allow);
     return allow;
 }
 
@@ -412,7 +413,7 @@ void TCustomChart::mousePressEvent(QMouseEvent* e) {
 void TCustomChart::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPointer<TCustomChart> self(this);
     SetCancelMouse(false);
-    if (OnDblClick) OnDblClick();
+    cb::rtl::CallOut(OnDblClick);
     if (!self || CancelMouse()) return;
     NotifyMouseDown(e, ssDouble);
     if (!self) return;

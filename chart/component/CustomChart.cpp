@@ -1,4 +1,5 @@
 #include "chart/component/CustomChart.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/ColorPalettes.h"
@@ -36,13 +37,11 @@ TCustomChart::TCustomChart(QWidget* parent) : TAxisPanel(parent) {
     FWalls = std::make_unique<TChartWalls>(this);
     FLegend = std::make_unique<TChartLegend>(this);
     FLegend->OnGetText = [this](TCustomChartLegend* legend, int index, std::string& text) {
-        if (OnGetLegendText) OnGetLegendText(this, legend->EffectiveStyle(), index, text);
+        cb::rtl::CallOut(OnGetLegendText, this, legend->EffectiveStyle(), index, text);
     };
-    FLegend->OnGetRect = [this](TRect& r) {
-        if (OnGetLegendRect) OnGetLegendRect(this, r);
-    };
+    FLegend->OnGetRect = [this](TRect& r) { cb::rtl::CallOut(OnGetLegendRect, this, r); };
     FLegend->OnGetPos = [this](int index, int& x, int& y, int& xColor) {
-        if (OnGetLegendPos) OnGetLegendPos(this, index, x, y, xColor);
+        cb::rtl::CallOut(OnGetLegendPos, this, index, x, y, xColor);
     };
     FDataListener = std::make_unique<TChartDataListener>([this] { NewDataArrived(); });
     Listeners().Add(FDataListener.get());

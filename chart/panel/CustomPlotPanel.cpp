@@ -1,4 +1,5 @@
 #include "chart/panel/CustomPlotPanel.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/DrawDeadline.h"
@@ -534,7 +535,7 @@ void TCustomPlotPanel::mouseMoveEvent(QMouseEvent* e) {
 
 void TCustomPlotPanel::mouseDoubleClickEvent(QMouseEvent* e) {
     FCancelMouse = false;
-    if (OnDblClick) OnDblClick();
+    cb::rtl::CallOut(OnDblClick);
     // A handler that took the double click ends it quietly.
     if (FCancelMouse) {
         e->accept();

@@ -105,7 +105,7 @@ std::string TChartSeries::ValueText(int index) {
     std::string text = cb::rtl::FormatFloat(FSettings.ValueFormat, MandatoryValue(index));
     if (OnGetValueText) {
         const THeldPointsScope held;
-        OnGetValueText(this, index, text);
+        cb::rtl::CallOut(OnGetValueText, this, index, text);
     }
     return text;
 }

@@ -3,6 +3,7 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartSeriesImpl.h"
 #include "chart/series/GuardedPointsChange.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PlotHelpers.h"
@@ -47,7 +48,7 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
     });
     FX->SetParkedValue(x);
     FY->SetParkedValue(y);
-    if (OnBeforeAdd && (!OnBeforeAdd(this) || !self)) return -1;
+    if (OnBeforeAdd && (!cb::rtl::CallOut(OnBeforeAdd, this) || !self)) return -1;
     if (!kColorRange.Holds(std::int64_t(color))) color = clDefault;  // a number that is no colour
     // A point with a value that is no finite number is kept as a null point
     // (its lists store 0): it is counted and labelled, and drawn as the
@@ -75,7 +76,7 @@ int TChartSeries::AddPoint(double x, double y, const std::optional<std::string>&
 void TChartSeries::PointAdded(TChartSeries* sender, int index) {
     // The handler and the dependents' handlers may free the series.
     const cb::rtl::TObjectRef<TChartSeries> self(this);
-    if (OnAfterAdd) OnAfterAdd(sender, index);
+    cb::rtl::CallOut(OnAfterAdd, sender, index);
     if (!self) return;
     NotifyDependents(dcAdded, index);
     if (self && Active()) InvalidateChart();
@@ -142,8 +143,10 @@ void TChartSeries::RemoveAllPoints() {
     // A paint under way goes on through the range of the points it draws.
     if (FImpl->Painting == 0) FFirstVisible = FLastVisible = -1;
     ClearStorage();
-    if (OnClearValues) {
-        OnClearValues(this);
+    // A series freed while calls were under way was taken away then (its
+    // references cleared, so self reads none): its deletion tells nobody.
+    if (OnClearValues && self) {
+        cb::rtl::CallOut(OnClearValues, this);
         if (!self) return;  // nothing more is told
     }
     NotifyDependents(dcCleared, 0);

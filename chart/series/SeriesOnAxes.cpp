@@ -1,4 +1,5 @@
 #include "chart/series/SeriesOnAxes.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/AxisGone.h"
 #include "chart/core/DrawDeadline.h"
@@ -101,7 +102,7 @@ std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis
             text = style == talMark ? FChart.MarkTextOfPoint(s, index) : s->PointLabel(index);
             if (!alive) throw TAxisGone{};
             if (!asked) continue;
-            if (FChart.OnGetAxisLabel) FChart.OnGetAxisLabel(&axis, s, index, text);
+            cb::rtl::CallOut(FChart.OnGetAxisLabel, &axis, s, index, text);
             if (!alive) throw TAxisGone{};
             if (!asked) continue;
             if (!text.empty()) {

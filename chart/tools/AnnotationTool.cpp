@@ -1,4 +1,5 @@
 #include "chart/tools/AnnotationTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/canvas/Canvas3D.h"
 #include "chart/core/DrawDeadline.h"
@@ -194,7 +195,7 @@ void TAnnotationTool::drawCallout(const TRect& box) {
 void TAnnotationTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x,
                                        int y) {
     if (kind == meDown) {
-        if (OnClick && Clicked(x, y)) OnClick(this, button, shift, x, y);
+        if (OnClick && Clicked(x, y)) cb::rtl::CallOut(OnClick, this, button, shift, x, y);
     } else if (kind == meMove && FCursor != 0 && Clicked(x, y)) {
         setChartCursor(FCursor);
         cancelMouse();
@@ -256,7 +257,7 @@ void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
             const int left = kCoordinateRange.Hold(x - FOffsetX), top = kCoordinateRange.Hold(y - FOffsetY);
             box.Bounds() = {left, top, left + w, top + h};
             InvalidateChart();
-            if (OnDragging) OnDragging(this);
+            cb::rtl::CallOut(OnDragging, this);
         } else if (FEdge >= 0) {
             TRect n = r;
             switch (FEdge) {
@@ -275,7 +276,7 @@ void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
             }
             box.Bounds() = n;
             InvalidateChart();
-            if (OnResizing) OnResizing(this);
+            cb::rtl::CallOut(OnResizing, this);
         } else {
             const int e = edgeAt(x, y);
             int cursor = 0;

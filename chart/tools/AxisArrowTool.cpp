@@ -1,4 +1,5 @@
 #include "chart/tools/AxisArrowTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotResources.h"
@@ -94,7 +95,7 @@ void TAxisArrowTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
         cancelMouse();
         const cb::rtl::TObjectRef<TAxisArrowTool> alive(this);
         ScrollAxis(arrow == 1 ? delta : -delta);
-        if (alive && OnClick) OnClick(this, arrow == 1);
+        if (alive) cb::rtl::CallOut(OnClick, this, arrow == 1);
     } else if (kind == meMove) {
         setChartCursor(crHandPoint);
         cancelMouse();

@@ -1,4 +1,5 @@
 #include "chart/tools/ColorBandTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/canvas/PlotBlend.h"
@@ -176,7 +177,7 @@ void TColorBandTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
     if (FEndLine->Active() && !chart->CancelMouse()) FEndLine->HandleChartMouse(kind, button, shift, x, y);
     if (!alive) return;
     if (kind == meDown) {
-        if (OnClick && Clicked(x, y)) OnClick(this, button, shift, x, y);
+        if (OnClick && Clicked(x, y)) cb::rtl::CallOut(OnClick, this, button, shift, x, y);
     } else if (kind == meMove && FCursor != 0 && !chart->CancelMouse() && Clicked(x, y)) {
         setChartCursor(FCursor);
         if (!chart->Zoom().Active && !chart->Panning().Active) cancelMouse();

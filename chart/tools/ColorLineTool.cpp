@@ -1,4 +1,5 @@
 #include "chart/tools/ColorLineTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotGeometry.h"
@@ -116,8 +117,8 @@ void TColorLineTool::HandleChartStage(TChartStage code) {
 }
 
 void TColorLineTool::NotifyEndDrag() {
-    if (OnEndDragInternal) OnEndDragInternal(this);
-    if (OnEndDragLine) OnEndDragLine(this);
+    cb::rtl::CallOut(OnEndDragInternal, this);
+    cb::rtl::CallOut(OnEndDragLine, this);
 }
 
 void TColorLineTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned, int x, int y) {
@@ -132,7 +133,7 @@ void TColorLineTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
             // The picture is drawn once without the line, which then moves
             // as an overlay.
             if (!FSettings.DragRepaint) chart->Invalidate();
-            if (OnBeginDragLine) OnBeginDragLine(this);
+            cb::rtl::CallOut(OnBeginDragLine, this);
         }
         break;
     case meMove:
@@ -146,7 +147,7 @@ void TColorLineTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
                 repaintOverlay();
             }
             cancelMouse();
-            if (OnDragLine) OnDragLine(this);
+            cb::rtl::CallOut(OnDragLine, this);
         } else if (Clicked(x, y)) {
             setChartCursor(Axis()->Horizontal() ? crHSplit : crVSplit);
             cancelMouse();

@@ -1,4 +1,5 @@
 #include "chart/tools/CursorTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotGeometry.h"
@@ -98,7 +99,7 @@ int TCursorTool::SnapToPoint() {
 }
 
 void TCursorTool::NotifyChange(int valueIndex) {
-    if (OnChange) OnChange(this, FX, FY, FXValue, FYValue, Series(), valueIndex);
+    cb::rtl::CallOut(OnChange, this, FX, FY, FXValue, FYValue, Series(), valueIndex);
 }
 
 TCursorTool::TPart TCursorTool::partAt(int x, int y) const {
@@ -180,7 +181,7 @@ void TCursorTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, u
             NotifyChange(index);
             if (alive && index != FSnapIndex) {
                 FSnapIndex = index;
-                if (OnSnapChange) OnSnapChange(this, FX, FY, FXValue, FYValue, Series(), index);
+                cb::rtl::CallOut(OnSnapChange, this, FX, FY, FXValue, FYValue, Series(), index);
             }
         } else if (FDragging == partNone) {
             const TPart p = partAt(x, y);

@@ -1,4 +1,5 @@
 #include "chart/tools/DrawLineTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/DrawDeadline.h"
@@ -211,7 +212,7 @@ void TDrawLineTool::mouseDown(int x, int y) {
             const cb::rtl::TObjectRef<TDrawLineTool> alive(this);
             const cb::rtl::TObjectRef<TDrawLine> hit(line);
             bool allow = true;
-            if (OnSelecting) OnSelecting(this, line, allow);
+            cb::rtl::CallOut(OnSelecting, this, line, allow);
             if (!alive) return;
             // A refused line is neither selected nor dragged.
             if (!allow || !hit) {
@@ -219,7 +220,7 @@ void TDrawLineTool::mouseDown(int x, int y) {
                 return;
             }
             SetSelected(line);
-            if (OnSelect) OnSelect(this);
+            cb::rtl::CallOut(OnSelect, this);
             if (!alive) return;
             if (!hit || FSelected != line) {
                 cancelMouse();
@@ -281,7 +282,7 @@ void TDrawLineTool::mouseMove(int x, int y) {
         cancelMouse();
         if (!OnDragLine) return;
         const cb::rtl::TObjectRef<TDrawLineTool> alive(this);
-        OnDragLine(this);
+        cb::rtl::CallOut(OnDragLine, this);
         if (alive && FDrag != dragNone && !FDragged) {
             endDrag();
             repaintOverlay();
@@ -320,14 +321,14 @@ void TDrawLineTool::mouseUp() {
             line->SetY1(v->ValueAtPixel(FTo.Y));
         }
         InvalidateChart();
-        if (OnDraggedLine) OnDraggedLine(this);
+        cb::rtl::CallOut(OnDraggedLine, this);
     } else if (FDrawing) {
         FDrawing = false;
         if (FFrom.X != FTo.X || FFrom.Y != FTo.Y) {
             FLines.Add(h->ValueAtPixel(FFrom.X), v->ValueAtPixel(FFrom.Y), h->ValueAtPixel(FTo.X),
                        v->ValueAtPixel(FTo.Y));
             InvalidateChart();
-            if (OnNewLine) OnNewLine(this);
+            cb::rtl::CallOut(OnNewLine, this);
         } else
             repaintOverlay();
     }

@@ -1,4 +1,5 @@
 #include "chart/tools/MarksTipTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
@@ -123,7 +124,7 @@ void TMarksTipTool::showTip(int x, int y) {
         // The handler may free the tool, or the chart of its series.
         const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
         const QPointer<TCustomAxisPanel> heldChart(chart);
-        OnGetText(this, text);
+        cb::rtl::CallOut(OnGetText, this, text);
         if (!alive || !heldChart) return;
     }
     const QString hint = QString::fromStdString(text);

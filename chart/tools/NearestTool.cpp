@@ -1,4 +1,5 @@
 #include "chart/tools/NearestTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/axis/ChartAxis.h"
 #include "chart/core/PlotGeometry.h"
@@ -128,7 +129,7 @@ void TNearestTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton, 
     if (OnChange) {
         // The handler may free the tool.
         const cb::rtl::TObjectRef<TNearestTool> alive(this);
-        OnChange(this);
+        cb::rtl::CallOut(OnChange, this);
         if (!alive) return;
     }
     repaint();

@@ -1,4 +1,5 @@
 #include "chart/tools/RotateTool.h"
+#include "platform/rtl/Event.h"
 
 #include "chart/canvas/View3DOptions.h"
 #include "chart/core/PlotTexts.h"
@@ -110,7 +111,7 @@ void TRotateTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton bu
         FLastY = y;
         cancelMouse();
         if (FSaved) repaintOverlay();
-        if (OnRotate) OnRotate(this);
+        cb::rtl::CallOut(OnRotate, this);
         break;
     }
     case meUp:

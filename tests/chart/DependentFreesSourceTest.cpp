@@ -13,6 +13,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Streams.h"
 #include "tests/chart/SeriesClasses.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -141,6 +142,8 @@ TEST_P(DependentFreesSource, TheChangeEndsAndTheChartDrawsWhatIsLeft) {
             delete doomed.Get();
     };
     r.change->run(*source);
+    // What the handler freed goes once the calls are over.
+    cbtest::RunDeferredDeletes();
 
     EXPECT_TRUE(fired) << "the follower was not told";
     EXPECT_FALSE(doomed);

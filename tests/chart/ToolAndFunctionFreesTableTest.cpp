@@ -701,6 +701,8 @@ TEST(FunctionFreesTable, WithoutSourcesTheRefillEndsWithWhatIsLeft) {
                 break;
             }
             fn->SetNumPoints(12);  // refills; the function may be gone after
+            // What the handler freed goes once the calls are over.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(done);
             EXPECT_FALSE(filled);
             DrawAndRepaint(chart);

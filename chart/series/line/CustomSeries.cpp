@@ -649,7 +649,7 @@ int TCustomSeries::PointAtPixel(int x, int y) {
                 if (OnClickPointer) {
                     // The handler reads and writes the points the series holds.
                     const THeldPointsScope held;
-                    OnClickPointer(this, i, x, y);
+                    cb::rtl::CallOut(OnClickPointer, this, i, x, y);
                 }
                 if (!self) kept.Dismiss();
                 return i;
