@@ -1,0 +1,359 @@
+// Axis drawing as it reaches the canvas: which lines are drawn at which
+// depth and in which order, in 2D and in 3D, and where the axis places its
+// line, labels and title.
+#include "chart/axis/ChartAxis.h"
+#include "chart/canvas/PlotCanvas3D.h"
+#include "chart/component/AxisPanel.h"
+#include "chart/series/ChartSeries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace cb::chart;
+
+namespace {
+
+// Records the axis-level lines it is asked for, in order, with the pen's
+// colour.
+class TLineLog : public TPlotCanvas3D {
+public:
+    struct Line {
+        char kind;  // 'h' horizontal, 'v' vertical, 'd' along the depth, 't' text
+        int a, b, c, z0, z1;
+        TColor color;
+        std::string text;
+    };
+    std::vector<Line>* log = nullptr;
+    void DrawHorizontalLineAtDepth(int x0, int x1, int y, int z) override {
+        add({'h', x0, x1, y, z, z, Pen().Color(), {}});
+        ++FInside;
+        TPlotCanvas3D::DrawHorizontalLineAtDepth(x0, x1, y, z);
+        --FInside;
+    }
+    void DrawVerticalLineAtDepth(int x, int y0, int y1, int z) override {
+        add({'v', x, y0, y1, z, z, Pen().Color(), {}});
+        ++FInside;
+        TPlotCanvas3D::DrawVerticalLineAtDepth(x, y0, y1, z);
+        --FInside;
+    }
+    // Lines of the plane: depth 0.
+    void DrawHorizontalLine(int x0, int x1, int y) override {
+        if (!FInside) add({'h', x0, x1, y, 0, 0, Pen().Color(), {}});
+        TPlotCanvas3D::DrawHorizontalLine(x0, x1, y);
+    }
+    void DrawVerticalLine(int x, int y0, int y1) override {
+        if (!FInside) add({'v', x, y0, y1, 0, 0, Pen().Color(), {}});
+        TPlotCanvas3D::DrawVerticalLine(x, y0, y1);
+    }
+    void DrawDepthLine(int x, int y, int z0, int z1) override {
+        add({'d', x, y, 0, z0, z1, Pen().Color(), {}});
+        TPlotCanvas3D::DrawDepthLine(x, y, z0, z1);
+    }
+    void OutputTextAtDepth(int x, int y, int z, const std::string& text) override {
+        add({'t', x, y, 0, z, z, 0, text});
+        TPlotCanvas3D::OutputTextAtDepth(x, y, z, text);
+    }
+
+private:
+    int FInside = 0;
+    void add(Line l) {
+        if (log) log->push_back(std::move(l));
+    }
+};
+
+constexpr TColor kAxis = 0x0000F0, kTicks = 0x00F000, kGrid = 0xF00000, kInner = 0x00F0F0, kMinor = 0xF000F0,
+                 kMinorGrid = 0xF0F000;
+
+// A chart whose axes are drawn with pens of their own colours; other axes
+// and the series draw nothing of those colours.
+struct Drawn {
+    TAxisPanel chart;
+    std::vector<TLineLog::Line> lines;
+    explicit Drawn(bool view3D) {
+        chart.resize(400, 300);
+        chart.SetView3D(view3D);
+        chart.SetBevelOuter(bvNone);
+        auto canvas = std::make_unique<TLineLog>();
+        canvas->log = &lines;
+        chart.ReplaceCanvas(std::move(canvas));
+        auto* s = chart.CreateSeries<TChartSeries>();
+        for (int i = 0; i <= 4; ++i) s->AddPoint(i * 25, i * 25);
+        for (TChartAxis* a : {&chart.BottomAxis(), &chart.LeftAxis()}) {
+            a->SetManualRange(0, 100);
+            a->SetIncrement(25);
+        }
+    }
+    // Gives the axis its colours and a visible, solid pen of each kind.
+    TChartAxis& Colour(TChartAxis& a) {
+        a.AxisPen().SetColor(kAxis);
+        a.Ticks().SetColor(kTicks);
+        a.Grid().SetColor(kGrid);
+        a.Grid().SetStyle(cb::gfx::psSolid);
+        a.TicksInner().SetColor(kInner);
+        a.SetTickInnerLength(3);
+        a.MinorTicks().SetColor(kMinor);
+        a.MinorGrid().SetColor(kMinorGrid);
+        a.MinorGrid().SetVisible(true);
+        return a;
+    }
+    std::vector<TLineLog::Line> Draw() {
+        lines.clear();
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        return lines;
+    }
+    // The kinds of pen in the order they first draw, each once.
+    static std::vector<TColor> Order(const std::vector<TLineLog::Line>& lines) {
+        std::vector<TColor> order;
+        for (const auto& l : lines) {
+            const bool ours = l.color == kAxis || l.color == kTicks || l.color == kGrid || l.color == kInner ||
+                              l.color == kMinor || l.color == kMinorGrid;
+            if (l.kind != 't' && ours && (order.empty() || order.back() != l.color)) order.push_back(l.color);
+        }
+        return order;
+    }
+};
+
+TEST(AxisDrawOrder, LineTicksGridInnerMinorThenMinorGrid) {
+    for (bool view3D : {false, true}) {
+        Drawn d(view3D);
+        d.Colour(d.chart.LeftAxis());
+        const auto order = Drawn::Order(d.Draw());
+        EXPECT_EQ(order, (std::vector<TColor>{kAxis, kTicks, kGrid, kInner, kMinor, kMinorGrid})) << view3D;
+    }
+}
+
+TEST(AxisDrawOrder, GridOnTheBackWallAndAlongTheFloor) {
+    struct Row {
+        const char* name;
+        bool top, behind;
+        int backDepthLines, depthLines;
+    };
+    const Row rows[] = {
+        {"bottom behind", false, true, 3, 3},  // the inner ticks 25, 50, 75
+        {"top behind (grid ZPosition 100)", true, true, 3, 0},
+        {"bottom in front", false, false, 3, 0},
+    };
+    for (const Row& r : rows) {
+        Drawn d(true);
+        d.chart.SetAxisBehind(r.behind);
+        TChartAxis& a = r.top ? d.chart.TopAxis() : d.chart.BottomAxis();
+        if (r.top) {
+            auto* s = d.chart.SeriesList().Items().front();
+            s->SetHorizAxis(aTopAxis);
+            a.SetManualRange(0, 100);
+            a.SetIncrement(25);
+        }
+        d.Colour(a);
+        a.MinorGrid().SetVisible(false);
+        const auto lines = d.Draw();
+        const int w3 = d.chart.Width3D();
+        ASSERT_GT(w3, 0);
+        int back = 0, depth = 0;
+        for (const auto& l : lines) {
+            if (l.color != kGrid) continue;
+            if (l.kind == 'v' && l.z0 == (r.behind ? w3 : 0)) ++back;
+            if (l.kind == 'd') {
+                ++depth;
+                EXPECT_EQ(l.z0, 0) << r.name;
+                EXPECT_EQ(l.z1, w3) << r.name;
+            }
+        }
+        EXPECT_EQ(back, r.backDepthLines) << r.name;
+        EXPECT_EQ(depth, r.depthLines) << r.name;
+    }
+}
+
+TEST(AxisDrawOrder, GridHookRunsWithTheGridHidden) {
+    Drawn d(false);
+    TChartAxis& a = d.Colour(d.chart.LeftAxis());
+    a.Grid().SetVisible(false);
+    int hooked = 0;
+    const auto connection = a.HookGrid([&](TChartAxis* axis) {
+        EXPECT_EQ(axis, &a);
+        ++hooked;
+    });
+    const auto lines = d.Draw();
+    EXPECT_EQ(hooked, 1);
+    for (const auto& l : lines) EXPECT_NE(l.color, kGrid);
+}
+
+TEST(AxisDrawOrder, DefaultGridColourDrawsGrey) {
+    Drawn d(false);
+    TChartAxis& a = d.chart.LeftAxis();
+    a.Grid().SetColor(clDefault);
+    a.Grid().SetStyle(cb::gfx::psSolid);
+    int grey = 0;
+    for (const auto& l : d.Draw())
+        if (l.kind == 'h' && l.color == TColor(0x808080) && l.b - l.a > 100) ++grey;  // across the chart
+    EXPECT_EQ(grey, 3);  // at 25, 50 and 75; none at the axis' ends
+}
+
+TEST(AxisDrawOrder, TitleIsWrittenBeforeTheLabels) {
+    Drawn d(false);
+    TChartAxis& a = d.chart.BottomAxis();
+    a.Title().SetCaption("Time");
+    std::vector<std::string> seen;
+    a.OnDrawLabel = [&](TChartAxis*, int&, int&, int&, std::string& text, bool&) { seen.push_back(text); };
+    d.Draw();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen.front(), "Time");
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "Time"), 1);
+}
+
+TEST(AxisDrawOrder, PlacedWithoutShrinkingTheRectangle) {
+    Drawn d(false);
+    TChartAxis& a = d.chart.BottomAxis();
+    d.Draw();
+    const TRect r{10, 20, 210, 220};
+    TRect copy = r;
+    a.PlaceInRect(copy, false);
+    EXPECT_EQ(copy, r);
+    const int line = r.Bottom;
+    EXPECT_EQ(a.AxisLinePosition(), line);
+    EXPECT_EQ(a.LabelsPosition(), line + a.LineAndTicksThickness());
+    EXPECT_EQ(a.TitlePosition(), a.LabelsPosition() + a.LabelsThickness());
+    // 25% of the rectangle's height moves the bottom axis up into the chart.
+    a.SetPositionPercent(25);
+    a.PlaceInRect(copy, false);
+    EXPECT_EQ(a.AxisLinePosition(), line - 50);
+    a.SetPositionUnits(apuPixels);
+    EXPECT_EQ(a.ApplyPositionPercent(100, r), 75);
+    TChartAxis& top = d.chart.TopAxis();
+    top.SetPositionPercent(10);
+    top.SetPositionUnits(apuPixels);
+    EXPECT_EQ(top.ApplyPositionPercent(100, r), 110);  // OtherSide: down, into the chart
+    TChartAxis& right = d.chart.RightAxis();
+    right.SetPositionPercent(10);
+    right.SetPositionUnits(apuPixels);
+    EXPECT_EQ(right.ApplyPositionPercent(100, r), 90);
+}
+
+TEST(AxisDrawOrder, LineAndTicksThicknessByPens) {
+    TAxisPanel chart;
+    TChartAxis& a = chart.LeftAxis();
+    EXPECT_EQ(a.LineAndTicksThickness(), 2 + 1 + 4);
+    a.AxisPen().SetVisible(false);
+    EXPECT_EQ(a.LineAndTicksThickness(), 4);
+    a.Ticks().SetVisible(false);
+    EXPECT_EQ(a.LineAndTicksThickness(), 2);  // the minor ticks' length
+    a.MinorTicks().SetVisible(false);
+    EXPECT_EQ(a.LineAndTicksThickness(), 0);
+}
+
+TEST(AxisDrawOrder, DepthAxisPlacesItsTitleAtTheRectangleSide) {
+    TAxisPanel chart;
+    for (TChartAxis* a :
+         {static_cast<TChartAxis*>(&chart.DepthAxis()), static_cast<TChartAxis*>(&chart.DepthTopAxis())}) {
+        a->Title().SetCaption("Series");
+        TRect r{10, 20, 210, 220};
+        a->PlaceInRect(r, true);
+        EXPECT_EQ(r, (TRect{10, 20, 210, 220}));
+        EXPECT_EQ(a->TitlePosition(), a->OtherSide() ? 210 : 10);
+        EXPECT_EQ(a->DepthLabelAlign(), a->OtherSide() ? cb::gfx::TA_LEFT : cb::gfx::TA_RIGHT);
+    }
+}
+
+// Where each label is anchored and aligned, by side and angle, for
+// one-line labels: the anchor the label handler is handed, against the
+// label's pixel P along the axis and the label position L across it.
+TEST(AxisDrawOrder, LabelAnchorsByAngleAndSide) {
+    using cb::gfx::TA_BOTTOM;
+    using cb::gfx::TA_CENTER;
+    using cb::gfx::TA_LEFT;
+    using cb::gfx::TA_RIGHT;
+    enum TSide {
+        sdBottom,
+        sdTop,
+        sdLeft,
+        sdRight
+    };
+    struct Row {
+        TSide side;
+        int angle;
+        unsigned align;
+        // anchor = (along, across) offsets in units: h font height, q half
+        // of it, w45 the sloped width of the text, wj the width of "Wj"
+        int alongH, alongQ, acrossH, acrossQ;
+        int w45, wj;  // -1, 0 or 1 times those widths, along and across alike
+    };
+    const Row rows[] = {
+        {sdBottom, 0, TA_CENTER, 0, 0, -1, 0, 0, 0},
+        {sdTop, 0, TA_CENTER | TA_BOTTOM, 0, 0, -1, 0, 0, 0},
+        {sdBottom, 90, TA_RIGHT, -1, -1, 0, 0, 0, 0},
+        {sdTop, 90, TA_LEFT, -1, -1, 0, 0, 0, 0},
+        {sdBottom, 180, TA_CENTER | TA_BOTTOM, 0, 0, 1, 0, 0, 0},
+        {sdTop, 180, TA_CENTER, 0, 0, 1, 0, 0, 0},
+        {sdBottom, 270, TA_LEFT, 1, 1, 0, 0, 0, 0},
+        {sdTop, 270, TA_RIGHT, 1, 1, 0, 0, 0, 0},
+        {sdBottom, 45, TA_LEFT, 0, 0, 0, 0, 1, 0},
+        {sdTop, 45, TA_LEFT, 0, 0, 0, 0, 0, 1},
+        {sdBottom, 30, TA_LEFT, 0, 0, 0, 0, 0, 0},
+        {sdLeft, 0, TA_RIGHT, -1, -1, 0, 0, 0, 0},
+        {sdRight, 0, TA_LEFT, -1, -1, 0, 0, 0, 0},
+        {sdLeft, 90, TA_CENTER | TA_BOTTOM, 0, 0, -1, 0, 0, 0},
+        {sdRight, 90, TA_CENTER, 0, 0, -1, 0, 0, 0},
+        {sdLeft, 180, TA_LEFT, 1, 1, 0, 0, 0, 0},
+        {sdRight, 180, TA_RIGHT, 1, 1, 0, 0, 0, 0},
+        {sdLeft, 270, TA_CENTER, 0, 0, 1, 0, 0, 0},
+        {sdRight, 270, TA_CENTER | TA_BOTTOM, 0, 0, 1, 0, 0, 0},
+        {sdLeft, 30, TA_LEFT, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& r : rows) {
+        Drawn d(false);
+        TChartAxis* axes[] = {&d.chart.BottomAxis(), &d.chart.TopAxis(), &d.chart.LeftAxis(), &d.chart.RightAxis()};
+        TChartAxis& a = *axes[r.side];
+        auto* s = d.chart.SeriesList().Items().front();
+        if (r.side == sdTop) s->SetHorizAxis(aTopAxis);
+        if (r.side == sdRight) s->SetVertAxis(aRightAxis);
+        a.SetManualRange(0, 100);
+        a.SetIncrement(25);
+        a.SetLabelsAngle(r.angle);
+        struct Seen {
+            int x, y;
+            unsigned align;
+            std::string text;
+        };
+        std::vector<Seen> seen;
+        TCanvas3D* c = nullptr;
+        a.OnDrawLabel = [&](TChartAxis*, int& x, int& y, int&, std::string& text, bool&) {
+            c = d.chart.Canvas();
+            seen.push_back({x, y, c->GetTextAlignment(), text});
+        };
+        d.Draw();
+        const std::string what = std::to_string(r.side) + " at " + std::to_string(r.angle);
+        ASSERT_FALSE(seen.empty()) << what;
+        c->AssignFont(a.LabelsFont());
+        const int h = c->FontHeight(), q = h / 2;
+        for (const Seen& v : seen) {
+            const auto& list = a.LabelList();
+            const auto label =
+                std::find_if(list.begin(), list.end(), [&](const TAxisLabel& l) { return l.Text == v.text; });
+            ASSERT_NE(label, list.end()) << what << " " << v.text;
+            const int w45 = Round(c->TextWidth(v.text) * std::sin(45 * kPiDiv180)), wj = c->TextWidth("Wj");
+            const int along = label->Pixel + r.alongH * h + r.alongQ * q - r.w45 * w45 - r.wj * wj;
+            const int across = a.LabelsPosition() + r.acrossH * h + r.acrossQ * q + r.w45 * w45 - r.wj * wj;
+            EXPECT_EQ(v.align, r.align) << what;
+            EXPECT_EQ(a.Horizontal() ? v.x : v.y, along) << what << " " << v.text;
+            EXPECT_EQ(a.Horizontal() ? v.y : v.x, across) << what << " " << v.text;
+        }
+    }
+}
+
+TEST(AxisDrawOrder, FixedTitleBandTakesItsSize) {
+    TAxisPanel chart;
+    TChartAxis& a = chart.BottomAxis();
+    a.Title().SetCaption("Time");
+    a.SetLabels(false);
+    a.SetTitleSize(40);
+    TRect r{0, 0, 200, 200};
+    a.PlaceInRect(r, true);
+    EXPECT_EQ(r.Bottom, 200 - 40 - a.LineAndTicksThickness());
+    EXPECT_EQ(a.TitlePosition(), 160);
+}
+
+}  // namespace
