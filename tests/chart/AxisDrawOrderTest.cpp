@@ -356,4 +356,47 @@ TEST(AxisDrawOrder, FixedTitleBandTakesItsSize) {
     EXPECT_EQ(a.TitlePosition(), 160);
 }
 
+// The depth axes write their title halfway down the depth and their labels
+// at the depth of each series slot, beside the chart's bottom (DepthAxis)
+// or top (DepthTopAxis) edge.
+TEST(AxisDrawOrder, DepthAxisTitleAndLabels) {
+    for (bool orthogonal : {true, false}) {
+        for (bool top : {false, true}) {
+            Drawn d(true);
+            d.chart.View3DOptions().SetOrthogonal(orthogonal);
+            d.chart.SeriesList().Items().front()->SetTitle("Sales");
+            TChartAxis& a = top ? static_cast<TChartAxis&>(d.chart.DepthTopAxis()) : d.chart.DepthAxis();
+            a.SetVisible(true);
+            a.Title().SetCaption("Depth");
+            const auto lines = d.Draw();
+            TCanvas3D& c = *d.chart.Canvas();
+            const std::string what = std::string(top ? "top" : "bottom") + (orthogonal ? " orthogonal" : "");
+            const TRect& r = d.chart.ChartRect();
+            const int y = top ? r.Top : r.Bottom;
+            bool title = false, label = false;
+            for (const auto& l : lines) {
+                if (l.kind != 't') continue;
+                if (l.text == "Depth") {
+                    title = true;
+                    EXPECT_EQ(l.a, a.TitlePosition()) << what;
+                    EXPECT_EQ(l.b, y) << what;
+                    EXPECT_EQ(l.z0, d.chart.Width3D() / 2) << what;
+                }
+                if (l.text == "Sales") {
+                    label = true;
+                    ASSERT_FALSE(a.LabelList().empty()) << what;
+                    c.AssignFont(a.LabelsFont());
+                    const int x = a.OtherSide() ? a.LabelsPosition() : a.LabelsPosition() - c.TextWidth("W") / 2 - 2;
+                    EXPECT_EQ(l.a, x) << what;
+                    EXPECT_EQ(l.b, y) << what;
+                    const int shift = orthogonal ? c.FontHeight() / 2 : 0;
+                    EXPECT_EQ(l.z0, a.LabelList().front().Pixel + shift) << what;
+                }
+            }
+            EXPECT_TRUE(title) << what;
+            EXPECT_TRUE(label) << what;
+        }
+    }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include "chart/series/ChartSeries.h"
 #include "tests/common/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -497,6 +499,65 @@ TEST(AxisRules, DepthAxisLabelsTheSeriesSlots) {
     EXPECT_EQ(texts.front(), "North");
     EXPECT_NE(std::find(texts.begin(), texts.end(), "East"), texts.end());
     EXPECT_EQ(std::find(texts.begin(), texts.end(), "South"), texts.end());
+}
+
+// A label handler of an axis frees the whole chart in the middle of its
+// paint, on the screen and on a bitmap: the paint ends and the chart goes.
+TEST(AxisRules, ALabelHandlerFreesTheChart) {
+    enum TFree {
+        frDrawLabel,
+        frNextLabel,
+        frValueText,
+        frTitle
+    };
+    for (TFree how : {frDrawLabel, frNextLabel, frValueText, frTitle})
+        for (bool onScreen : {false, true}) {
+            const std::string what = std::to_string(how) + (onScreen ? " on screen" : " on a bitmap");
+            QPointer<TAxisPanel> chart = new TAxisPanel;
+            chart->resize(400, 300);
+            auto* s = chart->CreateSeries<TChartSeries>();
+            s->AddPoint(0, 1);
+            s->AddPoint(10, 5);
+            TChartAxis& a = chart->LeftAxis();
+            bool done = false;
+            auto freeOnce = [&] {
+                if (done) return;
+                done = true;
+                delete chart.data();
+            };
+            switch (how) {
+            case frDrawLabel:
+                a.OnDrawLabel = [&](TChartAxis*, int&, int&, int&, std::string&, bool&) { freeOnce(); };
+                break;
+            case frNextLabel:
+                chart->OnGetNextAxisLabel = [&](TChartAxis* axis, int index, double& v, bool& stop) {
+                    if (axis != &a) return;
+                    stop = index > 2;
+                    v = 1 + index;
+                    if (index == 1) freeOnce();
+                };
+                break;
+            case frValueText:
+                chart->OnGetAxisLabel = [&](TChartAxis* axis, TChartSeries*, int, std::string&) {
+                    if (axis == &a) freeOnce();
+                };
+                break;
+            case frTitle:
+                a.Title().SetCaption("Euros");
+                a.OnDrawLabel = [&](TChartAxis*, int&, int&, int&, std::string& text, bool&) {
+                    if (text == "Euros") freeOnce();
+                };
+                break;
+            }
+            if (onScreen)
+                (void)chart->grab();
+            else
+                chart->DrawToBitmap(clWhite, chart->PanelRect());
+            EXPECT_TRUE(done) << what;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(chart.isNull()) << what;
+            delete chart.data();
+        }
 }
 
 }  // namespace
