@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -395,6 +396,52 @@ TEST(AxisDrawOrder, DepthAxisTitleAndLabels) {
             }
             EXPECT_TRUE(title) << what;
             EXPECT_TRUE(label) << what;
+        }
+    }
+}
+
+// The exponent form, for text aligned right (left axis) and left (right
+// axis): the mantissa at the anchor or before the exponent, the exponent in
+// a quarter smaller font, raised, and no "E".
+TEST(AxisDrawOrder, ExponentWrittenRaisedBesideTheMantissa) {
+    for (bool right : {false, true}) {
+        Drawn d(false);
+        TChartAxis& a = right ? d.chart.RightAxis() : d.chart.LeftAxis();
+        if (right) d.chart.SeriesList().Items().front()->SetVertAxis(aRightAxis);
+        a.SetManualRange(1000, 2000);
+        a.SetIncrement(500);
+        a.SetAxisValuesFormat("0.0E+00");
+        a.SetLabelsExponent(true);
+        int x = 0, y = 0;
+        a.OnDrawLabel = [&](TChartAxis*, int& lx, int& ly, int&, std::string& text, bool&) {
+            if (text == "1.5E+03") x = lx, y = ly;
+        };
+        const auto lines = d.Draw();
+        TCanvas3D& c = *d.chart.Canvas();
+        c.AssignFont(a.LabelsFont());
+        const int size = a.LabelsFont().Size(), h = c.FontHeight();
+        const int mantissaWidth = c.TextWidth("1.5");
+        c.Font().SetSize(size - size / 4);
+        const int exponentWidth = c.TextWidth("+03");
+        const int base = y + h;  // one line down from the anchor
+        std::vector<TLineLog::Line> texts;
+        for (const auto& l : lines)
+            if (l.kind == 't' && std::abs(l.b - base) < h &&
+                (l.text == "1.5" || l.text == "+03" || l.text.find('E') != std::string::npos))
+                texts.push_back(l);
+        ASSERT_EQ(texts.size(), 2u) << right;
+        const auto& mantissa = texts[right ? 0 : 1];
+        const auto& exponent = texts[right ? 1 : 0];
+        EXPECT_EQ(mantissa.text, "1.5");
+        EXPECT_EQ(exponent.text, "+03");
+        EXPECT_EQ(mantissa.b, base) << right;
+        EXPECT_EQ(exponent.b, base - (h - 1) / 2 + 2) << right;
+        if (right) {
+            EXPECT_EQ(mantissa.a, x);
+            EXPECT_EQ(exponent.a, x + mantissaWidth + 1);
+        } else {
+            EXPECT_EQ(exponent.a, x);
+            EXPECT_EQ(mantissa.a, x - (exponentWidth + 1));
         }
     }
 }
