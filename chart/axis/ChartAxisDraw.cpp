@@ -49,7 +49,10 @@ void TChartAxisTitle::Assign(const TChartAxisTitle& s) {
 
 double TChartAxis::GridZPosition() const {
     if (FSettings.GridZPosition >= 0) return FSettings.GridZPosition;
-    return FSettings.OtherSide && !FSettings.IsDepth ? 100 : 0;
+    // The chart's top and right axes end their grid at the back; any other
+    // axis, a custom one on the other side too, at the front.
+    if (!FChart) return 0;
+    return this == &FChart->TopAxis() || this == &FChart->RightAxis() ? 100 : 0;
 }
 
 int TChartAxis::LineAndTicksThickness() const {

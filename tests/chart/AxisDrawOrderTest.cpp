@@ -128,27 +128,44 @@ TEST(AxisDrawOrder, LineTicksGridInnerMinorThenMinorGrid) {
     }
 }
 
+// Grid lines of a horizontal axis in 3D: on the back wall (or the front
+// plane), and with AxisBehind along the floor from the grid's ZPosition to
+// the back: 0 for every axis but the top and right ones (100, none).
 TEST(AxisDrawOrder, GridOnTheBackWallAndAlongTheFloor) {
+    enum TWhich {
+        whBottom,
+        whTop,
+        whCustomAbove
+    };
     struct Row {
         const char* name;
-        bool top, behind;
+        TWhich which;
+        bool behind;
         int backDepthLines, depthLines;
     };
     const Row rows[] = {
-        {"bottom behind", false, true, 3, 3},  // the inner ticks 25, 50, 75
-        {"top behind (grid ZPosition 100)", true, true, 3, 0},
-        {"bottom in front", false, false, 3, 0},
+        {"bottom behind", whBottom, true, 3, 3},  // the inner ticks 25, 50, 75
+        {"top behind (grid ZPosition 100)", whTop, true, 3, 0},
+        {"bottom in front", whBottom, false, 3, 0},
+        {"custom axis on the top side (grid ZPosition 0)", whCustomAbove, true, 3, 3},
     };
     for (const Row& r : rows) {
         Drawn d(true);
         d.chart.SetAxisBehind(r.behind);
-        TChartAxis& a = r.top ? d.chart.TopAxis() : d.chart.BottomAxis();
-        if (r.top) {
-            auto* s = d.chart.SeriesList().Items().front();
+        auto* s = d.chart.SeriesList().Items().front();
+        TChartAxis* axis = &d.chart.BottomAxis();
+        if (r.which == whTop) {
+            axis = &d.chart.TopAxis();
             s->SetHorizAxis(aTopAxis);
-            a.SetManualRange(0, 100);
-            a.SetIncrement(25);
+        } else if (r.which == whCustomAbove) {
+            axis = d.chart.CustomAxes().Add();
+            axis->SetHorizontal(true);
+            axis->SetOtherSide(true);
+            s->SetCustomHorizAxis(axis);
         }
+        TChartAxis& a = *axis;
+        a.SetManualRange(0, 100);
+        a.SetIncrement(25);
         d.Colour(a);
         a.MinorGrid().SetVisible(false);
         const auto lines = d.Draw();

@@ -44,6 +44,9 @@ TEST(AxisRules, BuiltInAndCustomAxesDefaults) {
         {"depth top", &chart.DepthTopAxis(), false, false, 0, 0, false, true, 0},
         {"custom", custom, false, false, 0, 0, true, false, 0},
     };
+    custom->SetOtherSide(true);  // keeps the grid's ZPosition of its creation
+    EXPECT_EQ(custom->GridZPosition(), 0);
+    custom->SetOtherSide(false);
     for (int i = 0; i < 7; ++i) {
         const Row& r = rows[i];
         TChartAxis& a = *r.axis;
@@ -145,6 +148,11 @@ TEST(AxisRules, AssignCopiesTheDepthFlagButNotZPositionNorTheLabelEvent) {
     EXPECT_TRUE(to.OtherSide());
     EXPECT_EQ(to.ZPosition(), 0);
     EXPECT_FALSE(bool(to.OnDrawLabel));
+    // The grid's ZPosition travels as the source draws it.
+    to.Assign(chart.TopAxis());
+    EXPECT_EQ(to.GridZPosition(), 100);
+    chart.RightAxis().Assign(chart.LeftAxis());
+    EXPECT_EQ(chart.RightAxis().GridZPosition(), 0);
 }
 
 TEST(AxisRules, DepthAxesInvertTogether) {
