@@ -568,4 +568,38 @@ TEST(AxisRules, ALabelHandlerFreesTheChart) {
         }
 }
 
+// A label handler (the axis' point label, or the mark text asked for a
+// mark label) that empties or shortens its series while the axis asks for
+// its labels: the labels go on with the points that are left.
+TEST(AxisRules, ALabelHandlerDeletesPointsOfTheSeries) {
+    for (bool marks : {false, true})
+        for (bool all : {true, false}) {
+            const std::string what = std::string(marks ? "mark text" : "point label") + (all ? ", all" : ", last");
+            TAxisPanel chart;
+            chart.resize(400, 300);
+            auto* s = chart.CreateSeries<TChartSeries>();
+            for (int i = 0; i < 6; ++i) s->AddValue(i, "P" + std::to_string(i));
+            int calls = 0;
+            auto deleteOnce = [&] {
+                if (++calls != 2) return;
+                if (all)
+                    s->DeletePoints(0, s->PointCount());
+                else
+                    s->DeletePoint(s->PointCount() - 1);
+            };
+            if (marks) {
+                chart.BottomAxis().SetLabelStyle(talMark);
+                s->OnGetMarkText = [&](TChartSeries*, int, std::string&) { deleteOnce(); };
+            } else {
+                chart.OnGetAxisLabel = [&](TChartAxis*, TChartSeries* series, int, std::string&) {
+                    if (series == s) deleteOnce();
+                };
+            }
+            EXPECT_NO_THROW(chart.DrawToBitmap(clWhite, chart.PanelRect())) << what;
+            EXPECT_GE(calls, 2) << what;
+            for (const TAxisLabel& l : chart.BottomAxis().LabelList()) EXPECT_FALSE(l.Text.empty()) << what;
+            EXPECT_NO_THROW(chart.DrawToBitmap(clWhite, chart.PanelRect())) << what;
+        }
+}
+
 }  // namespace
