@@ -602,4 +602,34 @@ TEST(AxisRules, ALabelHandlerDeletesPointsOfTheSeries) {
         }
 }
 
+// A label handler that clears or replaces the axis' custom labels while they
+// are drawn: the labels it deleted are not drawn, and the next paint shows
+// what the axis holds then.
+TEST(AxisRules, ALabelHandlerChangesTheCustomLabels) {
+    for (bool replace : {false, true}) {
+        TAxisPanel chart;
+        chart.resize(400, 300);
+        auto* s = chart.CreateSeries<TChartSeries>();
+        s->AddPoint(0, 0);
+        s->AddPoint(10, 10);
+        TChartAxis& a = chart.LeftAxis();
+        for (int v : {2, 4, 6, 8}) a.Items().AddLabel(v, "L" + std::to_string(v))->SetTransparent(false);
+        int calls = 0;
+        a.OnDrawLabel = [&](TChartAxis*, int&, int&, int&, std::string&, bool&) {
+            if (++calls != 1) return;
+            a.Items().ClearItems();
+            if (replace) a.Items().AddLabel(5, "five");
+        };
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        a.OnDrawLabel = nullptr;
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        std::vector<std::string> texts;
+        for (const TAxisLabel& l : a.LabelList()) texts.push_back(l.Text);
+        if (replace)
+            EXPECT_EQ(texts, std::vector<std::string>{"five"});
+        else  // the automatic labels again
+            EXPECT_TRUE(!texts.empty() && texts.front() == "10");
+    }
+}
+
 }  // namespace
