@@ -88,7 +88,7 @@ struct TAxisLabel {
     std::string Text;
     // A custom label of the axis, or none; made again each paint, and looked
     // up (TAxisItems::Holds) before use: a label handler may delete it.
-    const TAxisItem* Item = nullptr;
+    const TAxisItem* Item = nullptr;  // guarded
 };
 
 // A custom axis goes on its own (the chart deletes it): what holds one
