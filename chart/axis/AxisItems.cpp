@@ -5,6 +5,7 @@
 #include "platform/rtl/BoundedStep.h"
 #include "platform/rtl/Property.h"
 
+#include <algorithm>
 #include <string>
 
 namespace cb::chart {
@@ -69,6 +70,10 @@ void TAxisItems::ClearItems() {
     if (FItems.empty()) return;
     FItems.clear();
     if (FOnChange) FOnChange();
+}
+
+bool TAxisItems::Holds(const TAxisItem* item) const {
+    return std::any_of(FItems.begin(), FItems.end(), [item](const auto& it) { return it.get() == item; });
 }
 
 void TAxisItems::CopyItems(const TAxisItems& other) {

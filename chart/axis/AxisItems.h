@@ -52,6 +52,8 @@ public:
     void ClearItems();
     // The items of other (copies of them); other being this list keeps it.
     void CopyItems(const TAxisItems& other);
+    // Whether item is one of this list's (a label handler may have deleted it).
+    bool Holds(const TAxisItem* item) const;
     TAxisLabelFrame& LabelFrame() { return FFrame; }
     const TAxisLabelFrame& LabelFrame() const { return FFrame; }
 

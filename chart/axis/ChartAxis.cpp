@@ -449,7 +449,12 @@ bool TChartAxis::HitTest(int x, int y) const {
 }
 
 void TChartAxis::Assign(const TChartAxis& s) {
+    const double gridZ = s.GridZPosition();
     FSettings = s.FSettings;
+    // The grid's ZPosition as the source has it, also where that is the
+    // source's own default (the top and right axes') and not this axis'.
+    FSettings.GridZPosition = -1;
+    if (GridZPosition() != gridZ) FSettings.GridZPosition = gridZ;
     FAxisPen->Assign(*s.FAxisPen);
     FItems.CopyItems(s.FItems);
     FItems.LabelFrame().Assign(s.FItems.LabelFrame());

@@ -86,7 +86,9 @@ struct TAxisLabel {
     double Value = 0;
     int Pixel = 0;
     std::string Text;
-    const TAxisItem* Item = nullptr;  // guarded: a custom label of the axis, or none; made again each paint
+    // A custom label of the axis, or none; made again each paint, and looked
+    // up (TAxisItems::Holds) before use: a label handler may delete it.
+    const TAxisItem* Item = nullptr;  // guarded
 };
 
 // A custom axis goes on its own (the chart deletes it): what holds one

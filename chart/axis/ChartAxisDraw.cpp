@@ -49,7 +49,10 @@ void TChartAxisTitle::Assign(const TChartAxisTitle& s) {
 
 double TChartAxis::GridZPosition() const {
     if (FSettings.GridZPosition >= 0) return FSettings.GridZPosition;
-    return FSettings.OtherSide && !FSettings.IsDepth ? 100 : 0;
+    // The chart's top and right axes end their grid at the back; any other
+    // axis, a custom one on the other side too, at the front.
+    if (!FChart) return 0;
+    return this == &FChart->TopAxis() || this == &FChart->RightAxis() ? 100 : 0;
 }
 
 int TChartAxis::LineAndTicksThickness() const {
@@ -561,10 +564,12 @@ void TChartAxis::Draw(bool placeLine) {
     FAlternateWidth = -1;
     ComputeLabels();
     // Labels in a row at one pixel lie on one another: only the last of them
-    // is drawn, so an axis draws a label per pixel at most.
+    // is drawn, so an axis draws a label per pixel at most. A custom label
+    // that a label handler deleted meanwhile is not drawn.
     for (std::size_t i = 0; i < FLabelList.size() && !DrawTimeIsUp(); ++i) {
-        const TAxisLabel& l = FLabelList[i];
+        const TAxisLabel l = FLabelList[i];
         if (i + 1 < FLabelList.size() && FLabelList[i + 1].Pixel == l.Pixel) continue;
+        if (l.Item && !FItems.Holds(l.Item)) continue;
         PlaceAndDrawLabel(l.Pixel, l.Text, l.Item);
     }
     c.Brush().SetStyle(cb::gfx::bsClear);

@@ -89,7 +89,8 @@ std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis
     }
     if (first == -1) return labels;
     // The label handler may free any series, and the axis: the series are
-    // walked by reference, and the axis' work ends when it went.
+    // walked by reference, and the axis' work ends when it went. It may
+    // also delete points: a series is asked only for a point it still has.
     const cb::rtl::TObjectRef<TChartAxis> alive(&axis);
     const cb::rtl::TLiveItems<TChartSeries> series(linked);
     for (int index = first; index <= last && !DrawTimeIsUp(); ++index) {
@@ -97,14 +98,16 @@ std::vector<TChartAxis::TSeriesLabel> TSeriesOnAxes::SeriesLabelTexts(TChartAxis
         double value = 0;
         bool found = false;
         for (TChartSeries* s : series) {
-            if (s->FirstVisible() == -1 || index < s->FirstVisible() || index > s->LastVisible()) continue;
+            if (s->FirstVisible() == -1 || index < s->FirstVisible() || index > s->LastVisible() ||
+                index >= s->PointCount())
+                continue;
             const cb::rtl::TObjectRef<TChartSeries> asked(s);
             text = style == talMark ? FChart.MarkTextOfPoint(s, index) : s->PointLabel(index);
             if (!alive) throw TAxisGone{};
             if (!asked) continue;
             cb::rtl::CallOut(FChart.OnGetAxisLabel, &axis, s, index, text);
             if (!alive) throw TAxisGone{};
-            if (!asked) continue;
+            if (!asked || index >= s->PointCount()) continue;
             if (!text.empty()) {
                 value = axis.Horizontal() ? s->XValues().Value(index) : s->YValues().Value(index);
                 found = true;
