@@ -416,6 +416,7 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
     if (FPixels.empty()) return;
     const TLZWDecodeResult r =
         LZWDecode(m, codes.data(), codes.size(), FPixels.data(), FPixels.size(), FWidth, FHeight, Interlaced());
+    if (r.Stop == TLZWStop::Circular) throw GIFException("Circular decoder table entry");
     // Data that stops between sub-blocks ends the frame quietly; a sub-block
     // cut short warned above, and a terminator before the codes end warns here.
     if (r.Stop == TLZWStop::OutOfData && !cut && terminated)
@@ -614,6 +615,7 @@ void TGIFSubImage::AssignPicture(const QImage& given, bool transparentSource) {
             for (QRgb c : ct) alphaInTable |= qAlpha(c) < 128;
             if (alphaInTable && mask.empty()) mask.assign(FPixels.size(), 0);
             for (int y = 0; y < FHeight; ++y) {
+                if (y % 32 == 0) ReportRows(y, indexed.width(), indexed.height(), "Converting...");
                 const std::uint8_t* in = indexed.constScanLine(y);
                 std::uint8_t* out = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
                 for (int x = 0; x < FWidth; ++x) {
