@@ -481,6 +481,45 @@ void TGIFSubImage::Assign(const cb::gfx::TBitmap& source) {
     AssignPicture(img, true);
 }
 
+void TGIFSubImage::Assign(const cb::gfx::TGraphic& source) {
+    if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&source)) {
+        Assign(*bitmap);
+        return;
+    }
+    if (const auto* gif = dynamic_cast<const TGIFImage*>(&source)) {
+        // Drawing an animation would start a painter on the source.
+        const QImage* composed = gif->Empty() ? nullptr : const_cast<TGIFImage*>(gif)->Bitmap();
+        if (!composed) {
+            Clear();
+            return;
+        }
+        AssignPicture(*composed, false);
+        return;
+    }
+    const int w = source.Width(), h = source.Height();
+    if (source.Empty() || w <= 0 || h <= 0) {
+        Clear();
+        return;
+    }
+    if (w > 65535 || h > 65535 || std::uint64_t(w) * std::uint64_t(h) > GIFPixelLimit())
+        throw GIFException("GIF image too large");
+    QImage onWhite(w, h, QImage::Format_RGB32), onBlack(w, h, QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    onBlack.fill(Qt::black);
+    for (QImage* beneath : {&onWhite, &onBlack}) {
+        cb::gfx::TCanvas canvas(beneath);
+        source.Draw(canvas, {0, 0, w, h});
+    }
+    QImage picture(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) out[x] = white[x] == black[x] ? (white[x] | 0xFF000000u) : 0u;
+    }
+    AssignPicture(picture, false);
+}
+
 void TGIFSubImage::ApplyMask(const std::vector<std::uint8_t>& mask) {
     if (FColorMap.Count() > 0) FColorMap.Optimize();
     const int n = FColorMap.Count();
@@ -726,6 +765,12 @@ int TGIFImage::AddFrame(const cb::gfx::TBitmap& source) {
     return AddFrame(std::move(f));
 }
 
+int TGIFImage::AddFrame(const cb::gfx::TGraphic& source) {
+    auto f = std::make_unique<TGIFSubImage>(this);
+    f->Assign(source);
+    return AddFrame(std::move(f));
+}
+
 void TGIFImage::DeleteFrame(int index) {
     if (index < 0 || index >= FrameCount()) return;
     StopAllPainters();
@@ -766,6 +811,20 @@ void TGIFImage::Assign(const QImage& source) {
 }
 
 void TGIFImage::Assign(const cb::gfx::TBitmap& source) {
+    Reset();
+    if (source.Empty()) return;
+    AddFrame(source);
+}
+
+void TGIFImage::Assign(const cb::gfx::TGraphic& source) {
+    if (const auto* gif = dynamic_cast<const TGIFImage*>(&source)) {
+        Assign(*gif);
+        return;
+    }
+    if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&source)) {
+        Assign(*bitmap);
+        return;
+    }
     Reset();
     if (source.Empty()) return;
     AddFrame(source);

@@ -1,10 +1,12 @@
 // The block codec at the ends of its reading and converting: the smallest
 // minimum code sizes, a code table that runs in a circle, each refusal or
-// warning of an extension block by its text, and the progress of a frame
-// built from a picture of every depth and reduction.
+// warning of an extension block by its text, the progress of a frame built
+// from a picture of every depth and reduction, and frames built from
+// pictures of other kinds.
 #include "gif/GIFException.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
+#include "platform/gfx/Canvas.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -304,4 +306,87 @@ TEST(GifBlockCodecConvert, EveryDepthAndReductionReportsItsRows) {
                                                  {run, 91, "Converting..."},
                                                  {end, 100, "Converting..."}}));
     }
+}
+
+namespace {
+
+// A picture of a kind the codec does not know, as a caller of the library
+// may hand over: a red 2 x 2 square in the middle of a see-through 6 x 4
+// area, or nothing at all.
+class TSquarePicture : public cb::gfx::TGraphic {
+public:
+    explicit TSquarePicture(int w = 6, int h = 4) : FWidth(w), FHeight(h) {}
+    int Width() const override { return FWidth; }
+    int Height() const override { return FHeight; }
+    void Draw(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const override {
+        ++Draws;
+        canvas.Brush().SetColor(cb::gfx::TColor(0x0000FF));
+        canvas.FillRect({r.Left + 2, r.Top + 1, r.Left + 4, r.Top + 3});
+    }
+    void LoadFromFile(const std::string&) override {}
+    void SaveToFile(const std::string&) const override {}
+    mutable int Draws = 0;
+
+private:
+    int FWidth, FHeight;
+};
+
+}  // namespace
+
+// A frame built from a picture of another kind draws it at its own size;
+// where it lets the background show, the frame has a transparent index.
+// A GIF image handed over as a picture gives its composed first frame and
+// starts no painter; an image assigned from a picture holds it as its one
+// frame, and an empty picture leaves the image empty.
+TEST(GifBlockCodecConvert, FramesFromPicturesOfOtherKinds) {
+    const TSquarePicture square;
+    TGIFImage img;
+    img.AddFrame(static_cast<const cb::gfx::TGraphic&>(square));
+    ASSERT_EQ(img.FrameCount(), 1);
+    EXPECT_GE(square.Draws, 1);
+    const TGIFSubImage& f = img.Frame(0);
+    ASSERT_EQ(f.Width(), 6);
+    ASSERT_EQ(f.Height(), 4);
+    ASSERT_TRUE(f.Transparent());
+    ASSERT_NE(f.GraphicControlExtension(), nullptr);
+    const int clear = f.GraphicControlExtension()->TransparentColorIndex();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const bool inSquare = x >= 2 && x < 4 && y >= 1 && y < 3;
+            const int p = f.Pixel(x, y);
+            if (inSquare)
+                EXPECT_EQ(f.ActiveColorMap().ColorAt(p), cb::gfx::TColor(0x0000FF)) << x << "," << y;
+            else
+                EXPECT_EQ(p, clear) << x << "," << y;
+        }
+
+    // A GIF image as a picture: two frames, animated by default.
+    TGIFImage anim;
+    anim.AddFrame(static_cast<const cb::gfx::TGraphic&>(square));
+    anim.AddFrame(static_cast<const cb::gfx::TGraphic&>(square));
+    TGIFImage fromGif;
+    fromGif.AddFrame(static_cast<const cb::gfx::TGraphic&>(anim));
+    EXPECT_TRUE(anim.Painters().empty());
+    ASSERT_EQ(fromGif.FrameCount(), 1);
+    EXPECT_EQ(fromGif.Frame(0).Width(), 6);
+    EXPECT_EQ(fromGif.Frame(0).ActiveColorMap().ColorAt(fromGif.Frame(0).Pixel(2, 1)), cb::gfx::TColor(0x0000FF));
+
+    // Assigned as a whole.
+    TGIFImage whole;
+    whole.Assign(static_cast<const cb::gfx::TGraphic&>(square));
+    ASSERT_EQ(whole.FrameCount(), 1);
+    EXPECT_EQ(whole.Frame(0).Pixels(), f.Pixels());
+    whole.Assign(static_cast<const cb::gfx::TGraphic&>(anim));
+    EXPECT_EQ(whole.FrameCount(), 2);
+    whole.Assign(static_cast<const cb::gfx::TGraphic&>(TSquarePicture(0, 0)));
+    EXPECT_EQ(whole.FrameCount(), 0);
+    // Written and read back.
+    cb::rtl::TMemoryStream out;
+    img.SaveToStream(out);
+    out.SetPosition(0);
+    TGIFImage back;
+    back.LoadFromStream(out);
+    ASSERT_EQ(back.FrameCount(), 1);
+    EXPECT_EQ(back.Frame(0).Pixels(), f.Pixels());
+    EXPECT_TRUE(back.Frame(0).Transparent());
 }
