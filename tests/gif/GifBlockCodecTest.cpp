@@ -1,8 +1,8 @@
 // The block codec at the ends of its reading and converting: the smallest
 // minimum code sizes, a code table that runs in a circle, each refusal or
 // warning of an extension block by its text, the progress of a frame built
-// from a picture of every depth and reduction, and frames built from
-// pictures of other kinds.
+// from a picture of every depth and reduction, frames built from pictures
+// of other kinds, and the rows an interlaced frame is written in.
 #include "gif/GIFException.h"
 #include "gif/GIFExtensions.h"
 #include "gif/GIFImage.h"
@@ -389,4 +389,59 @@ TEST(GifBlockCodecConvert, FramesFromPicturesOfOtherKinds) {
     ASSERT_EQ(back.FrameCount(), 1);
     EXPECT_EQ(back.Frame(0).Pixels(), f.Pixels());
     EXPECT_TRUE(back.Frame(0).Transparent());
+}
+
+// An interlaced frame over the global table keeps its interlace flag and is
+// written in the interlace order by both encoders (rows 0, 2, 1, 3 for a
+// height of 4): read back with the flag cleared, its rows come in that
+// order; read as written, in display order. A frame with colours of its own
+// is written without interlacing.
+TEST(GifBlockCodecWrite, InterlacedRowsAreWrittenInTheirPassOrder) {
+    struct TCase {
+        int Height;
+        std::vector<int> FileRows;
+    };
+    const TCase cases[] = {{2, {0, 1}}, {3, {0, 2, 1}}, {4, {0, 2, 1, 3}}, {9, {0, 8, 4, 2, 6, 1, 3, 5, 7}}};
+    for (const TGIFCompressionMethod method : {cmLZW, cmRLE})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::to_string(int(method)) + " height " + std::to_string(c.Height));
+            TGIFImage img;
+            img.CompressionMethod = method;
+            const std::vector<TGIFColor> grey{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4},
+                                              {5, 5, 5}, {6, 6, 6}, {7, 7, 7}, {8, 8, 8}};
+            img.GlobalColorMap().FromColorTable(grey.data(), int(grey.size()));
+            auto frame = std::make_unique<TGIFSubImage>(&img);
+            frame->SetBounds(0, 0, 2, c.Height);
+            for (int y = 0; y < c.Height; ++y) frame->ScanLine(y)[0] = frame->ScanLine(y)[1] = std::uint8_t(y);
+            frame->SetInterlaced(true);
+            img.AddFrame(std::move(frame));
+            cb::rtl::TMemoryStream out;
+            img.SaveToStream(out);
+            std::string bytes(out.View());
+            // Header 13, a global table of 16 entries, then the descriptor.
+            const std::size_t packed = 13 + 16 * 3 + 9;
+            ASSERT_EQ(std::uint8_t(bytes[packed]), 0x40);
+            const TLoaded asWritten = load(bytes);
+            std::vector<std::uint8_t> display;
+            for (int y = 0; y < c.Height; ++y) display.insert(display.end(), 2, std::uint8_t(y));
+            EXPECT_EQ(pixelsOf(asWritten), display);
+            bytes[packed] = 0;
+            std::vector<std::uint8_t> inFile;
+            for (const int y : c.FileRows) inFile.insert(inFile.end(), 2, std::uint8_t(y));
+            EXPECT_EQ(pixelsOf(load(bytes)), inFile);
+        }
+    // With a local table the flag goes, and the rows are written in display order.
+    TGIFImage img;
+    auto frame = std::make_unique<TGIFSubImage>(&img);
+    frame->SetBounds(0, 0, 1, 4);
+    const std::vector<TGIFColor> four{{0, 0, 0}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+    frame->ColorMap().FromColorTable(four.data(), 4);
+    frame->Pixels() = {0, 1, 2, 3};
+    frame->SetInterlaced(true);
+    img.AddFrame(std::move(frame));
+    cb::rtl::TMemoryStream out;
+    img.SaveToStream(out);
+    const std::string bytes(out.View());
+    EXPECT_EQ(std::uint8_t(bytes[13 + 9]), 0x81);
+    EXPECT_EQ(pixelsOf(load(bytes)), (std::vector<std::uint8_t>{0, 1, 2, 3}));
 }
