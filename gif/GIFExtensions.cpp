@@ -76,9 +76,11 @@ TGIFExtensionFactory FindExtensionClass(TStream& s) {
                             break;
                         }
                 }
-            } else if (n == 10 || n == 11) {
+            } else if (n == 10) {
                 found = nullptr;  // the identifier cannot be read
             }
+            // Eleven bytes that cannot be read are read, and refused as cut
+            // short, by the application class.
         }
     }
     s.SetPosition(start);

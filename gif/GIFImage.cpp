@@ -416,6 +416,7 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
     if (FPixels.empty()) return;
     const TLZWDecodeResult r =
         LZWDecode(m, codes.data(), codes.size(), FPixels.data(), FPixels.size(), FWidth, FHeight, Interlaced());
+    if (r.Stop == TLZWStop::Circular) throw GIFException("Circular decoder table entry");
     // Data that stops between sub-blocks ends the frame quietly; a sub-block
     // cut short warned above, and a terminator before the codes end warns here.
     if (r.Stop == TLZWStop::OutOfData && !cut && terminated)
@@ -478,6 +479,45 @@ void TGIFSubImage::Assign(const cb::gfx::TBitmap& source) {
             if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF)) row[x] = 0;
     }
     AssignPicture(img, true);
+}
+
+void TGIFSubImage::Assign(const cb::gfx::TGraphic& source) {
+    if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&source)) {
+        Assign(*bitmap);
+        return;
+    }
+    if (const auto* gif = dynamic_cast<const TGIFImage*>(&source)) {
+        // Drawing an animation would start a painter on the source.
+        const QImage* composed = gif->Empty() ? nullptr : const_cast<TGIFImage*>(gif)->Bitmap();
+        if (!composed) {
+            Clear();
+            return;
+        }
+        AssignPicture(*composed, false);
+        return;
+    }
+    const int w = source.Width(), h = source.Height();
+    if (source.Empty() || w <= 0 || h <= 0) {
+        Clear();
+        return;
+    }
+    if (w > 65535 || h > 65535 || std::uint64_t(w) * std::uint64_t(h) > GIFPixelLimit())
+        throw GIFException("GIF image too large");
+    QImage onWhite(w, h, QImage::Format_RGB32), onBlack(w, h, QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    onBlack.fill(Qt::black);
+    for (QImage* beneath : {&onWhite, &onBlack}) {
+        cb::gfx::TCanvas canvas(beneath);
+        source.Draw(canvas, {0, 0, w, h});
+    }
+    QImage picture(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < w; ++x) out[x] = white[x] == black[x] ? (white[x] | 0xFF000000u) : 0u;
+    }
+    AssignPicture(picture, false);
 }
 
 void TGIFSubImage::ApplyMask(const std::vector<std::uint8_t>& mask) {
@@ -614,6 +654,7 @@ void TGIFSubImage::AssignPicture(const QImage& given, bool transparentSource) {
             for (QRgb c : ct) alphaInTable |= qAlpha(c) < 128;
             if (alphaInTable && mask.empty()) mask.assign(FPixels.size(), 0);
             for (int y = 0; y < FHeight; ++y) {
+                if (y % 32 == 0) ReportRows(y, indexed.width(), indexed.height(), "Converting...");
                 const std::uint8_t* in = indexed.constScanLine(y);
                 std::uint8_t* out = FPixels.data() + std::size_t(y) * std::size_t(FWidth);
                 for (int x = 0; x < FWidth; ++x) {
@@ -724,6 +765,12 @@ int TGIFImage::AddFrame(const cb::gfx::TBitmap& source) {
     return AddFrame(std::move(f));
 }
 
+int TGIFImage::AddFrame(const cb::gfx::TGraphic& source) {
+    auto f = std::make_unique<TGIFSubImage>(this);
+    f->Assign(source);
+    return AddFrame(std::move(f));
+}
+
 void TGIFImage::DeleteFrame(int index) {
     if (index < 0 || index >= FrameCount()) return;
     StopAllPainters();
@@ -764,6 +811,20 @@ void TGIFImage::Assign(const QImage& source) {
 }
 
 void TGIFImage::Assign(const cb::gfx::TBitmap& source) {
+    Reset();
+    if (source.Empty()) return;
+    AddFrame(source);
+}
+
+void TGIFImage::Assign(const cb::gfx::TGraphic& source) {
+    if (const auto* gif = dynamic_cast<const TGIFImage*>(&source)) {
+        Assign(*gif);
+        return;
+    }
+    if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&source)) {
+        Assign(*bitmap);
+        return;
+    }
     Reset();
     if (source.Empty()) return;
     AddFrame(source);

@@ -119,6 +119,11 @@ public:
     // Builds the frame from a picture (true colour is reduced, see TGIFImage).
     void Assign(const QImage& source);
     void Assign(const cb::gfx::TBitmap& source);
+    // Any other picture: drawn at its own size on white and on black (a GIF
+    // image gives its composed picture instead, so no painter starts); the
+    // pixels where the two differ show the background and are left out
+    // through a transparent index.
+    void Assign(const cb::gfx::TGraphic& source);
 
     // The colours the frame is drawn in: its rendered bitmap's; else the
     // palette set on it; else the 216-colour cube while dithering, its local
@@ -205,6 +210,7 @@ public:
     // A picture (QImage, TBitmap) or a frame; returns the new index.
     int AddFrame(const QImage& source);
     int AddFrame(const cb::gfx::TBitmap& source);
+    int AddFrame(const cb::gfx::TGraphic& source);
     int AddFrame(std::unique_ptr<TGIFSubImage> frame);
     void DeleteFrame(int index);
     int FrameCount() const { return int(FFrames.size()); }
@@ -217,6 +223,9 @@ public:
     void Assign(const TGIFImage& source);
     void Assign(const QImage& source);
     void Assign(const cb::gfx::TBitmap& source);
+    // Another GIF image is copied; any other picture becomes one frame (see
+    // TGIFSubImage::Assign).
+    void Assign(const cb::gfx::TGraphic& source);
 
     void SaveToStream(cb::rtl::TStream& s);
     void LoadFromStream(cb::rtl::TStream& s);

@@ -102,6 +102,12 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
     int codeSize = m + 1;
     int limit = 1 << codeSize;
     int old = -1;
+    // From a code beyond the table until the next clear code: strings are
+    // followed through their prefixes (see LZWDecode), with the first pixel
+    // of the last string at hand.
+    bool chained = false;
+    int firstPixel = 0;
+    std::uint8_t pending[4096 + 2];
     std::size_t pos = 0;
     // The next number of bytes read that makes another whole percent.
     int percent = 0;
@@ -112,7 +118,7 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
             onProgress(percent);
             nextReport = (std::size_t(percent + 1) * size + 99) / 100;
         }
-        const int c = bits.Read(codeSize);
+        int c = bits.Read(codeSize);
         if (c < 0) {
             r.Stop = TLZWStop::OutOfData;
             break;
@@ -122,6 +128,7 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
             codeSize = m + 1;
             limit = 1 << codeSize;
             old = -1;
+            chained = false;
             continue;
         }
         if (c == end) {
@@ -135,6 +142,45 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
             }
             out[pos++] = std::uint8_t(c);
             old = c;
+            continue;
+        }
+        if (!chained && c > next) {
+            // The entries past the table are empty from here on, as after a clear.
+            chained = true;
+            firstPixel = t.First[old];
+            std::memset(t.Prefix + next, 0, sizeof(t.Prefix[0]) * std::size_t(4096 - next));
+            std::memset(t.Suffix + next, 0, sizeof(t.Suffix[0]) * std::size_t(4096 - next));
+        }
+        if (chained) {
+            const int incoming = c;
+            int n = 0;
+            if (c >= next) {
+                pending[n++] = std::uint8_t(firstPixel);
+                c = old;
+            }
+            // A chain longer than the table has come back to an entry it followed.
+            for (int steps = 0; c >= clear; ++steps) {
+                if (t.Prefix[c] == c || steps == 4096) {
+                    r.Stop = TLZWStop::Circular;
+                    break;
+                }
+                pending[n++] = t.Suffix[c];
+                c = t.Prefix[c];
+            }
+            if (r.Stop == TLZWStop::Circular) break;
+            firstPixel = c;
+            pending[n++] = std::uint8_t(c);
+            if (next < 4096) {
+                t.Prefix[next] = std::uint16_t(old);
+                t.Suffix[next] = std::uint8_t(firstPixel);
+                ++next;
+                if (next >= limit && codeSize < 12) {
+                    ++codeSize;
+                    limit <<= 1;
+                }
+            }
+            old = incoming;
+            while (n > 0 && pos < total) out[pos++] = pending[--n];
             continue;
         }
         std::size_t len;
@@ -168,7 +214,7 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
         old = defined ? c : newest;
     }
     r.Pixels = pos < total ? pos : total;
-    if (r.Pixels == total && r.Stop != TLZWStop::BadCode) r.Stop = TLZWStop::Complete;
+    if (r.Pixels == total && r.Stop != TLZWStop::BadCode && r.Stop != TLZWStop::Circular) r.Stop = TLZWStop::Complete;
     return r;
 }
 

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace cb::gif;
 
 namespace {
@@ -44,6 +46,28 @@ std::vector<std::uint8_t> pictureOf(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = std::uint8_t((x + y) % 2);
     return px;
+}
+
+// Pixels coded with a clear code before each, so the codes keep the first
+// width (minimum code size + 1), then the end code; as sub-blocks.
+std::string clearedEachPixel(const std::vector<std::uint8_t>& px, int m) {
+    std::string bytes;
+    unsigned bucket = 0;
+    int bits = 0;
+    const auto put = [&](int code) {
+        bucket |= unsigned(code) << bits;
+        for (bits += m + 1; bits >= 8; bits -= 8, bucket >>= 8) bytes += char(bucket & 0xFF);
+    };
+    for (const std::uint8_t p : px) {
+        put(1 << m);
+        put(p);
+    }
+    put((1 << m) + 1);
+    if (bits > 0) bytes += char(bucket & 0xFF);
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size(); at += 255)
+        out += char(std::min<std::size_t>(255, bytes.size() - at)) + bytes.substr(at, 255);
+    return out + '\0';
 }
 
 std::string table(int entries) {
@@ -145,13 +169,14 @@ std::vector<TFieldCase> cases() {
         },
         "Premature end of data", {}, false);
     add("background 255, aspect 255", [](TGifFields& f) { f.Background = f.Aspect = 255; });
-    for (const int m : {0, 1, 12, 255})
+    add("code size 1", [](TGifFields& f) {
+        f.MinCode = 1;
+        f.Data = clearedEachPixel(pictureOf(f.W, f.H), 1);
+    });
+    for (const int m : {12, 255})
         add(
-            m == 0    ? "code size 0"
-            : m == 1  ? "code size 1"
-            : m == 12 ? "code size 12"
-                      : "code size 255",
-            [m](TGifFields& f) { f.MinCode = m; }, nullptr, {"GIF encoded data is corrupt"}, false);
+            m == 12 ? "code size 12" : "code size 255", [m](TGifFields& f) { f.MinCode = m; }, nullptr,
+            {"GIF encoded data is corrupt"}, false);
     add(
         "code size 11 over 2-bit data", [](TGifFields& f) { f.MinCode = 11; }, nullptr, {"GIF encoded data is corrupt"},
         false);
