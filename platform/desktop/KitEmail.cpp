@@ -131,6 +131,11 @@ bool mailAddress(const std::string& address, bool bare) {
     return plainAddress(address) && !(bare && address[0] == '-') && address.find('@') != std::string::npos;
 }
 
+// No mail program to hand the message to, and why.
+std::string NoClientText(const std::string& why) {
+    return "No Simple MAPI client installed, cannot send the message: " + why;
+}
+
 // What xdg-email's exit status means.
 std::string ExitText(int status) {
     switch (status) {
@@ -138,8 +143,6 @@ std::string ExitText(int status) {
         return "the mail program did not understand the message";
     case 2:
         return "an attached file does not exist";
-    case 3:
-        return "no mail program is set up on this computer (xdg-email found none to use)";
     case 4:
         return "the mail program could not open the message";
     case 5:
@@ -251,9 +254,7 @@ bool TKitEmail::handOver(bool showDialog) {
 
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, MailProgram.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc == ENOENT)
-        throw EKitMapiError("No mail program is set up on this computer: " + MailProgram +
-                            " (from xdg-utils) is not installed");
+    if (rc == ENOENT) throw EKitMapiError(NoClientText(MailProgram + " (from xdg-utils) is not installed"));
     if (rc != 0) throw EKitMapiError("Cannot start " + MailProgram + ": " + std::strerror(rc));
 
     const auto deadline = std::chrono::steady_clock::now() + Wait;
@@ -282,8 +283,10 @@ bool TKitEmail::handOver(bool showDialog) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (WIFEXITED(status)) {
         // The shell's "command not found" from the program itself.
-        if (WEXITSTATUS(status) == 127)
-            throw EKitMapiError("No mail program is set up on this computer: " + MailProgram + " could not run");
+        if (WEXITSTATUS(status) == 127) throw EKitMapiError(NoClientText(MailProgram + " could not run"));
+        if (WEXITSTATUS(status) == 3)
+            throw EKitMapiError(
+                NoClientText("no mail program is set up on this computer (" + MailProgram + " found none to use)"));
         throw EKitMapiError("The message could not be handed to the mail program: " + ExitText(WEXITSTATUS(status)));
     }
     throw EKitMapiError("The mail program stopped unexpectedly");
