@@ -614,3 +614,47 @@ TEST_F(Placement, FailuresOfRestoreAndSaveAreReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// In the settings store the placement goes under the root it names, and a
+// restore from a root that holds nothing creates nothing there.
+TEST_F(Placement, TheRegistryRootIsWhereThePlacementGoes) {
+    using cb::os::TRegistryRoot;
+    const auto placed = [](QWidget& form, TRegistryRoot root) {
+        auto* p = new TKitFormPlacement(&form);
+        p->SetUseRegistry(true);
+        p->SetRegistryRoot(root);
+        p->SetIniFileName("Software\\Test\\Roots");
+        p->SetIniSection("Main");
+        return p;
+    };
+    {
+        QWidget form;
+        EXPECT_EQ(placed(form, TRegistryRoot::LocalMachine)->RegistryRoot(), TRegistryRoot::LocalMachine);
+        form.show();
+        form.move(60, 70);
+        form.close();
+    }
+    EXPECT_EQ(cb::os::TRegistryIniFile("Software\\Test\\Roots", TRegistryRoot::LocalMachine)
+                  .ReadInteger("Main", "FormVersion", -1),
+              0);
+    EXPECT_FALSE(cb::os::TRegistryIniFile("Software\\Test\\Roots").SectionExists("Main"));
+    EXPECT_TRUE(cb::os::TRegistryStore(TRegistryRoot::LocalMachine).KeyExists("\\Software\\Test\\Roots\\Main"));
+    {
+        QWidget form;
+        placed(form, TRegistryRoot::Users);
+        form.move(5, 6);
+        form.show();
+        EXPECT_EQ(form.pos(), QPoint(5, 6));
+        cb::os::TRegistryStore users(TRegistryRoot::Users);
+        EXPECT_FALSE(users.KeyExists("\\Software\\Test\\Roots\\Main"));
+        form.hide();
+    }
+    QWidget again;
+    placed(again, TRegistryRoot::LocalMachine);
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(60, 70));
+}
+
+}  // namespace
