@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -136,6 +137,24 @@ std::string NoClientText(const std::string& why) {
     return "No Simple MAPI client installed, cannot send the message: " + why;
 }
 
+// The program as posix_spawnp finds it: a name with a "/" as it stands,
+// else the first executable file of that name in a folder of PATH.
+bool ProgramFound(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(folders.find(':', at), folders.size());
+        const std::string folder = end > at ? folders.substr(at, end - at) : ".";
+        const std::string file = folder + "/" + program;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return true;
+        if (end == folders.size()) return false;
+        at = end + 1;
+    }
+}
+
 // What xdg-email's exit status means.
 std::string ExitText(int status) {
     switch (status) {
@@ -222,6 +241,9 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
 }
 
 bool TKitEmail::SendOrSave(bool save, bool showDialog) {
+    // Without a mail program nothing else is looked at (no page is written).
+    if (!ProgramFound(MailProgram))
+        throw EKitMapiError(NoClientText(MailProgram + " (from xdg-utils) is not installed"));
     if (save)
         throw EKitMapiError(ErrorText(kNotSupported) + ": the mail program cannot be asked to save a message",
                             kNotSupported);

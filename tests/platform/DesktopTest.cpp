@@ -217,4 +217,19 @@ TEST(KitEmail, WithoutAMailProgramNoClientIsInstalled) {
         EXPECT_FALSE(fs::exists(temp.file("KitMapi.htm")));
         EXPECT_TRUE(mail.Attachments.empty());
     }
+    // Without a mail program that is said first, before the attachments
+    // are looked at, also when saving is asked for.
+    setenv("PATH", empty.path().c_str(), 1);
+    for (const bool save : {false, true}) {
+        cb::os::TKitEmail mail;
+        mail.Attachments = {"/nonexistent/report.pdf"};
+        std::string error;
+        try {
+            mail.SendOrSave(save, true);
+        } catch (const cb::os::EKitMapiError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.rfind("No Simple MAPI client installed, cannot send the message: ", 0), 0u) << error;
+    }
+    setenv("PATH", oldPath.c_str(), 1);
 }
