@@ -24,6 +24,7 @@
 #include <sys/utsname.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace cb::extras {
 
@@ -34,9 +35,16 @@ QPointer<THelpWindow>& WindowSlot() {
     return window;
 }
 
+// In one pass: replacing in place would move the rest of the text each time.
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
-    for (std::size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
-        s.replace(at, from.size(), to);
+    if (from.empty() || s.find(from) == std::string::npos) return;
+    std::string out;
+    out.reserve(s.size());
+    std::size_t done = 0;
+    for (std::size_t at; (at = s.find(from, done)) != std::string::npos; done = at + from.size())
+        out.append(s, done, at - done).append(to);
+    out.append(s, done, std::string::npos);
+    s = std::move(out);
 }
 
 std::string Trim(const std::string& s) {

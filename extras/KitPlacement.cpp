@@ -302,16 +302,20 @@ TKitFormPlacement::~TKitFormPlacement() {
 
 bool TKitFormPlacement::formEvent(QEvent* e, bool after) {
     if (!after && e->type() == QEvent::Show) FFormSection = DefaultSectionOf(FForm);
+    // A failure leaves the form to show or close as it would, and is
+    // reported: nothing leaves the event.
     if (!after && e->type() == QEvent::Show && FActive && !e->spontaneous()) {
         try {
             Restore();
-        } catch (const std::exception&) {
-            // a damaged store leaves the form where it is
+        } catch (...) {
+            cb::rtl::LogCurrentException("Restoring the window's placement");
         }
     } else if (after && e->type() == QEvent::Close && e->isAccepted() && FActive) {
         try {
             Save();
-        } catch (const std::exception&) {}
+        } catch (...) {
+            cb::rtl::LogCurrentException("Saving the window's placement");
+        }
     }
     return false;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -131,6 +132,29 @@ bool mailAddress(const std::string& address, bool bare) {
     return plainAddress(address) && !(bare && address[0] == '-') && address.find('@') != std::string::npos;
 }
 
+// No mail program to hand the message to, and why.
+std::string NoClientText(const std::string& why) {
+    return "No Simple MAPI client installed, cannot send the message: " + why;
+}
+
+// The program as posix_spawnp finds it: a name with a "/" as it stands,
+// else the first executable file of that name in a folder of PATH.
+bool ProgramFound(const std::string& program) {
+    if (program.empty()) return false;
+    if (program.find('/') != std::string::npos) return ::access(program.c_str(), X_OK) == 0;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0;;) {
+        const std::size_t end = std::min(folders.find(':', at), folders.size());
+        const std::string folder = end > at ? folders.substr(at, end - at) : ".";
+        const std::string file = folder + "/" + program;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec) && ::access(file.c_str(), X_OK) == 0) return true;
+        if (end == folders.size()) return false;
+        at = end + 1;
+    }
+}
+
 // What xdg-email's exit status means.
 std::string ExitText(int status) {
     switch (status) {
@@ -138,8 +162,6 @@ std::string ExitText(int status) {
         return "the mail program did not understand the message";
     case 2:
         return "an attached file does not exist";
-    case 3:
-        return "no mail program is set up on this computer (xdg-email found none to use)";
     case 4:
         return "the mail program could not open the message";
     case 5:
@@ -219,6 +241,9 @@ std::vector<std::string> TKitEmail::BuildArguments(bool showDialog) const {
 }
 
 bool TKitEmail::SendOrSave(bool save, bool showDialog) {
+    // Without a mail program nothing else is looked at (no page is written).
+    if (!ProgramFound(MailProgram))
+        throw EKitMapiError(NoClientText(MailProgram + " (from xdg-utils) is not installed"));
     if (save)
         throw EKitMapiError(ErrorText(kNotSupported) + ": the mail program cannot be asked to save a message",
                             kNotSupported);
@@ -251,9 +276,7 @@ bool TKitEmail::handOver(bool showDialog) {
 
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, MailProgram.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (rc == ENOENT)
-        throw EKitMapiError("No mail program is set up on this computer: " + MailProgram +
-                            " (from xdg-utils) is not installed");
+    if (rc == ENOENT) throw EKitMapiError(NoClientText(MailProgram + " (from xdg-utils) is not installed"));
     if (rc != 0) throw EKitMapiError("Cannot start " + MailProgram + ": " + std::strerror(rc));
 
     const auto deadline = std::chrono::steady_clock::now() + Wait;
@@ -282,8 +305,10 @@ bool TKitEmail::handOver(bool showDialog) {
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (WIFEXITED(status)) {
         // The shell's "command not found" from the program itself.
-        if (WEXITSTATUS(status) == 127)
-            throw EKitMapiError("No mail program is set up on this computer: " + MailProgram + " could not run");
+        if (WEXITSTATUS(status) == 127) throw EKitMapiError(NoClientText(MailProgram + " could not run"));
+        if (WEXITSTATUS(status) == 3)
+            throw EKitMapiError(
+                NoClientText("no mail program is set up on this computer (" + MailProgram + " found none to use)"));
         throw EKitMapiError("The message could not be handed to the mail program: " + ExitText(WEXITSTATUS(status)));
     }
     throw EKitMapiError("The mail program stopped unexpectedly");

@@ -84,8 +84,9 @@ public:
     // plain text holding a NUL. An originator is not handed over.
     std::vector<std::string> BuildArguments(bool showDialog) const;
     // Hands the message to the mail program. True when it took it; raises
-    // EKitMapiError with a plain reason otherwise (no mail program, a
-    // missing attachment, the program failed).
+    // EKitMapiError with a plain reason otherwise (a missing attachment, the
+    // program failed; without a mail program "No Simple MAPI client
+    // installed, cannot send the message: " and why).
     bool SendMail(bool showDialog = true) { return SendOrSave(false, showDialog); }
     // Saving raises EKitMapiError code 26 ("Not supported"): the mail
     // program cannot be asked to keep a message.

@@ -75,6 +75,9 @@ TEST_F(HelpDoors, TheLogIsWrittenOnlyAsAFileOfItsOwn) {
 
 TEST_F(HelpDoors, PathsAtTheEnds) {
     const std::string big(1 << 20, 'a');
+    // Escaped blanks by the million are replaced in one pass.
+    std::string blanks;
+    for (int i = 0; i < 1 << 20; ++i) blanks += "%20";
     const struct {
         std::string file, topic, window;
         int prefix;
@@ -89,6 +92,7 @@ TEST_F(HelpDoors, PathsAtTheEnds) {
         {"f.chm", "", "", INT_MAX, "f.chm"},
         {"f.chm", "", "", 2, "ms-its:f.chm"},
         {"f.chm", big, "", 0, "f.chm::/" + big},
+        {blanks + "f.chm", blanks + "x%20y" + blanks, blanks, 0, "f.chm::/x y"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HHComposeHelpPath(c.file, c.topic, c.window, c.prefix), c.path) << c.file << "|" << c.prefix;

@@ -447,3 +447,45 @@ TEST(HelpFileBuilt, ContentsOfOtherHelpFiles) {
         EXPECT_EQ(names, c.names) << c.contents;
     }
 }
+
+// With the debug switch on, every call of the hook's life writes its line:
+// the hook made, a context request handed to it, the display and its code,
+// the failure told, a topic shown, the hook freed. Each line has the time
+// and three blanks in front.
+TEST_F(Help, TheLogFollowsEveryCall) {
+    HHSetupState({"prog", "-Debug"}, dir.file("prog"));
+    ASSERT_TRUE(HHState().Debug);
+    std::filesystem::remove(HHLogFileName());
+    {
+        THookHelpSystem hook("a.chm", "w", hhkKeyHH);
+        ApplicationHelpCommand(HELP_CONTEXT, 12);
+        HHHelpTopic("a.chm", "dir\\p.htm", "", hhkKeyHH);
+        ApplicationHelpCommand(HELP_SETPOPUP_POS, 0x00020001);
+        ApplicationHelpCommand(HELP_FINDER, 0);
+    }
+    std::vector<std::string> lines;
+    const std::string log = cbtest::readFile(HHLogFileName());
+    for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = log.substr(at, end - at);
+        const auto blanks = line.find("   ");
+        ASSERT_NE(blanks, std::string::npos) << line;
+        EXPECT_NE(blanks, 0u) << "no time in front: " << line;
+        lines.push_back(line.substr(blanks + 3));
+    }
+    const std::vector<std::string> expected = {
+        "THookHelpSystem.Create(\"a.chm\",\"w\", 1)",
+        "THookHelpSystem.HelpHook(1 (HELP_CONTEXT), 12)",
+        "HHHelpContext(\"a.chm\", 12, \"w\", 1)",
+        "ShowContext(\"a.chm>w\", 1)",
+        "  returned - 2",
+        "HHShowError(2), \"System file KeyHH.EXE was not found in the Windows folder.\"",
+        "HHHelpContext(\"a.chm\", dir\\p.htm, \"\", 1)",
+        "ShowTopic(\"a.chm::/dir/p.htm\", 1)",
+        "  returned - 2",
+        "THookHelpSystem.HelpHook(13 (HELP_SETPOPUP_POS), 131073)",
+        "THookHelpSystem.HelpHook(11 (HELP_FINDER), 0)",
+        "THookHelpSystem.Destroy",
+    };
+    EXPECT_EQ(lines, expected) << log;
+    EXPECT_EQ(warnings, std::vector<std::string>{"System file KeyHH.EXE was not found in the Windows folder."});
+}

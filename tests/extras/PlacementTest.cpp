@@ -2,17 +2,23 @@
 #include "extras/KitWindowHook.h"
 
 #include "platform/os/RegistryStore.h"
+#include "platform/rtl/ErrorLog.h"
+#include "platform/rtl/Exception.h"
 #include "tests/common/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
 
 using namespace cb::extras;
 
@@ -424,3 +430,231 @@ TEST_F(Placement, AWindowFreedFromItsOwnEventEndsItsHookAndPlacement) {
     hook.SetActive(true);
     EXPECT_EQ(heard, 1);
 }
+
+namespace {
+
+// The state part of the record: "ShowCmd" 1, 5 and 9 give a normal window,
+// 2, 6 and 7 a minimized one, 3 a maximized one; anything else (or nothing
+// stored) leaves the state as it is. Each case starts from a state the
+// stored value must change.
+TEST_F(Placement, TheShowCommandDecidesTheWindowState) {
+    const struct {
+        const char* stored;  // null: no "ShowCmd"
+        Qt::WindowState start, expected;
+    } cases[] = {
+        {"1", Qt::WindowMaximized, Qt::WindowNoState},   {"5", Qt::WindowMinimized, Qt::WindowNoState},
+        {"9", Qt::WindowMaximized, Qt::WindowNoState},   {"2", Qt::WindowNoState, Qt::WindowMinimized},
+        {"6", Qt::WindowMaximized, Qt::WindowMinimized}, {"7", Qt::WindowNoState, Qt::WindowMinimized},
+        {"3", Qt::WindowNoState, Qt::WindowMaximized},   {"3", Qt::WindowMinimized, Qt::WindowMaximized},
+        {"0", Qt::WindowNoState, Qt::WindowNoState},     {"4", Qt::WindowNoState, Qt::WindowNoState},
+        {"8", Qt::WindowNoState, Qt::WindowNoState},     {"-1", Qt::WindowNoState, Qt::WindowNoState},
+        {"x", Qt::WindowNoState, Qt::WindowNoState},     {nullptr, Qt::WindowNoState, Qt::WindowNoState},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("ShowCmd ") + (c.stored ? c.stored : "(none)") + " from " + std::to_string(c.start));
+        QWidget form;
+        form.setWindowState(c.start);
+        TKitIniStore store(std::make_unique<cb::rtl::TMemIniFile>(dir.file("state.ini")));
+        store.IniFile()->SetText(c.stored ? std::string("[F]\nShowCmd=") + c.stored + "\n" : std::string("[F]\n"));
+        LoadFormPlacement(&form, store, "F", true, false);
+        EXPECT_EQ(int(form.windowState()), int(c.expected));
+    }
+    // A window saved maximized shows maximized again.
+    const std::string ini = dir.file("forms.ini");
+    {
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        form.show();
+        form.setWindowState(Qt::WindowMaximized);
+        form.close();
+    }
+    EXPECT_EQ(cb::rtl::TMemIniFile(ini).ReadInteger("QWidget", "ShowCmd", -1), 3);
+    QWidget again;
+    auto* p = new TKitFormPlacement(&again);
+    p->SetIniFileName(ini);
+    again.show();
+    EXPECT_TRUE(again.windowState() & Qt::WindowMaximized);
+}
+
+// With fpActiveControl the control that has the focus is saved by its name
+// and gets the focus again when the window shows; a control that cannot
+// take the focus any more does not.
+TEST_F(Placement, TheActiveControlComesBack) {
+    const std::string ini = dir.file("forms.ini");
+    const auto make = [&](QWidget& form) {
+        for (const char* name : {"first", "second", "third"}) {
+            auto* edit = new QLineEdit(&form);
+            edit->setObjectName(name);
+        }
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        p->SetOptions(fpState | fpPosition | fpActiveControl);
+        return p;
+    };
+    {
+        QWidget form;
+        make(form);
+        form.show();
+        form.findChild<QLineEdit*>("second")->setFocus();
+        form.close();
+    }
+    EXPECT_EQ(cb::rtl::TMemIniFile(ini).ReadString("QWidget", "ActiveControl", ""), "second");
+    {
+        QWidget form;
+        make(form);
+        form.show();
+        EXPECT_EQ(form.focusWidget(), form.findChild<QLineEdit*>("second"));
+    }
+    {
+        QWidget form;
+        make(form);
+        form.findChild<QLineEdit*>("second")->setEnabled(false);
+        form.show();
+        EXPECT_NE(form.focusWidget(), form.findChild<QLineEdit*>("second"));
+    }
+}
+
+// Nothing is saved before the placement restored once: a window never shown
+// leaves the store as it was. On closing, "Visible" is 0 (the window is not
+// going); a window freed without closing writes 1.
+TEST_F(Placement, NothingIsSavedBeforeARestore) {
+    const std::string ini = dir.file("forms.ini");
+    {
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        p->Save();
+        EXPECT_FALSE(p->Saved());
+    }
+    EXPECT_FALSE(std::filesystem::exists(ini));
+    {
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        form.show();
+        form.close();
+    }
+    EXPECT_EQ(cb::rtl::TMemIniFile(ini).ReadInteger("QWidget", "Visible", -1), 0);
+}
+
+// A stored "FormVersion" below Version restores nothing: no link values and
+// no active control either.
+TEST_F(Placement, AnOlderVersionLoadsNoLinksAndNoActiveControl) {
+    const std::string ini = dir.file("forms.ini");
+    cbtest::writeFile(ini, "[Main]\nFormVersion=1\nActiveControl=second\n");
+    QWidget form;
+    for (const char* name : {"first", "second"}) {
+        auto* edit = new QLineEdit(&form);
+        edit->setObjectName(name);
+    }
+    auto* p = new TKitFormPlacement(&form);
+    p->SetIniFileName(ini);
+    p->SetIniSection("Main");
+    p->SetOptions(fpState | fpPosition | fpActiveControl);
+    p->SetVersion(2);
+    TKitIniLink link;
+    int loads = 0, saves = 0;
+    link.OnLoad = [&] { ++loads; };
+    link.OnSave = [&] {
+        ++saves;
+        EXPECT_EQ(link.RootSection(), "Main\\");
+        ASSERT_NE(link.Store()->OpenStore(), nullptr);
+        StoreWriteText(*link.Store()->OpenStore(), link.RootSection() + "Link", "Value", "kept");
+    };
+    link.SetStore(p);
+    form.show();
+    EXPECT_EQ(loads, 0);
+    EXPECT_NE(form.focusWidget(), form.findChild<QLineEdit*>("second"));
+    EXPECT_TRUE(p->Restored());
+    form.close();
+    EXPECT_EQ(saves, 1);
+    cb::rtl::TMemIniFile check(ini);
+    EXPECT_EQ(check.ReadInteger("Main", "FormVersion", 0), 2);
+    EXPECT_EQ(check.ReadString("Main\\Link", "Value", ""), "kept");
+    // The next show reads the links.
+    QWidget next;
+    auto* q = new TKitFormPlacement(&next);
+    q->SetIniFileName(ini);
+    q->SetIniSection("Main");
+    q->SetVersion(2);
+    link.SetStore(q);
+    next.show();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(p->OpenStore(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A failure while the window shows (restoring) or closes (saving) does not
+// stop the window, and is reported where the program reports errors it
+// cannot pass on, not lost.
+TEST_F(Placement, FailuresOfRestoreAndSaveAreReported) {
+    std::vector<std::string> reported;
+    cb::rtl::SetErrorSink(
+        [&](const std::string& where, const std::string& message) { reported.push_back(where + ": " + message); });
+    {
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(dir.file("forms.ini"));
+        p->OnRestorePlacement = [](TKitFormPlacement&) { throw cb::rtl::Exception("restore failed"); };
+        p->OnSavePlacement = [](TKitFormPlacement&) { throw std::runtime_error("save failed"); };
+        form.show();
+        EXPECT_TRUE(form.isVisible());
+        form.close();
+        EXPECT_FALSE(form.isVisible());
+    }
+    cb::rtl::SetErrorSink(nullptr);
+    ASSERT_EQ(reported.size(), 3u);  // the show, the close and the form going unsaved
+    EXPECT_NE(reported[0].find("restore failed"), std::string::npos) << reported[0];
+    EXPECT_NE(reported[1].find("save failed"), std::string::npos) << reported[1];
+    EXPECT_NE(reported[2].find("save failed"), std::string::npos) << reported[2];
+}
+
+}  // namespace
+
+namespace {
+
+// In the settings store the placement goes under the root it names, and a
+// restore from a root that holds nothing creates nothing there.
+TEST_F(Placement, TheRegistryRootIsWhereThePlacementGoes) {
+    using cb::os::TRegistryRoot;
+    const auto placed = [](QWidget& form, TRegistryRoot root) {
+        auto* p = new TKitFormPlacement(&form);
+        p->SetUseRegistry(true);
+        p->SetRegistryRoot(root);
+        p->SetIniFileName("Software\\Test\\Roots");
+        p->SetIniSection("Main");
+        return p;
+    };
+    {
+        QWidget form;
+        EXPECT_EQ(placed(form, TRegistryRoot::LocalMachine)->RegistryRoot(), TRegistryRoot::LocalMachine);
+        form.show();
+        form.move(60, 70);
+        form.close();
+    }
+    EXPECT_EQ(cb::os::TRegistryIniFile("Software\\Test\\Roots", TRegistryRoot::LocalMachine)
+                  .ReadInteger("Main", "FormVersion", -1),
+              0);
+    EXPECT_FALSE(cb::os::TRegistryIniFile("Software\\Test\\Roots").SectionExists("Main"));
+    EXPECT_TRUE(cb::os::TRegistryStore(TRegistryRoot::LocalMachine).KeyExists("\\Software\\Test\\Roots\\Main"));
+    {
+        QWidget form;
+        placed(form, TRegistryRoot::Users);
+        form.move(5, 6);
+        form.show();
+        EXPECT_EQ(form.pos(), QPoint(5, 6));
+        cb::os::TRegistryStore users(TRegistryRoot::Users);
+        EXPECT_FALSE(users.KeyExists("\\Software\\Test\\Roots\\Main"));
+        form.hide();
+    }
+    QWidget again;
+    placed(again, TRegistryRoot::LocalMachine);
+    again.show();
+    EXPECT_EQ(again.pos(), QPoint(60, 70));
+}
+
+}  // namespace

@@ -2,8 +2,17 @@
 #include "extras/KitCpuInfo.h"
 #include "extras/KitStartup.h"
 #include "extras/KitSysInfo.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Exception.h"
 
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <unistd.h>
 
@@ -152,4 +161,52 @@ TEST(StartupTables, StartupLeavesItsState) {
     EXPECT_TRUE(HasFourDigitYear("dd/MM/yyyy"));
     EXPECT_FALSE(HasFourDigitYear("d.m.yy"));
     EXPECT_EQ(FourDigitYear(), HasFourDigitYear("dd/mm/yyyy"));
+}
+
+// After start-up the picture class knows the icon clipboard format: an icon
+// put on the clipboard reads back as a picture of the icon's size and
+// pixels; clipboard data of no known format reads as none, and data under
+// the icon format that is no icon gives an error.
+TEST(StartupTables, IconsAreReadFromTheClipboard) {
+    KitStartup();
+    EXPECT_TRUE(ClipboardPictureFormatRegistered(KitIconClipboardFormat()));
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(qRgb(255, 0, 0));
+    icon.setPixel(3, 5, qRgb(0, 0, 255));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(icon.save(&buffer, "ICO"));
+    }
+    auto* mime = new QMimeData;
+    mime->setData(KitIconClipboardFormat(), bytes);
+    QGuiApplication::clipboard()->setMimeData(mime);
+    const QMimeData* pasted = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(pasted, nullptr);
+    const std::unique_ptr<cb::gfx::TGraphic> picture = PictureFromMimeData(*pasted);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Width(), 16);
+    EXPECT_EQ(picture->Height(), 16);
+    auto* bitmap = dynamic_cast<cb::gfx::TBitmap*>(picture.get());
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Image().pixel(3, 5) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(bitmap->Image().pixel(4, 5) & 0xFFFFFF, 0xFF0000u);
+
+    QMimeData text;
+    text.setText("no picture");
+    EXPECT_EQ(PictureFromMimeData(text), nullptr);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(icon.save(&buffer, "PNG"));
+    }
+    for (const QByteArray& bad : {png, bytes.left(30), QByteArray(), QByteArray(6, '\0')}) {
+        QMimeData wrong;
+        wrong.setData(KitIconClipboardFormat(), bad);
+        EXPECT_THROW(PictureFromMimeData(wrong), cb::rtl::Exception) << bad.size();
+    }
+    QGuiApplication::clipboard()->clear();
+    KitShutdown();
 }

@@ -435,3 +435,55 @@ TEST(KitGif, AssignedToABitmap) {
     EXPECT_TRUE(one.Empty());
     EXPECT_FALSE(one.Transparent());
 }
+
+// A minimum code size outside 2..9: with damage tolerated the frame is
+// marked damaged and decoded with the size held to 2..9; otherwise the
+// frame is refused in these words.
+TEST(KitGif, CodeSizeOutsideTwoToNine) {
+    const bool kept = TKitGIFImage::TolerateDamage;
+    for (const int size : {0, 1, 10, 12, 255}) {
+        SCOPED_TRACE(size);
+        std::string file = gifWith("");
+        file[file.size() - 6] = char(size);
+        TKitGIFImage::TolerateDamage = true;
+        TKitGIFImage img;
+        read(img, file);
+        EXPECT_TRUE(img.FrameAt(0).Damaged);
+        TKitGIFImage::TolerateDamage = false;
+        TKitGIFImage strict;
+        try {
+            read(strict, file);
+            ADD_FAILURE() << "code size " << size << " taken";
+        } catch (const EInvalidGraphicOperation& e) {
+            EXPECT_STREQ(e.what(), "GIF code size not in range 2 to 9");
+        }
+    }
+    TKitGIFImage::TolerateDamage = kept;
+}
+
+// Decoding ends once the last pixel is there: codes that fill the frame and
+// end with the data, without an end code, give the whole frame, undamaged
+// also where damage is not tolerated; codes that end before the last pixel
+// leave the frame damaged.
+TEST(KitGif, DecodingEndsWithTheLastPixel) {
+    const bool kept = TKitGIFImage::TolerateDamage;
+    TKitGIFImage::TolerateDamage = false;
+    // clear, 0, 1, 0 in 3 bits and 1 in 4 bits (the table reached 8): 16 bits.
+    std::string file = gifWith("");
+    file.replace(file.size() - 6, 5, std::string("\x02\x02\x44\x10\x00", 5));
+    TKitGIFImage img;
+    read(img, file);
+    EXPECT_FALSE(img.FrameAt(0).Damaged);
+    const std::string black(3, '\0'), white(3, '\xff');
+    EXPECT_EQ(screenRgb(img), black + white + black + white);
+    // One pixel short: the data ends inside the frame.
+    std::string shortFile = gifWith("");
+    shortFile.replace(shortFile.size() - 6, 5, std::string("\x02\x01\x44\x00", 4));
+    TKitGIFImage strict;
+    EXPECT_THROW(read(strict, shortFile), EInvalidGraphicOperation);
+    TKitGIFImage::TolerateDamage = true;
+    TKitGIFImage tolerant;
+    read(tolerant, shortFile);
+    EXPECT_TRUE(tolerant.FrameAt(0).Damaged);
+    TKitGIFImage::TolerateDamage = kept;
+}

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -181,4 +182,54 @@ TEST(KitEmail, AMailProgramReapedElsewhereStillTookTheMessage) {
     EXPECT_EQ(recorder.Arguments().back(), "you@example.org");
     EXPECT_EQ(cbtest::readFile(temp.file("KitMapi.htm")), "<p>Hello</p>\r\n");
     EXPECT_TRUE(mail.Attachments.empty());
+}
+
+// Without a mail program (xdg-email missing, or finding no mail program to
+// use) the message is refused saying that no client is installed, and the
+// page of an HTML body goes with the refusal.
+TEST(KitEmail, WithoutAMailProgramNoClientIsInstalled) {
+    TTempFolder temp;
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    cbtest::TempDir empty;
+    for (const bool installed : {false, true}) {
+        SCOPED_TRACE(installed ? "xdg-email finds no mail program" : "no xdg-email");
+        std::unique_ptr<cbtest::TMailRecorder> recorder;
+        if (installed)
+            recorder = std::make_unique<cbtest::TMailRecorder>(3);
+        else
+            setenv("PATH", empty.path().c_str(), 1);
+        cb::os::TKitEmail mail;
+        mail.HtmlBody = true;
+        mail.SetBody("<p>Hello</p>");
+        mail.Recipients.AddRecipient("you@example.org");
+        std::string error;
+        try {
+            mail.SendMail(true);
+        } catch (const cb::os::EKitMapiError& e) {
+            error = e.what();
+            EXPECT_EQ(e.ErrorCode, 0u);
+        }
+        setenv("PATH", oldPath.c_str(), 1);
+        EXPECT_EQ(error.rfind("No Simple MAPI client installed, cannot send the message: ", 0), 0u) << error;
+        EXPECT_NE(error.find(installed ? "no mail program is set up" : "xdg-email (from xdg-utils) is not installed"),
+                  std::string::npos)
+            << error;
+        EXPECT_FALSE(fs::exists(temp.file("KitMapi.htm")));
+        EXPECT_TRUE(mail.Attachments.empty());
+    }
+    // Without a mail program that is said first, before the attachments
+    // are looked at, also when saving is asked for.
+    setenv("PATH", empty.path().c_str(), 1);
+    for (const bool save : {false, true}) {
+        cb::os::TKitEmail mail;
+        mail.Attachments = {"/nonexistent/report.pdf"};
+        std::string error;
+        try {
+            mail.SendOrSave(save, true);
+        } catch (const cb::os::EKitMapiError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error.rfind("No Simple MAPI client installed, cannot send the message: ", 0), 0u) << error;
+    }
+    setenv("PATH", oldPath.c_str(), 1);
 }

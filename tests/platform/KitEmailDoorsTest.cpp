@@ -129,6 +129,53 @@ TEST(KitEmailDoors, TheSubjectIsOneLineAndTheTextGoesWhole) {
     EXPECT_THROW(recorder.Arguments(), std::runtime_error) << "the mail program ran";
 }
 
+// The mail interface's result codes as the message says them: "MAPI Error:
+// (code) "text"", an empty text for codes without one.
+TEST(KitEmailDoors, ResultCodeTexts) {
+    const char* const texts[] = {"",
+                                 "User abort",
+                                 "General MAPI failure",
+                                 "MAPI login failure",
+                                 "Disk full",
+                                 "Insufficient memory",
+                                 "Access denied",
+                                 "",
+                                 "Too many sessions",
+                                 "Too many files were specified",
+                                 "Too many recipients were specified",
+                                 "A specified attachment was not found",
+                                 "Attachment open failure",
+                                 "Attachment write failure",
+                                 "Unknown recipient",
+                                 "Bad recipient type",
+                                 "No messages",
+                                 "Invalid message",
+                                 "Text too large",
+                                 "Invalid session",
+                                 "Type not supported",
+                                 "A recipient was specified ambiguously",
+                                 "Message in use",
+                                 "Network failure",
+                                 "Invalid edit fields",
+                                 "Invalid recipients",
+                                 "Not supported",
+                                 "",
+                                 ""};
+    for (std::uint32_t code = 0; code < std::size(texts); ++code)
+        EXPECT_EQ(TKitEmail::ErrorText(code), "MAPI Error: (" + std::to_string(code) + ") \"" + texts[code] + "\"");
+    EXPECT_EQ(TKitEmail::ErrorText(1000), "MAPI Error: (1000) \"\"");
+    // A missing attachment is refused in these words before anything runs.
+    TKitEmail mail;
+    mail.Attachments = {"/nonexistent/report.pdf"};
+    try {
+        mail.BuildArguments(true);
+        ADD_FAILURE() << "a missing attachment accepted";
+    } catch (const EKitMapiError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("MAPI Error: (11) \"A specified attachment was not found\"", 0), 0u)
+            << e.what();
+    }
+}
+
 TEST(KitEmailDoors, AttachmentsMustBeFiles) {
     cbtest::TempDir dir;
     const std::string file = dir.file("a b.txt");
