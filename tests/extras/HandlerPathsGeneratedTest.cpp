@@ -247,6 +247,7 @@ struct TWorld {
         Items->setAcceptDrops(true);
         List->setGeometry(120, 10, 120, 100);
         List->SetStyle(lbOwnerDrawVariable);
+        List->SetAutoScroll(true);
         for (int i = 0; i < 12; ++i) List->Items().Add("item " + std::to_string(i));
         Check->setGeometry(250, 10, 120, 100);
         for (int i = 0; i < 5; ++i) Check->Items().Add("check " + std::to_string(i));
@@ -587,7 +588,11 @@ const std::vector<TGesture>& Gestures() {
          [](TWorld& w) {
              w.TimerThrows = true;
              w.Timer->SetEnabled(true);
-             QTest::qWait(40);
+             // A timer freed by its own failing event has no OnException to
+             // hear it: the failure passes on to the application's handler.
+             try {
+                 QTest::qWait(40);
+             } catch (const std::runtime_error&) {}
              if (w.Timer) w.Timer->SetEnabled(false);
          }},
         {"show and close the form",
