@@ -251,8 +251,6 @@ public:
     // logical screen of more pixels than GIFPixelLimit; Draw then draws the
     // first frame on its own).
     const QImage* Bitmap();
-    // A painter stopped here fires OnPaintEnd; a handler that frees the
-    // image ends these calls with EGIFImageGone.
     void FreeBitmap();
     void StopPainting();
     void StopAllPainters();
