@@ -362,12 +362,16 @@ void TKitFormPlacement::Save() {
     if (FActive && !FRestored) return;
     StorePass pass(FStore, FStore ? nullptr : openStore(true), true);
     StoreWriteNumber(*FStore, section(), "FormVersion", FVersion);
+    const QPointer<TKitFormPlacement> alive(this);  // a link's handler may free the placement
     WritePlacement();
+    if (!alive) {
+        pass.forget();
+        return;
+    }
     if (OnSavePlacement) {
         // The handler may free the placement (or its form): what was
         // written is kept first.
         pass.commit();
-        const QPointer<TKitFormPlacement> alive(this);
         const auto handler = OnSavePlacement;
         handler(*this);
         if (!alive) {
@@ -389,9 +393,13 @@ void TKitFormPlacement::WritePlacement() {
         if (QWidget* focus = FForm->focusWidget(); focus && !focus->objectName().isEmpty())
             StoreWriteText(*FStore, section(), "ActiveControl", name(focus));
     }
-    // On a copy: a handler may end a link (which then reads null) or add one.
-    for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks))
+    // On a copy: a handler may end a link (which then reads null) or add
+    // one, or free the placement, which ends the walk.
+    const QPointer<TKitFormPlacement> alive(this);
+    for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks)) {
+        if (!alive) return;
         if (link) link->NotifySave();
+    }
 }
 
 void TKitFormPlacement::Restore() {
@@ -399,11 +407,16 @@ void TKitFormPlacement::Restore() {
     {
         StorePass pass(FStore, FStore ? nullptr : openStore(false), false);
         if (StoreReadNumber(*FStore, section(), "FormVersion", 0) >= FVersion) {
+            // A link's handler, or the placement's own, may free the
+            // placement (or its form).
+            const QPointer<TKitFormPlacement> alive(this);
             ReadPlacement();
+            if (!alive) {
+                pass.forget();
+                return;
+            }
             FRestored = true;
             if (OnRestorePlacement) {
-                // The handler may free the placement (or its form).
-                const QPointer<TKitFormPlacement> alive(this);
                 const auto handler = OnRestorePlacement;
                 handler(*this);
                 if (!alive) {
@@ -426,8 +439,11 @@ void TKitFormPlacement::Restore() {
 void TKitFormPlacement::ReadPlacement() {
     if (FOptions & (fpState | fpPosition))
         LoadFormPlacement(FForm, *FStore, section(), FOptions & fpState, FOptions & fpPosition);
-    for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks))
+    const QPointer<TKitFormPlacement> alive(this);  // a link's handler may free the placement
+    for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks)) {
+        if (!alive) return;
         if (link) link->NotifyLoad();
+    }
 }
 
 std::string TKitFormPlacement::ReadText(const std::string& sect, const std::string& ident, const std::string& def) {

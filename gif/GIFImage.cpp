@@ -689,7 +689,11 @@ TGIFImage::TGIFImage() : FHeader(this) {
 }
 
 TGIFImage::~TGIFImage() {
-    StopAllPainters();
+    try {
+        StopAllPainters();
+    } catch (const EGIFImageGone&) {
+        // A painter's end event cannot free an image that is going.
+    }
     // Synchronous painters still waiting in a caller further up.
     const std::vector<TGIFPainter*> painters = std::exchange(FPainters, {});
     for (TGIFPainter* p : painters) p->Detach();
@@ -957,6 +961,13 @@ void TGIFImage::LoadFromStream(TStream& s) {
             }
             s.Seek(-1, TSeekOrigin::soCurrent);
             auto f = std::make_unique<TGIFSubImage>(this);
+            // A warning of the frame's blocks may free this image while the
+            // frame is still the reader's own: it then forgets the image
+            // before it and its blocks go.
+            cb::rtl::TObjectRef<TGIFImage> reading(this);
+            reading.OnGone = [frame = f.get()] {  // local: the reference lives within this frame's reading
+                frame->FImage = nullptr;
+            };
             f->LoadFromStream(s);
             pixels += f->Pixels().size();
             if (pixels > GIFPixelLimit()) throw GIFException("GIF image too large");

@@ -300,21 +300,31 @@ const QImage* TGIFImage::Bitmap() {
     return FBitmap.get();
 }
 
+// A painter that stops fires the image's OnPaintEnd, whose handler may free
+// the image (or stop other painters): the call then ends with EGIFImageGone,
+// as a call whose own event freed the image does.
 void TGIFImage::FreeBitmap() {
-    if (FDrawPainter) FDrawPainter->Stop();
-    FBitmapCanvas.reset();
-    FBitmap.reset();
+    StopPainting();
 }
 
 void TGIFImage::StopPainting() {
+    const cb::rtl::TObjectRef<TGIFImage> self(this);
     if (FDrawPainter) FDrawPainter->Stop();
+    if (!self) throw EGIFImageGone();
     FBitmapCanvas.reset();
     FBitmap.reset();
 }
 
 void TGIFImage::StopAllPainters() {
+    const cb::rtl::TObjectRef<TGIFImage> self(this);
     const std::vector<TGIFPainter*> painters = FPainters;
-    for (auto it = painters.rbegin(); it != painters.rend(); ++it) (*it)->Stop();
+    for (auto it = painters.rbegin(); it != painters.rend(); ++it) {
+        if (!self) throw EGIFImageGone();
+        // Only a painter still painting: an earlier one's event may have
+        // ended it.
+        if (std::find(FPainters.begin(), FPainters.end(), *it) != FPainters.end()) (*it)->Stop();
+    }
+    if (!self) throw EGIFImageGone();
     FBitmapCanvas.reset();
     FBitmap.reset();
 }
@@ -350,7 +360,11 @@ void TGIFImage::DrawNow(cb::gfx::TCanvas& canvas, const TRect& target) const {
     // painting ends with it, and nothing is drawn on it afterwards.
     cb::rtl::TObjectRef<cb::gfx::TCanvas> shownOn(&canvas);
     shownOn.OnGone = [&guard] {  // local: the reference and the guard live within this call
-        if (guard.I) guard.I->StopPainting();
+        try {
+            if (guard.I) guard.I->StopPainting();
+        } catch (const EGIFImageGone&) {
+            // The painting's end freed the image: the guard reads null.
+        }
     };
     if (!FBitmap || direct) {
         // Already painting this canvas and rectangle: nothing to do.
