@@ -598,6 +598,13 @@ bool TGridEditPart::MouseDoubleClick(QMouseEvent& event) {
     if (event.button() != Qt::LeftButton || FEditor) return false;
     const TGridCoord c = FGrid.MouseCoord(int(event.position().x()), int(event.position().y()));
     if (c.X != FGrid.Col() || c.Y != FGrid.Row()) return false;
+    // With RangeSelectAndEdit a double click on a cell that may be edited
+    // switches editing on for good, as typing does.
+    if (FGrid.MouseActions.RangeSelectAndEdit && !(FGrid.Options() & goEditing)) {
+        const TGridCoord base = FGrid.FindBaseCell(FGrid.RealColIndex(c.X), c.Y);
+        if (IsCellEditable(base.X, base.Y) && !FGrid.IsCheckOrRadioCell(base.X, base.Y))
+            FGrid.SetOptions(FGrid.Options() | goEditing);
+    }
     ShowEditor();
     return false;
 }

@@ -172,6 +172,10 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
     in.SizedByMouse = false;
     in.PressPoint = QPoint(x, y);
     const int leftCol = FGrid.LeftCol();
+    // The first column and row past those shown whole, before the press
+    // scrolls a cell shown in part into view.
+    const int pastCols = leftCol + FGrid.VisibleColCount();
+    const int pastRows = FGrid.TopRow() + FGrid.VisibleRowCount();
     TGridCoord c = FGrid.MouseCoord(x, y);
     in.PressCell = c;
 
@@ -263,9 +267,9 @@ void TGridMouse::LeftButtonDown(QMouseEvent* event) {
     if (!FGrid.FD->Selection.Hidden()) {
         FGrid.BaseMousePress(event);
         // A press on the partly shown last column or row selects no range
-        // that would scroll the grid.
+        // that the scroll it made would stretch.
         if (FGrid.GridState() == gsSelecting && FGrid.MouseActions.NoAutoRangeScroll &&
-            (col >= FGrid.LeftCol() + FGrid.VisibleColCount() || row >= FGrid.TopRow() + FGrid.VisibleRowCount()))
+            (col >= pastCols || row >= pastRows))
             FGrid.SetGridState(gsNormal);
         if ((FGrid.Options() & goRowSelect) && FGrid.Navigation.KeepHorizScroll) FGrid.SetLeftCol(leftCol);
     }

@@ -541,6 +541,17 @@ TRect TExtStringGrid::HTMLCellTextRect(int col, int row, const std::string& text
     rect.Top += margin.Y;
     TVAlignment vAlign = vtaTop;
     const TAlignment hAlign = ResolveTextAlignment(col, row, vAlign);
+    // The room the cell's graphic takes beside, above or below the text, as
+    // DrawCellText leaves it; a graphic shown instead of the text leaves
+    // none for it.
+    const TGraphicLayout layout = GetCellGraphicLayout(col, row);
+    if (!layout.DrawText) return {rect.Left, rect.Top, rect.Left, rect.Top};
+    if (layout.Graphic) {
+        if (layout.HAlign == haBeforeText && hAlign != taCenter) rect.Left += layout.Width;
+        if (layout.HAlign == haAfterText && hAlign != taCenter) rect.Right -= layout.Width;
+        if (layout.VAlign == vaAboveText) rect.Top += layout.Height;
+        if (layout.VAlign == vaUnderText) rect.Bottom -= layout.Height;
+    }
     if (HasColumnFilterButton(col) && row == 0) rect.Right -= 18;
     if (SortGlyphShown(col, row)) rect.Right -= 10;
     if (hAlign != taLeftJustify || vAlign != vtaTop) {

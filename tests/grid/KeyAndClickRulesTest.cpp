@@ -182,6 +182,28 @@ TEST_F(KeyAndClickRules, TypingWithRangeSelectAndEditSwitchesEditingOn) {
     EXPECT_TRUE(Grid.Options() & goEditing);
 }
 
+// A double click with RangeSelectAndEdit switches editing on and opens the
+// editor, on a cell that may be edited only.
+TEST_F(KeyAndClickRules, DoubleClickWithRangeSelectAndEditSwitchesEditingOn) {
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "editable" : "refused");
+        SetUp();
+        Grid.MouseActions.RangeSelectAndEdit = true;
+        Grid.OnCanEditCell = [editable](QObject*, int, int, bool& can) { can = editable; };
+        ASSERT_FALSE(Grid.Options() & goEditing);
+        const QPoint at = At(2, 3);
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(at), QPointF(Grid.mapToGlobal(at)), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Grid, &dbl);
+        QTest::mouseRelease(&Grid, Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Grid.EditorShown(), editable);
+        EXPECT_EQ(bool(Grid.Options() & goEditing), editable);
+        Grid.OnCanEditCell = nullptr;
+    }
+}
+
 // End and select-all with whole rows keep out of the fixed right column;
 // Home and End with Ctrl follow the heFirstLastRow rule too.
 TEST_F(KeyAndClickRules, HomeEndAndSelectAllKeepTheGridsRules) {

@@ -1,14 +1,20 @@
 // The header release that sorts, and the right click on a link: a release
 // sorts only as the end of a plain click on the header, never as the end
 // of sizing, moving or a double click's fit; a right click on a link cell
-// with URLEdit opens its editor.
+// with URLEdit opens its editor. A press on the partly shown last column
+// or row selects no range with NoAutoRangeScroll; a link or control beside
+// a cell's graphic answers where it is drawn.
 #include "grid/ExtStringGrid.h"
+#include "grid/GridAccess.h"
+#include "grid/input/GridMouse.h"
 
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -158,6 +164,117 @@ TEST(RightClick, OnALinkWithURLEditOpensTheCellsEditor) {
             EXPECT_EQ(grid.Row(), 4);
         }
     }
+}
+
+// A press on the last column or row, shown only in part, scrolls it into
+// view; with NoAutoRangeScroll it starts no range selection that the
+// scroll would stretch: dragged on, the selection stays the pressed cell.
+// Without the setting, and on a cell shown whole, the drag selects a range.
+TEST(PartlyShownCell, NoAutoRangeScrollSelectsOnlyThePressedCell) {
+    enum TPlace {
+        LastColumn,
+        LastRow,
+        Whole
+    };
+    const struct {
+        const char* Name;
+        bool NoAutoRangeScroll;
+        TPlace Place;
+        bool Range;
+    } cases[] = {
+        {"last column, setting off", false, LastColumn, true}, {"last column, setting on", true, LastColumn, false},
+        {"last row, setting off", false, LastRow, true},       {"last row, setting on", true, LastRow, false},
+        {"a whole cell, setting on", true, Whole, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TExtStringGrid grid;
+        grid.SetColCount(12);
+        grid.SetRowCount(20);
+        grid.SetDefaultColWidth(64);
+        grid.SetDefaultRowHeight(20);
+        grid.MouseActions.NoAutoRangeScroll = c.NoAutoRangeScroll;
+        grid.resize(420, 230);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        const TRect area = grid.CellArea();
+        const int lastCol = grid.LeftCol() + grid.VisibleColCount();
+        const int lastRow = grid.TopRow() + grid.VisibleRowCount();
+        ASSERT_LT(grid.CellRect(lastCol, 3).Left + 6, area.Right) << "the last column shows in part";
+        ASSERT_LT(grid.CellRect(2, lastRow).Top + 6, area.Bottom) << "the last row shows in part";
+        const int col = c.Place == LastColumn ? lastCol : 3;
+        const int row = c.Place == LastRow ? lastRow : 3;
+        const TRect r = grid.CellRect(col, row);
+        const QPoint at(r.Left + 4, r.Top + 4);
+        Send(grid, QEvent::MouseMove, at, Qt::NoButton);
+        Send(grid, QEvent::MouseButtonPress, at, Qt::LeftButton);
+        EXPECT_EQ(grid.Col(), col);
+        EXPECT_EQ(grid.Row(), row);
+        for (int step = 1; step <= 3; ++step)
+            Send(grid, QEvent::MouseMove, at - QPoint(step * 30, step * 12), Qt::LeftButton);
+        Send(grid, QEvent::MouseButtonRelease, at - QPoint(90, 36), Qt::NoButton);
+        const TGridRect s = grid.Selection();
+        const bool range = s.Left != s.Right || s.Top != s.Bottom;
+        EXPECT_EQ(range, c.Range) << s.Left << "," << s.Top << " - " << s.Right << "," << s.Bottom;
+    }
+}
+
+// A mark-up cell with a check box before its text: the press on the box
+// toggles it, one on the link where it is drawn follows the link, and the
+// hit test finds the link where its pixels are. A cell whose graphic
+// shows instead of the text (a data check box) has no link to press.
+TEST(GraphicBesideMarkup, LinksAnswerWhereTheyAreDrawn) {
+    TExtStringGrid grid;
+    grid.SetColCount(4);
+    grid.SetRowCount(4);
+    grid.SetDefaultColWidth(150);
+    grid.SetDefaultRowHeight(24);
+    grid.SetOptions(grid.Options() | goEditing);
+    grid.SetCells(2, 2, "<a href=\"x\">linklinklink</a>");
+    TCellGraphic* box = grid.CreateCellGraphic(2, 2);
+    box->CellType = ctCheckBox;
+    box->CellHAlign = haBeforeText;
+    grid.resize(500, 150);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    std::vector<std::string> events;
+    grid.OnAnchorClick = [&](QObject*, int, int, const std::string& anchor, bool& autoHandle) {
+        events.push_back("anchor " + anchor);
+        autoHandle = false;
+    };
+    grid.OnCheckBoxClick = [&](QObject*, int, int, bool state) { events.push_back(state ? "checked" : "unchecked"); };
+
+    // Where the link is drawn (its blue pixels) and where the hit test finds it.
+    const QImage shot = grid.grab().toImage();
+    const TRect r = grid.CellRect(2, 2);
+    const int y = (r.Top + r.Bottom) / 2;
+    int drawnLeft = -1, drawnRight = -1, hitLeft = -1, hitRight = -1;
+    for (int x = r.Left; x < r.Right; ++x) {
+        for (int yy = r.Top; yy < r.Bottom; ++yy) {
+            const QColor c = shot.pixelColor(x, yy);
+            if (c.blue() > 150 && c.red() < 80 && c.green() < 80) {
+                if (drawnLeft < 0) drawnLeft = x;
+                drawnRight = x;
+            }
+        }
+        THTMLRenderResult hit;
+        if (TGridAccess::Mouse(grid).HitTestHTMLCell(2, 2, x, y, hit) && hit.HitTarget == "x") {
+            if (hitLeft < 0) hitLeft = x;
+            hitRight = x;
+        }
+    }
+    ASSERT_GE(drawnLeft, r.Left + 12) << "the text stands after the box";
+    EXPECT_LE(std::abs(hitLeft - drawnLeft), 3) << hitLeft << " / " << drawnLeft;
+    EXPECT_LE(std::abs(hitRight - drawnRight), 3) << hitRight << " / " << drawnRight;
+
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(r.Left + 8, y));
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint((drawnLeft + drawnRight) / 2, y));
+    EXPECT_EQ(events, (std::vector<std::string>{"checked", "anchor x"}));
+
+    // A data check box shows no text: nothing there is a link.
+    box->CellType = ctDataCheckBox;
+    THTMLRenderResult hit;
+    EXPECT_FALSE(TGridAccess::Mouse(grid).HitTestHTMLCell(2, 2, (drawnLeft + drawnRight) / 2, y, hit));
 }
 
 }  // namespace
