@@ -623,7 +623,7 @@ bool TChartGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     // Points a source or function computes are not typed over.
     if (s && (s->DataSource() || s->Function())) return false;
     bool allow = true;
-    cb::rtl::CallOut(OnEditingCell, index.column(), index.row(), allow);
+    if (!Gone()) cb::rtl::CallOut(OnEditingCell, index.column(), index.row(), allow);
     if (!allow || Gone()) return false;
     const bool opened = QTableView::edit(index, trigger, event);
     if (opened) QTimer::singleShot(0, this, [this] { RunUpdateHook(); });
@@ -662,7 +662,7 @@ void TChartGrid::SetCellColor(cb::gfx::TColor color) {
     s->SetManualData(true);
     s->InvalidateChart();
     FModel->Refresh();
-    cb::rtl::CallOut(OnChangeColor);
+    if (!Gone()) cb::rtl::CallOut(OnChangeColor);
 }
 
 bool TChartGrid::HasPoints() const {
@@ -746,7 +746,7 @@ void TChartGrid::keyPressEvent(QKeyEvent* e) {
 
 void TChartGrid::mousePressEvent(QMouseEvent* e) {
     bool handled = false;
-    cb::rtl::CallOut(OnMouseDown, e, handled);
+    if (!Gone()) cb::rtl::CallOut(OnMouseDown, e, handled);
     if (handled || Gone()) return;
     if (e->button() == Qt::LeftButton) {
         FSizing = SizingAt(e->position().toPoint());

@@ -155,6 +155,11 @@ bool TChartListBox::viewportEvent(QEvent* e) {
     return QListWidget::viewportEvent(e);
 }
 
+void TChartListBox::TakenAway() {
+    FChart.OnGone = nullptr;
+    Detach();
+}
+
 TChartListBox::~TChartListBox() {
     FChart.OnGone = nullptr;
     Detach();
@@ -170,7 +175,7 @@ void TChartListBox::Detach() {
 }
 
 void TChartListBox::Refresh() {
-    cb::rtl::CallOut(OnRefresh);
+    if (!Gone()) cb::rtl::CallOut(OnRefresh);
 }
 
 void TChartListBox::SyncOtherItems() {
@@ -266,7 +271,7 @@ void TChartListBox::FillSeries(TChartSeries* select) {
         if (count() > 0) setCurrentRow(row >= 0 ? row : 0);
     }
     SyncOtherItems();
-    cb::rtl::CallOut(OnOtherItemsChange);
+    if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
     if (!Gone()) Refresh();
 }
 
@@ -328,7 +333,7 @@ void TChartListBox::MoveSeries(int from, int to) {
     if (!alive) return;
     FillSeries(a);
     if (!alive) return;
-    cb::rtl::CallOut(OnChangeOrder, a, b);
+    if (!Gone()) cb::rtl::CallOut(OnChangeOrder, a, b);
     if (!alive) return;
     setFocus();
     Refresh();
@@ -495,7 +500,7 @@ void TChartListBox::ToggleActive(TChartSeries* series) {
         series->SetActive(!series->Active());
     }
     viewport()->update();
-    cb::rtl::CallOut(OnChangeActive, series);  // may free the list
+    if (!Gone()) cb::rtl::CallOut(OnChangeActive, series);  // may free the list
 }
 
 void TChartListBox::mousePressEvent(QMouseEvent* e) {
@@ -509,7 +514,7 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
         ToggleActive(s);
         if (!alive) return;
         FComingFromDoubleClick = false;
-        cb::rtl::CallOut(OnOtherItemsChange);
+        if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
         return;
     }
     // Only a plain left press on a title may start a drag, and not the
@@ -520,7 +525,7 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
     QListWidget::mousePressEvent(e);
     setDragEnabled(EnableDragSeries);
     FComingFromDoubleClick = false;
-    cb::rtl::CallOut(OnOtherItemsChange);
+    if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
 }
 
 void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -542,12 +547,12 @@ void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
             if (cb::chart::EditColorWithDialog(this, c) && alive && held.As<TChartSeries>()) {
                 s->SetSeriesColor(c);
                 s->SetColorEachPoint(false);
-                cb::rtl::CallOut(OnChangeColor, s);
+                if (!Gone()) cb::rtl::CallOut(OnChangeColor, s);
             }
         }
         return;
     case lbsTitle:
-        cb::rtl::CallOut(OnDblClickSeries, currentRow());
+        if (!Gone()) cb::rtl::CallOut(OnDblClickSeries, currentRow());
         return;
     default:
         return;
@@ -601,7 +606,7 @@ void TChartListBox::HandleEvent(cb::chart::TPlotEvent& event) {
         if (const int row = RowOf(e->Series); row >= 0) {
             delete takeItem(row);
             SyncOtherItems();
-            cb::rtl::CallOut(OnRemovedSeries, e->Series);
+            if (!Gone()) cb::rtl::CallOut(OnRemovedSeries, e->Series);
         }
         break;
     case cb::chart::seChangeTitle:

@@ -157,6 +157,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Taken away while calls run: it stops hearing the chart at once (the
+    // host's OtherItems may go with the host).
+    void TakenAway() override;
+
 private:
     void Detach();
     void ToggleActive(cb::chart::TChartSeries* series);

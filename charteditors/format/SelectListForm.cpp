@@ -138,7 +138,7 @@ void TSelectListForm::MoveSelected(int by) {
 
 void TSelectListForm::Changed() {
     EnableButtons();
-    cb::rtl::CallOut(OnChange, this);
+    if (!Gone()) cb::rtl::CallOut(OnChange, this);
 }
 
 bool TSelectListForm::event(QEvent* event) {

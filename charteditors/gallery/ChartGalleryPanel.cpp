@@ -199,7 +199,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
     if (!disabled) {
         chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };  // part: a chart of the gallery
         chart->OnChoose = [this](TGalleryChart*) {                       // part: a chart of the gallery
-            cb::rtl::CallOut(OnSelectedChart);
+            if (!Gone()) cb::rtl::CallOut(OnSelectedChart);
         };
     }
     chart->SeriesAt(0)->ApplyGallery3D(FView3D);
@@ -254,7 +254,7 @@ void TChartGalleryPanel::RefreshFocusLook() {
             }
     if (FSelected) {
         FSelected->ApplyFocusLook(FView3D);
-        cb::rtl::CallOut(OnChangeChart);
+        if (!Gone()) cb::rtl::CallOut(OnChangeChart);
     }
     for (auto& c : FCharts)
         if (c.get() != FSelected) c->ApplyNormalLook(FView3D);
@@ -288,7 +288,7 @@ bool TChartGalleryPanel::GetSelection(const TSeriesClass*& seriesClass, const TF
 
 void TChartGalleryPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (FSelected) cb::rtl::CallOut(OnSelectedChart);
+        if (FSelected && !Gone()) cb::rtl::CallOut(OnSelectedChart);
         return;
     }
     // The sub-styles open whatever the grid's shape.
