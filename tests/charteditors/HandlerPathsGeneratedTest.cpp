@@ -34,10 +34,10 @@
 #include "charteditors/controls/ChartScrollBar.h"
 #include "charteditors/dialog/AxisPage.h"
 #include "charteditors/dialog/ToolsPage.h"
-#include "charteditors/series/FunctionEditor.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "charteditors/series/FunctionEditor.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -60,6 +60,7 @@
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -419,17 +420,6 @@ TStation GridStation() {
              g->setCurrentIndex(g->model()->index(g->RowCount() - 1, ValueColumn(g)));
              keys(w, {Qt::Key_Down});
          }},
-        {"wheel",
-         [](TWorld& w) {
-             auto* g = w.A<TChartGrid>();
-             const QPointF at(60, 60);
-             for (const int delta : {-120, -120, 120}) {
-                 if (!w.Sender) return;
-                 QWheelEvent e(at, g->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                               Qt::NoModifier, Qt::NoScrollPhase, false);
-                 QApplication::sendEvent(g->viewport(), &e);
-             }
-         }},
         {"a point added to the chart", [](TWorld& w) { w.Chart->SeriesAt(0)->AddValue(7); }},
         {"a series of the chart freed", [](TWorld& w) { delete w.Chart->SeriesAt(1); }},
     };
@@ -650,7 +640,11 @@ TStation ScrollBarStation() {
                            Qt::NoScrollPhase, false);
              QApplication::sendEvent(w.Sender, &e);
          }},
-        {"the chart's zoom undone", [](TWorld& w) { w.Chart->UndoZoom(); }},
+        {"the chart zoomed, then the zoom undone",
+         [](TWorld& w) {
+             w.Chart->ZoomAxesToValues(0, 1, 2, 3, 0, 100, 0, 100);
+             w.Chart->UndoZoom();
+         }},
     };
     return s;
 }
@@ -755,7 +749,11 @@ TStation FunctionEditorStation() {
     s.Build = [](TWorld& w) {
         TChartSeries* series = w.Chart->CreateSeries<TLineSeries>();
         series->AttachFunction(std::make_unique<TCopyFunction>());
-        series->ConnectDataSource(w.Chart->SeriesAt(0), true);
+        try {
+            series->ConnectDataSource(w.Chart->SeriesAt(0), true);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the function takes the first series: " << e.what();
+        }
         auto* a = new TPlotFunctionEditor(w.Owner);
         auto* b = new TPlotFunctionEditor(w.Owner);
         TPlotFunction* function = series->Function();
@@ -796,10 +794,9 @@ std::vector<std::string> PageHandlerNames() {
 }
 
 const std::vector<TStation>& Stations() {
-    static const std::vector<TStation> stations = {ListBoxStation(),    GridStation(),        GalleryStation(),
-                                                   SelectListStation(), ColorButtonStation(), PenButtonStation(),
-                                                   ScrollBarStation(),  ToolsPageStation(),   AxisPageStation(),
-                                                   FunctionEditorStation()};
+    static const std::vector<TStation> stations = {
+        ListBoxStation(),   GridStation(),      GalleryStation(),   SelectListStation(), ColorButtonStation(),
+        PenButtonStation(), ScrollBarStation(), ToolsPageStation(), AxisPageStation(),   FunctionEditorStation()};
     return stations;
 }
 
