@@ -2,6 +2,9 @@
 
 #include "chart/series/pie/PieSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
+#include "platform/rtl/CallDepth.h"
+
+#include <utility>
 
 namespace cb::chart {
 
@@ -25,7 +28,11 @@ public:
         std::unique_ptr<TChartLegend> moved = make(chart);
         moved->Assign(*FLegend);
         moved->SetLegendSeries(&FOwner);
-        FLegend = std::move(moved);
+        std::unique_ptr<TChartLegend> old = std::exchange(FLegend, std::move(moved));
+        // Moved by a handler of its own paint, the old legend still paints:
+        // it is deleted once the calls under way end.
+        if (cb::rtl::TCallDepth::Busy())
+            cb::rtl::DeferFree(old.release(), [](void* waiting) { delete static_cast<TChartLegend*>(waiting); });
     }
     std::unique_ptr<TPieOtherLegend> Clone(TPieSeries& owner) override {
         auto copy = std::make_unique<TPieOtherChartLegend>(owner);

@@ -2,14 +2,18 @@
 #include "chart/series/bar/BarSeries.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/AxisPanel.h"
+#include "chart/core/PlotGeometry.h"
 
 #include "platform/gfx/Bitmap.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace cb::chart;
@@ -309,6 +313,142 @@ TEST(BarSeries, HorizontalBarsMirrorTheRules) {
     EXPECT_EQ(s->PointAtPixel(bottom.PixelOfValue(20), s->ScreenY(2) + 1), 2);
     EXPECT_EQ(s->PointAtPixel(bottom.PixelOfValue(-2), s->ScreenY(1) + 1), 1);
     EXPECT_EQ(s->PointAtPixel(bottom.PixelOfValue(-7), s->ScreenY(1) + 1), -1);
+}
+
+// Visible marks get room along the value axis beyond the highest value
+// and, with the origin on, beyond values below it; an origin that is off
+// leaves nothing below. The chart puts the room at the screen side that
+// end of the axis lies on, so on an inverted axis too the marks of vertical
+// bars stay inside the chart rectangle.
+TEST(BarSeries, MarksGetRoomBeyondTheValuesTheyHangFrom) {
+    struct Case {
+        TBarOrientation orientation;
+        bool useOrigin;
+        std::vector<double> values;
+        bool roomBelow, roomAbove;  // beyond the lowest and the highest value
+    } cases[] = {
+        {boVertical, true, {10, -20, 30}, true, true},   {boVertical, false, {10, -20, 30}, false, true},
+        {boVertical, true, {10, 20, 30}, false, true},   {boVertical, true, {-10, -30}, true, false},
+        {boHorizontal, true, {10, -20, 30}, true, true}, {boHorizontal, false, {10, -20, 30}, false, true},
+        {boHorizontal, true, {-10, -30}, true, false},
+    };
+    for (const Case& k : cases)
+        for (bool inverted : {false, true}) {
+            BarChart b(400, 300);
+            auto* s = b.Add(k.values, mbSide, 0, clDefault, k.orientation);
+            s->Marks().SetVisible(true);
+            s->SetUseYOrigin(k.useOrigin);
+            const bool vertical = k.orientation == boVertical;
+            (vertical ? b.chart.LeftAxis() : b.chart.BottomAxis()).SetInverted(inverted);
+            b.Draw();
+            int below = 0, above = 0;
+            if (vertical)
+                s->VerticalMargins(above, below);
+            else
+                s->HorizontalMargins(below, above);
+            const std::string name = std::string(vertical ? "vertical" : "horizontal") + (inverted ? " inverted" : "") +
+                                     (k.useOrigin ? "" : " without origin") + " from " + std::to_string(k.values[0]);
+            EXPECT_EQ(below > 0, k.roomBelow) << name;
+            EXPECT_EQ(above > 0, k.roomAbove) << name;
+            // The marks of vertical bars past the origin lie within the chart.
+            const TRect chart = b.chart.ChartRect();
+            for (int i = 0; vertical && i < s->PointCount(); ++i) {
+                if (!k.useOrigin && k.values[std::size_t(i)] < 0) continue;
+                const TSeriesMarkPosition* p = s->Marks().Positions().PositionAt(i);
+                ASSERT_NE(p, nullptr) << name;
+                EXPECT_GE(p->MarkRect().Top, chart.Top) << name << " mark " << i;
+                EXPECT_LE(p->MarkRect().Bottom, chart.Bottom) << name << " mark " << i;
+            }
+        }
+}
+
+// What a bar shows inside its rectangle: tick lines across it at the value
+// axis' ticks (shortened by a quarter of the width at each end for arrows),
+// a relative gradient that ends in a colour scaled by the bar's share of
+// the highest value, and a bevel lit at the top left and dark at the bottom
+// right.
+TEST(BarSeries, TickLinesRelativeGradientsAndBevels) {
+    for (TBarStyle style : {bsRectangle, bsArrow}) {
+        BarChart b(400, 300);
+        auto* s = b.Add({0, 30}, mbNone, 0, clRed);
+        s->SetBarStyle(style);
+        s->TickLines().Show();
+        s->TickLines().SetColor(clBlue);
+        auto bmp = b.Draw();
+        const TRect r = s->BarBounds();
+        int inside = 0, middle = 0, nearEdge = 0;
+        for (int d : b.chart.LeftAxis().TickPositions())
+            inside += std::min(r.Top, r.Bottom) < d && d < std::max(r.Top, r.Bottom);
+        for (int y = std::min(r.Top, r.Bottom); y < std::max(r.Top, r.Bottom); ++y) {
+            middle += PixelAt(*bmp, (r.Left + r.Right) / 2, y) == clBlue;
+            nearEdge += PixelAt(*bmp, r.Left + 2, y) == clBlue;
+        }
+        ASSERT_GT(inside, 2) << style;
+        EXPECT_EQ(middle, inside) << style;
+        EXPECT_EQ(nearEdge, style == bsArrow ? 0 : inside) << style;
+    }
+    {
+        BarChart b(400, 300);
+        auto* s = b.Add({10, 20}, mbNone, 0, clRed);
+        s->SetBarStyle(bsRectGradient);
+        s->Gradient().SetRelative(true);
+        auto bmp = b.Draw();
+        // From white to red, or to half way for the bar of half the value.
+        for (int i = 0; i < 2; ++i) {
+            const int x = s->ScreenX(i) + s->BarSize() / 2;
+            int lowestGreen = 255;
+            for (int y = s->ScreenY(i) + 2; y < s->OriginY(i) - 1; ++y)
+                lowestGreen = std::min(lowestGreen, int((PixelAt(*bmp, x, y) >> 8) & 0xFF));
+            EXPECT_NEAR(lowestGreen, i == 0 ? 128 : 0, 3) << i;
+        }
+    }
+    {
+        BarChart b(400, 300);
+        auto* s = b.Add({20}, mbNone, 0, clRed);
+        s->SetBarStyle(bsBevel);
+        s->SetBevelSize(3);
+        auto bmp = b.Draw();
+        const int x = s->ScreenX(0), y = (s->ScreenY(0) + s->OriginY(0)) / 2;
+        EXPECT_EQ(PixelAt(*bmp, x + 2, y), LightenColor(clRed, 128));
+        EXPECT_EQ(PixelAt(*bmp, x + s->BarSize() - 2, y), DarkenColor(clRed, 64));
+        EXPECT_EQ(PixelAt(*bmp, x + s->BarSize() / 2, y), clRed);
+    }
+}
+
+// Bars of the full slot width touch their neighbours along the position
+// axis, whichever way it runs; the last bar is BarSize + 1 wide. Without
+// side margins the slots are one fewer and the bars wider.
+TEST(BarSeries, FullWidthBarsTouchAndSideMarginsWidenTheSlots) {
+    for (TBarOrientation o : {boVertical, boHorizontal})
+        for (bool inverted : {false, true}) {
+            BarChart b(400, 300);
+            auto* s = b.Add({1, 2, 3, 4}, mbNone, 0, clDefault, o);
+            s->SetBarWidthPercent(100);
+            const bool vertical = o == boVertical;
+            (vertical ? b.chart.BottomAxis() : b.chart.LeftAxis()).SetInverted(inverted);
+            std::vector<std::pair<int, int>> spans(4);  // along the position axis, ascending
+            s->OnGetBarStyle = [&](TCustomBarSeries* bar, int i, TBarStyle&) {
+                const TRect& r = bar->BarBounds();
+                spans[std::size_t(i)] = vertical ? std::pair{r.Left, r.Right} : std::pair{r.Top, r.Bottom};
+            };
+            b.Draw();
+            std::vector<std::pair<int, int>> sorted = spans;
+            std::sort(sorted.begin(), sorted.end());
+            for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
+                EXPECT_EQ(sorted[i].second, sorted[i + 1].first) << o << inverted << i;
+            // The last point drawn at the end of its own slot.
+            const std::pair<int, int> last = spans[vertical != inverted ? 3 : 0];
+            EXPECT_EQ(last.second - last.first, s->BarSize() + 1) << o << inverted;
+        }
+    BarChart b(400, 300);
+    auto* s = b.Add({1, 2, 3, 4});
+    b.Draw();
+    EXPECT_EQ(s->MaxBarPoints(), 5);
+    const int size = s->BarSize();
+    s->SetSideMargins(false);
+    b.Draw();
+    EXPECT_EQ(s->MaxBarPoints(), 4);
+    EXPECT_GT(s->BarSize(), size);
 }
 
 // Without a pen a horizontal bar fills its excluded right edge: the value

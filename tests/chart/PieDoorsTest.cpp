@@ -6,6 +6,7 @@
 #include "chart/component/Chart.h"
 #include "chart/component/PieOtherLegend.h"
 #include "chart/series/pie/PieSeries.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,51 @@ TEST(PieDoors, ALegendTextHandlerFreesThePieOfTheOtherSliceLegend) {
     chart.DrawToBitmap(clWhite, chart.PanelRect());
     EXPECT_TRUE(ran);
     EXPECT_EQ(chart.NumberOfSeries(), 0);
+}
+
+// A text handler of the other slice's legend, called while it paints, drops
+// that legend, copies the other slice of a pie without one, or moves the
+// pie to another chart (which gives it a legend there): the paint ends and
+// the pie has what the handler left it.
+TEST(PieDoors, AHandlerDropsOrMovesTheOtherSliceLegendWhileItPaints) {
+    enum {
+        kDrop,
+        kCopyWithout,
+        kMove
+    };
+    for (int action : {kDrop, kCopyWithout, kMove}) {
+        TChart chart, other;
+        for (TChart* c : {&chart, &other}) {
+            c->resize(400, 400);
+            c->SetView3D(false);
+        }
+        auto* pie = AddPie(chart, {50, 40, 6, 3, 1});
+        TPieSeries plain;
+        pie->OtherSlice().SetStyle(poBelowPercent);
+        pie->OtherSlice().SetValue(5);
+        OtherSliceLegend(*pie).SetVisible(true);
+        bool ran = false;
+        OtherSliceLegend(*pie).OnGetText = [&](TCustomChartLegend*, int, std::string&) {
+            if (ran || !pie->LegendInUse()) return;
+            ran = true;
+            if (action == kDrop)
+                pie->OtherSlice().SetLegend(nullptr);
+            else if (action == kCopyWithout)
+                pie->OtherSlice().Assign(plain.OtherSlice());
+            else
+                pie->SetParentChart(&other);
+        };
+        chart.DrawToBitmap(clWhite, chart.PanelRect());
+        cbtest::RunDeferredDeletes();
+        EXPECT_TRUE(ran) << action;
+        EXPECT_EQ(pie->LegendInUse(), nullptr) << action;
+        if (action == kMove) {
+            ASSERT_NE(pie->OtherSlice().Legend(), nullptr);
+            EXPECT_EQ(OtherSliceLegend(*pie).Chart(), &other);
+            other.DrawToBitmap(clWhite, other.PanelRect());
+        } else
+            EXPECT_EQ(pie->OtherSlice().Legend(), nullptr) << action;
+    }
 }
 
 // Many points, grouped and not, with marks and the legend: the paint ends

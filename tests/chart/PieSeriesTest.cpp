@@ -376,6 +376,41 @@ TEST(PieSeries, MarksHangOutsideOnTheirSide) {
     }
 }
 
+// DarkPen outlines each slice in its own colour darkened (each channel
+// lowered by 255 - DarkPen), in place of the pie pen's black.
+TEST(PieSeries, DarkPenOutlinesEachSliceInItsOwnColour) {
+    TestChart t(300, 300);
+    auto* s = AddPie(t, {1, 1});
+    t.Draw();
+    EXPECT_GT(t.Count(clBlack), 50);
+    EXPECT_EQ(t.Count(RGBColor(32, 0, 0)), 0);
+    s->SetDarkPen(32);
+    t.Draw();
+    EXPECT_EQ(t.Count(clBlack), 0);
+    EXPECT_GT(t.Count(RGBColor(32, 0, 0)), 50);
+    EXPECT_GT(t.Count(RGBColor(0, 0, 32)), 50);
+}
+
+// A paged chart shows the pie of the page's points: they share the whole
+// pie, and the next page shows the next points.
+TEST(PieSeries, APagedPieSharesThePieAmongThePagesPoints) {
+    TestChart t(300, 300);
+    auto* s = AddPie(t, {1, 2, 3, 4, 5, 6});
+    t.chart.SetMaxPointsPerPage(3);
+    t.Draw();
+    EXPECT_EQ(s->FirstVisible(), 0);
+    EXPECT_EQ(s->LastVisible(), 2);
+    EXPECT_NEAR(s->Angles()[0].End, 2 * kPi / 6, 1e-9);
+    EXPECT_NEAR(s->Angles()[2].End, 2 * kPi, 1e-12);
+    EXPECT_EQ(AtAngle(t, s, s->Angles()[2].Mid), kPalette[2]);
+    t.chart.SetPage(2);
+    t.Draw();
+    EXPECT_EQ(s->FirstVisible(), 3);
+    EXPECT_EQ(s->LastVisible(), 5);
+    EXPECT_NEAR(s->Angles()[3].End, 2 * kPi * 4 / 15, 1e-9);
+    EXPECT_EQ(AtAngle(t, s, s->Angles()[5].Mid), kPalette[5]);
+}
+
 TEST(PieSeries, DeleteAndSwapKeepSliceListsInStep) {
     TestChart t;
     auto* s = AddPie(t, {1, 2, 3});

@@ -9,12 +9,14 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/CallDepth.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <utility>
 
 namespace cb::chart {
 
@@ -41,17 +43,27 @@ std::string TPieOtherSlice::Text() const {
 
 TPieOtherSlice::~TPieOtherSlice() = default;
 
+namespace {
+
+// A legend let go while calls are under way (a handler of its own paint
+// drops it) is deleted once they end: its paint may still be running.
+void LetGo(std::unique_ptr<TPieOtherLegend> legend) {
+    if (!legend || !cb::rtl::TCallDepth::Busy()) return;
+    // Already waiting: it is deleted then.
+    cb::rtl::DeferFree(legend.release(), [](void* waiting) { delete static_cast<TPieOtherLegend*>(waiting); });
+}
+
+}  // namespace
+
 void TPieOtherSlice::SetLegend(std::unique_ptr<TPieOtherLegend> legend) {
-    FLegend = std::move(legend);
+    LetGo(std::exchange(FLegend, std::move(legend)));
     changed();
 }
 
 void TPieOtherSlice::Assign(const TPieOtherSlice& s) {
     FSettings = s.FSettings;
-    if (s.FLegend && FOwner)
-        FLegend = s.FLegend->Clone(*FOwner);
-    else
-        FLegend.reset();
+    std::unique_ptr<TPieOtherLegend> copy = s.FLegend && FOwner ? s.FLegend->Clone(*FOwner) : nullptr;
+    LetGo(std::exchange(FLegend, std::move(copy)));
 }
 
 // --- pie ---
@@ -480,9 +492,12 @@ TPlotCustomShapePosition* TPieSeries::LegendInUse() {
 void TPieSeries::PaintOtherLegend() {
     TPieOtherLegend* legend = FOtherSlice.Legend();
     if (!legend || !legend->Visible()) return;
-    // While it paints, the legend items are the grouped points.
+    // While it paints, the legend items are the grouped points. Its
+    // handlers may let it go (or move the pie to another chart, which
+    // makes it anew there): it is deleted once the paint is over.
     FOtherLegendInUse = true;
     auto back = cb::rtl::OnScopeExit([this] { FOtherLegendInUse = false; });
+    const cb::rtl::TCallDepth call;
     legend->Paint();
 }
 
