@@ -3,7 +3,6 @@
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/style/ChartPen.h"
 #include "charteditors/common/PenDialog.h"
-#include "platform/rtl/Event.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -48,7 +47,7 @@ void TColorButton::Edit() {
     if (!cb::chart::EditColorWithDialog(this, c) || !alive || !Instance()) return;
     Link().Set(c);
     update();
-    cb::rtl::CallOut(OnClick);
+    if (OnClick) OnClick();
 }
 
 TButtonPen::TButtonPen(QWidget* parent) : TPlotButton(parent) {
@@ -77,13 +76,13 @@ cb::gfx::TPen* TButtonPen::Pen() const {
 
 void TButtonPen::Edit() {
     if (!Pen()) {
-        cb::rtl::CallOut(OnClick);
+        if (OnClick) OnClick();
         return;
     }
     const QPointer<TButtonPen> alive(this);
     if (!EditChartPen(this, FPen.Get(), HideColor) || !alive) return;
     update();
-    cb::rtl::CallOut(OnClick);
+    if (OnClick) OnClick();
 }
 
 void TButtonPen::DrawSymbol(cb::chart::TPlotCanvas3D& canvas) {

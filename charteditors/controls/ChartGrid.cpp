@@ -10,7 +10,6 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/LiveItems.h"
@@ -220,7 +219,7 @@ private:
     TChartGrid* FGrid;  // owner
 };
 
-TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), TFreeableWidget(this), FModel(new TChartGridModel(this)) {
+TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), FModel(new TChartGridModel(this)) {
     setModel(FModel);
     setItemDelegate(new TChartGridDelegate(this));
     horizontalHeader()->hide();
@@ -237,15 +236,6 @@ TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), TFreeableWidget(th
     FSeries.OnGone = [this] { Recalc(); };
     FListened.OnGone = [this] { Recalc(); };
     RecalcDimensions();
-}
-
-bool TChartGrid::event(QEvent* e) {
-    return TakeEvent(e, [&] { return QTableView::event(e); });
-}
-
-bool TChartGrid::viewportEvent(QEvent* e) {
-    const cb::desktop::TWidgetBusy busy(*this);
-    return QTableView::viewportEvent(e);
 }
 
 TChartGrid::~TChartGrid() {
@@ -450,7 +440,7 @@ void TChartGrid::Recalc() {
 }
 
 void TChartGrid::RunUpdateHook() {
-    if (!Gone()) cb::rtl::CallOut(UpdateHook);
+    if (UpdateHook) UpdateHook();
 }
 
 std::string TChartGrid::CellText(int col, int row) const {
@@ -559,7 +549,7 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
         QTimer::singleShot(0, this, [this] { RecalcDimensions(); });
     else
         FModel->Refresh();
-    if (!Gone()) cb::rtl::CallOut(OnSetEditText, col, row, text);
+    if (OnSetEditText) OnSetEditText(col, row, text);
 }
 
 TChartSeries* TChartGrid::ColorColumnSeries() const {
@@ -623,8 +613,8 @@ bool TChartGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     // Points a source or function computes are not typed over.
     if (s && (s->DataSource() || s->Function())) return false;
     bool allow = true;
-    if (!Gone()) cb::rtl::CallOut(OnEditingCell, index.column(), index.row(), allow);
-    if (!allow || Gone()) return false;
+    if (OnEditingCell) OnEditingCell(index.column(), index.row(), allow);
+    if (!allow) return false;
     const bool opened = QTableView::edit(index, trigger, event);
     if (opened) QTimer::singleShot(0, this, [this] { RunUpdateHook(); });
     return opened;
@@ -662,7 +652,7 @@ void TChartGrid::SetCellColor(cb::gfx::TColor color) {
     s->SetManualData(true);
     s->InvalidateChart();
     FModel->Refresh();
-    if (!Gone()) cb::rtl::CallOut(OnChangeColor);
+    if (OnChangeColor) OnChangeColor();
 }
 
 bool TChartGrid::HasPoints() const {
@@ -746,8 +736,8 @@ void TChartGrid::keyPressEvent(QKeyEvent* e) {
 
 void TChartGrid::mousePressEvent(QMouseEvent* e) {
     bool handled = false;
-    if (!Gone()) cb::rtl::CallOut(OnMouseDown, e, handled);
-    if (handled || Gone()) return;
+    if (OnMouseDown) OnMouseDown(e, handled);
+    if (handled) return;
     if (e->button() == Qt::LeftButton) {
         FSizing = SizingAt(e->position().toPoint());
         if (FSizing.Index >= 0) return;
@@ -857,7 +847,7 @@ QModelIndex TChartGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 
 void TChartGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && !Gone()) cb::rtl::CallOut(SelectCellHook, current.column(), current.row());
+    if (current.isValid() && SelectCellHook) SelectCellHook(current.column(), current.row());
     RunUpdateHook();
 }
 

@@ -15,8 +15,6 @@
 #include "charteditors/common/EditorHelpers.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/Event.h"
-#include "platform/rtl/LiveItems.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -27,8 +25,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <map>
-#include <string>
 
 namespace cb::charteditors {
 
@@ -129,7 +125,7 @@ private:
 
 }  // namespace
 
-TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent), TFreeableWidget(this) {
+TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent) {
     setItemDelegate(new TSeriesRowDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::InternalMove);
@@ -144,20 +140,6 @@ TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent), TFreeableWi
         return AskTextDialog(this, title, prompt, text);
     };
     connect(this, &QAbstractItemView::clicked, this, [this] { Refresh(); });
-}
-
-bool TChartListBox::event(QEvent* e) {
-    return TakeEvent(e, [&] { return QListWidget::event(e); });
-}
-
-bool TChartListBox::viewportEvent(QEvent* e) {
-    const cb::desktop::TWidgetBusy busy(*this);
-    return QListWidget::viewportEvent(e);
-}
-
-void TChartListBox::TakenAway() {
-    FChart.OnGone = nullptr;
-    Detach();
 }
 
 TChartListBox::~TChartListBox() {
@@ -175,7 +157,7 @@ void TChartListBox::Detach() {
 }
 
 void TChartListBox::Refresh() {
-    if (!Gone()) cb::rtl::CallOut(OnRefresh);
+    if (OnRefresh) OnRefresh();
 }
 
 void TChartListBox::SyncOtherItems() {
@@ -251,19 +233,9 @@ void TChartListBox::FillSeries(TChartSeries* select) {
     if (chart) {
         std::vector<std::pair<std::string, TChartSeries*>> lines;
         cb::chart::ListSeriesInStrings(lines, chart->SeriesList(), !FShowNames);
-        std::vector<TChartSeries*> listed;
-        std::map<const TChartSeries*, std::string> titles;
         for (const auto& [title, series] : lines) {
-            listed.push_back(series);
-            titles.emplace(series, title);
-        }
-        for (TChartSeries* series : cb::rtl::LiveItems(listed)) {
-            const cb::rtl::TObjectRef<TChartSeries> held(series);
-            if (Filter && !cb::rtl::CallOut(Filter, series)) continue;
-            // The filter may free the series (then it is not listed) or the list.
-            if (Gone()) return;
-            if (!held) continue;
-            auto* item = new QListWidgetItem(QString::fromStdString(titles[series]), this);
+            if (Filter && !Filter(series)) continue;
+            auto* item = new QListWidgetItem(QString::fromStdString(title), this);
             item->setData(kSeriesRole, QVariant::fromValue(static_cast<void*>(series)));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
@@ -271,8 +243,9 @@ void TChartListBox::FillSeries(TChartSeries* select) {
         if (count() > 0) setCurrentRow(row >= 0 ? row : 0);
     }
     SyncOtherItems();
-    if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
-    if (!Gone()) Refresh();
+    const QPointer<TChartListBox> alive(this);
+    if (OnOtherItemsChange) OnOtherItemsChange();
+    if (alive) Refresh();
 }
 
 TChartSeries* TChartListBox::SeriesAtRow(int row) const {
@@ -328,12 +301,12 @@ void TChartListBox::MoveSeries(int from, int to) {
     TChartSeries* b = SeriesAtRow(to);
     if (!chart || !a || !b || from == to) return;
     // Each handler on the way may free the list.
-    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+    const QPointer<TChartListBox> alive(this);
     chart->SwapSeries(a, b);  // the chart's order event lists the rows again
     if (!alive) return;
     FillSeries(a);
     if (!alive) return;
-    if (!Gone()) cb::rtl::CallOut(OnChangeOrder, a, b);
+    if (OnChangeOrder) OnChangeOrder(a, b);
     if (!alive) return;
     setFocus();
     Refresh();
@@ -350,7 +323,7 @@ void TChartListBox::MoveDown() {
 TChartSeries* TChartListBox::AddSeries() {
     TGalleryCreateSeriesHook& hook = GalleryCreateSeriesHook();
     if (!hook) return nullptr;
-    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+    const QPointer<TChartListBox> alive(this);
     TChartSeries* added = hook(window(), Chart(), SelectedSeries());
     // The list may have gone while the gallery was up.
     if (!added || !alive) return added;
@@ -370,12 +343,12 @@ bool TChartListBox::DeleteSelected() {
         const std::vector<TChartSeries*> asked = doomed.Live();
         const std::string name = asked.size() > 1 ? cb::chart::PlotText(cb::chart::TPlotText::txtSelectedSeries)
                                                   : cb::chart::GetSeriesDisplayTitle(*asked.front());
-        const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+        const QPointer<TChartListBox> alive(this);
         if (!ConfirmDelete(name, this) || !alive) return false;
     }
     // Each leaves its chart, which tells the list; one freed meanwhile (a
     // series may free another) is skipped.
-    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+    const QPointer<TChartListBox> alive(this);
     for (TChartSeries* s : doomed.Live())
         if (doomed.Holds(s)) delete s;
     // A removal handler may have freed the list.
@@ -396,7 +369,7 @@ void TChartListBox::ChangeTypeOfSelected() {
     TSeriesWatch changed(SelectedList());
     if (changed.Empty()) return;
     TChartSeries* first = changed.Live().front();
-    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+    const QPointer<TChartListBox> alive(this);
     // The gallery replaces the first series by a new one (or leaves it);
     // the others may go while it is up.
     const cb::chart::TSeriesClass* newClass = hook(window(), first);
@@ -422,10 +395,9 @@ bool TChartListBox::RenameWithDialog() {
     QString text = QString::fromStdString(FShowNames ? s->Name() : cb::chart::GetSeriesDisplayTitle(*s));
     TObjectGuard held;
     held.SetElement(s);
-    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
-    const bool ok = cb::rtl::CallOut(
-        AskText, QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtChangeSeriesTitle)),
-        QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtNewSeriesTitle)), text);
+    const QPointer<TChartListBox> alive(this);
+    const bool ok = AskText(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtChangeSeriesTitle)),
+                            QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtNewSeriesTitle)), text);
     // The series (or the list) may have gone while the text was asked.
     if (!ok || !alive || !held.As<TChartSeries>() || text.isEmpty()) return false;
     const std::string value = text.toStdString();
@@ -500,7 +472,7 @@ void TChartListBox::ToggleActive(TChartSeries* series) {
         series->SetActive(!series->Active());
     }
     viewport()->update();
-    if (!Gone()) cb::rtl::CallOut(OnChangeActive, series);  // may free the list
+    if (OnChangeActive) OnChangeActive(series);  // may free the list
 }
 
 void TChartListBox::mousePressEvent(QMouseEvent* e) {
@@ -510,11 +482,11 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
     const int section = SectionAt(p.x());
     if (TChartSeries* s = SeriesAtRow(row); s && section == lbsCheck) {
         setCurrentRow(row);
-        const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+        const QPointer<TChartListBox> alive(this);
         ToggleActive(s);
         if (!alive) return;
         FComingFromDoubleClick = false;
-        if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
+        if (OnOtherItemsChange) OnOtherItemsChange();
         return;
     }
     // Only a plain left press on a title may start a drag, and not the
@@ -525,7 +497,7 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
     QListWidget::mousePressEvent(e);
     setDragEnabled(EnableDragSeries);
     FComingFromDoubleClick = false;
-    if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
+    if (OnOtherItemsChange) OnOtherItemsChange();
 }
 
 void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -543,16 +515,16 @@ void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
             cb::gfx::TColor c = s->SeriesColor();
             TObjectGuard held;
             held.SetElement(s);
-            const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+            const QPointer<TChartListBox> alive(this);
             if (cb::chart::EditColorWithDialog(this, c) && alive && held.As<TChartSeries>()) {
                 s->SetSeriesColor(c);
                 s->SetColorEachPoint(false);
-                if (!Gone()) cb::rtl::CallOut(OnChangeColor, s);
+                if (OnChangeColor) OnChangeColor(s);
             }
         }
         return;
     case lbsTitle:
-        if (!Gone()) cb::rtl::CallOut(OnDblClickSeries, currentRow());
+        if (OnDblClickSeries) OnDblClickSeries(currentRow());
         return;
     default:
         return;
@@ -606,7 +578,7 @@ void TChartListBox::HandleEvent(cb::chart::TPlotEvent& event) {
         if (const int row = RowOf(e->Series); row >= 0) {
             delete takeItem(row);
             SyncOtherItems();
-            if (!Gone()) cb::rtl::CallOut(OnRemovedSeries, e->Series);
+            if (OnRemovedSeries) OnRemovedSeries(e->Series);
         }
         break;
     case cb::chart::seChangeTitle:

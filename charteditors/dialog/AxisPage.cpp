@@ -14,7 +14,6 @@
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/format/FormatEditor.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -437,7 +436,7 @@ void TFormPlotAxis::ConnectPosition() {
     OnCheck(CBOtherSide, this, [axis](bool on) { axis()->SetOtherSide(on); });
     OnCheck(CBHorizAxis, this, [this, axis](bool on) {
         axis()->SetHorizontal(on);
-        cb::rtl::CallOut(OnHorizontalChanged, axis());
+        if (OnHorizontalChanged) OnHorizontalChanged(axis());
     });
 }
 

@@ -3,7 +3,6 @@
 #include "chart/component/ExtraLegendTool.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/dialog/LegendPage.h"
-#include "platform/rtl/Event.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -31,9 +30,7 @@ void TExtraLegendEditor::EditLegend() {
     if (!tool) return;
     auto legend = CreateEditorDialog<TFormPlotLegend>(this);
     legend->BindLegend(TEditedObject::Part(&tool->Legend(), static_cast<TCustomChartElement*>(tool)));
-    cb::rtl::CallOut(OnLegendDialog, *legend);
-    // The handler may have freed the editor (and the dialog with it).
-    if (Gone()) return;
+    if (OnLegendDialog) OnLegendDialog(*legend);
     legend.Run(this);
 }
 

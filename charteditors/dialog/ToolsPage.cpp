@@ -10,8 +10,6 @@
 #include "charteditors/common/EditorRegistry.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/Event.h"
-#include "platform/rtl/ObjectRef.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -193,9 +191,7 @@ TFormPlotTools::TFormPlotTools(QWidget* owner) : TEditorForm(owner) {
     });
     connect(BAdd, &QPushButton::clicked, this, [this] {
         if (!Chart()) return;
-        const TToolClass* c = ChooseToolClass ? cb::rtl::CallOut(ChooseToolClass) : nullptr;
-        // The gallery's loop (or a caller's answer) may have freed the page.
-        if (c && !Gone()) AddTool(*c);
+        if (const TToolClass* c = ChooseToolClass ? ChooseToolClass() : nullptr) AddTool(*c);
     });
     connect(BDelete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
     connect(CBActive, &QCheckBox::toggled, this, [this](bool on) {
@@ -264,7 +260,7 @@ void TFormPlotTools::ToolGone(const void* tool) {
     CBActive->setEnabled(LBTools->count() > 0);
     BDelete->setEnabled(LBTools->count() > 0);
     UpdateMoveButtons();
-    cb::rtl::CallOut(OnToolGone, tool);
+    if (OnToolGone) OnToolGone(tool);
 }
 
 void TFormPlotTools::RefreshList() {
@@ -336,14 +332,11 @@ TPlotCustomTool* TFormPlotTools::AddTool(const TToolClass& toolClass) {
             return false;
         },
         "ChartTool"));
-    // The handler may free the tool, or the page.
-    const cb::rtl::TObjectRef<TPlotCustomTool> added(tool);
-    cb::rtl::CallOut(OnToolAdded, tool);
-    if (Gone()) return added.Get();
+    if (OnToolAdded) OnToolAdded(tool);
     FillList();
     LBTools->setCurrentRow(LBTools->count() - 1);
     LBTools->setFocus();
-    return added.Get();
+    return tool;
 }
 
 void TFormPlotTools::DeleteSelected() {
@@ -355,12 +348,10 @@ void TFormPlotTools::DeleteSelected() {
     const cb::desktop::TWidgetAlive<TFormPlotTools> alive(this);
     if (!ConfirmDelete(ToolDescription(*t), this) || !alive || !held.As<TPlotCustomTool>()) return;
     const int index = LBTools->currentRow();
-    cb::rtl::CallOut(OnToolDeleted, t);
-    // The handler may have freed the tool, or the page.
-    if (!alive) return;
+    if (OnToolDeleted) OnToolDeleted(t);
     // The editor works on the tool: it goes first.
     FreeEditor();
-    if (held.As<TPlotCustomTool>()) delete t;
+    delete t;
     FillList();
     {
         TFilling filling(*this);

@@ -2,7 +2,6 @@
 
 #include "charteditors/common/ArrowBitmaps.h"
 #include "charteditors/common/EditorHelpers.h"
-#include "platform/rtl/Event.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -30,7 +29,7 @@ QPushButton* MakeButton(QWidget* parent, const char* caption) {
 
 }  // namespace
 
-TSelectListForm::TSelectListForm(QWidget* owner) : QWidget(owner), TFreeableWidget(this) {
+TSelectListForm::TSelectListForm(QWidget* owner) : QWidget(owner) {
     auto* lFrom = new QLabel("A&vailable:", this);
     FromList = MakeList(this);
     lFrom->setBuddy(FromList);
@@ -138,11 +137,7 @@ void TSelectListForm::MoveSelected(int by) {
 
 void TSelectListForm::Changed() {
     EnableButtons();
-    if (!Gone()) cb::rtl::CallOut(OnChange, this);
-}
-
-bool TSelectListForm::event(QEvent* event) {
-    return TakeEvent(event, [&] { return QWidget::event(event); });
+    if (OnChange) OnChange(this);
 }
 
 void TSelectListForm::showEvent(QShowEvent* event) {

@@ -2,10 +2,7 @@
 // The two-list selector: picks an ordered subset of items by moving them
 // from the "available" list to the "selected" one and ordering them there.
 // Each item carries a value (QListWidgetItem's Qt::UserRole data), which
-// moves with it. OnChange runs after every move. A kit widget
-// (platform/desktop/FreeableWidget.h): OnChange may free it.
-#include "platform/desktop/FreeableWidget.h"
-
+// moves with it. OnChange runs after every move.
 #include <QWidget>
 
 #include <functional>
@@ -16,7 +13,7 @@ class QToolButton;
 
 namespace cb::charteditors {
 
-class TSelectListForm : public QWidget, public cb::desktop::TFreeableWidget {
+class TSelectListForm : public QWidget {
 public:
     explicit TSelectListForm(QWidget* owner = nullptr);
 
@@ -36,7 +33,6 @@ public:
     void EnableButtons();
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

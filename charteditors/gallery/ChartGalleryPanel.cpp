@@ -12,7 +12,6 @@
 #include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/gallery/GalleryChart.h"
-#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 
 #include <QDialog>
@@ -61,15 +60,11 @@ protected:
 
 }  // namespace
 
-TChartGalleryPanel::TChartGalleryPanel(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
+TChartGalleryPanel::TChartGalleryPanel(QWidget* parent) : QWidget(parent) {
     FSmooth = ReadEditorSettingBool("SmoothGallery", false);
     FInitialSmooth = FSmooth;
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
-}
-
-bool TChartGalleryPanel::event(QEvent* e) {
-    return TakeEvent(e, [&] { return QWidget::event(e); });
 }
 
 TChartGalleryPanel::~TChartGalleryPanel() {
@@ -199,7 +194,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
     if (!disabled) {
         chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };  // part: a chart of the gallery
         chart->OnChoose = [this](TGalleryChart*) {                       // part: a chart of the gallery
-            if (!Gone()) cb::rtl::CallOut(OnSelectedChart);
+            if (OnSelectedChart) OnSelectedChart();
         };
     }
     chart->SeriesAt(0)->ApplyGallery3D(FView3D);
@@ -254,7 +249,7 @@ void TChartGalleryPanel::RefreshFocusLook() {
             }
     if (FSelected) {
         FSelected->ApplyFocusLook(FView3D);
-        if (!Gone()) cb::rtl::CallOut(OnChangeChart);
+        if (OnChangeChart) OnChangeChart();
     }
     for (auto& c : FCharts)
         if (c.get() != FSelected) c->ApplyNormalLook(FView3D);
@@ -265,8 +260,7 @@ void TChartGalleryPanel::SelectChart(TGalleryChart* chart) {
         FSelected = chart;
         RefreshFocusLook();
     }
-    // A handler of the focus change may have freed the panel.
-    if (Gone() || !FDisplaySub || !FSelected) return;
+    if (!FDisplaySub || !FSelected) return;
     const QPoint p = FSelected->mapFromGlobal(QCursor::pos());
     const TPoint o = FSelected->ArrowOrigin();
     if (p.x() >= o.X && p.x() <= o.X + 12 && p.y() >= o.Y - 12 && p.y() <= o.Y) OpenSubGallery();
@@ -288,7 +282,7 @@ bool TChartGalleryPanel::GetSelection(const TSeriesClass*& seriesClass, const TF
 
 void TChartGalleryPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (FSelected && !Gone()) cb::rtl::CallOut(OnSelectedChart);
+        if (FSelected && OnSelectedChart) OnSelectedChart();
         return;
     }
     // The sub-styles open whatever the grid's shape.
@@ -420,8 +414,7 @@ void TChartGalleryPanel::OpenSubGallery() {
     const int result = popup.Run(this);
     if (result == TModalDialog<TSubGalleryPopup>::kGone) return;
     FSubPanel = nullptr;
-    if (result == QDialog::Accepted && chosen) cb::rtl::CallOut(OnSubSelected);
-    if (Gone()) return;
+    if (result == QDialog::Accepted && chosen && OnSubSelected) OnSubSelected();
     RefreshFocusLook();
 }
 

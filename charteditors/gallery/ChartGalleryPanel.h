@@ -3,13 +3,9 @@
 // small live chart, one per cell of a grid, chosen by click, double click
 // or keyboard; the focused chart's arrow opens a pop-up of the type's
 // sub-styles.
-//
-// A kit widget (platform/desktop/FreeableWidget.h): a handler may free it,
-// or the window around it, while its own code still runs.
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/common/EditedObject.h"
 #include "charteditors/gallery/GalleryChart.h"
-#include "platform/desktop/FreeableWidget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,7 +24,7 @@ namespace cb::charteditors {
 
 class TGalleryChart;
 
-class TChartGalleryPanel : public QWidget, public cb::desktop::TFreeableWidget {
+class TChartGalleryPanel : public QWidget {
 public:
     explicit TChartGalleryPanel(QWidget* parent = nullptr);
     ~TChartGalleryPanel() override;
@@ -91,7 +87,6 @@ public:
     TChartGalleryPanel* SubPanel() const { return FSubPanel.data(); }
 
 protected:
-    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -11,7 +11,6 @@
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/series/SeriesEditorKit.h"
-#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -40,7 +39,7 @@ void TBaseFunctionEditor::FormShow() {
 }
 
 void TBaseFunctionEditor::MarkPending() {
-    if (!Filling()) cb::rtl::CallOut(OnPending);
+    if (!Filling() && OnPending) OnPending();
 }
 
 bool TBaseFunctionEditor::ApplyOptions(std::string& error) {

@@ -13,7 +13,6 @@
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/series/FunctionEditor.h"
-#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -287,7 +286,7 @@ bool TPlotFuncEditor::Apply() {
         FLastError = e.what();
     }
     if (OnApplyError) {
-        cb::rtl::CallOut(OnApplyError, FLastError);
+        OnApplyError(FLastError);
     } else {
         ShowMessageBox(QMessageBox::Warning, windowTitle(), QString::fromStdString(FLastError), QMessageBox::Ok, this);
     }

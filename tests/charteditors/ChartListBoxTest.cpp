@@ -4,7 +4,6 @@
 #include "EditorTestSupport.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/SeriesHelpers.h"
-#include "tests/common/DeferredDeletes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -510,8 +509,7 @@ TEST(ChartListBoxLifetime, AHandlerThatFreesTheListEndsWhatRaisedIt) {
             break;
         }
         EXPECT_EQ(calls, 1);
-        // Taken away at once, deleted once the calls are over.
-        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(alive));
+        EXPECT_FALSE(alive);
         delete alive.data();
         // The chart carries on without the list.
         EXPECT_GT(chart->NumberOfSeries(), 0);
