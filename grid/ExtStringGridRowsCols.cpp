@@ -5,6 +5,8 @@
 #include "grid/util/GridLimits.h"
 #include "platform/rtl/Event.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -52,7 +54,7 @@ std::vector<TGridRect> RangesReachingPast(const TExtStringGrid& grid, int first,
 
 void TExtStringGrid::CellsChanged(const TGridRect& cells) {
     // The handler may free the grid.
-    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    const QPointer<TExtStringGrid> alive(this);
     if (OnCellsChanged) cb::rtl::CallOut(OnCellsChanged, this, cells);
     if (alive) AllCellsChanged();
 }
@@ -105,7 +107,7 @@ void TExtStringGrid::ClearColumnRange(int col, int count) {
 }
 
 void TExtStringGrid::ClearAllCells() {
-    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    const QPointer<TExtStringGrid> alive(this);
     if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() - 1 + HiddenColumnCount(), RowCount() - 1);
     // A handler of the change may have freed the grid.
     if (!alive) return;
@@ -151,7 +153,7 @@ void TExtStringGrid::RemoveRows(int row, int count) {
         MarkRange(r.Left, std::min(r.Top, row), r.Right - r.Left + 1, r.Bottom - r.Top + 1 - gone);
     }
     ResumeRepaint();
-    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    const QPointer<TExtStringGrid> alive(this);
     CellsChanged({0, row, ColCount() - 1, row + count});
     // A handler of the change may have freed the grid.
     if (alive && TopRow() >= RowCount() - 1) SetTopRow(RowCount() - 1);
@@ -243,7 +245,7 @@ void TExtStringGrid::CutRows(int row, int count) {
     if (count <= 0 || row < 0 || row >= RowCount()) return;
     const int oldRow = Row();
     const int oldTop = TopRow();
-    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    const QPointer<TExtStringGrid> alive(this);
     RemoveRows(row, count);
     if (!alive) return;
     if (oldRow < RowCount()) {
@@ -260,7 +262,7 @@ void TExtStringGrid::RemoveSelectedRows() {
     if (!MouseActions.DisjunctRowSelect) SelectionToRows(true);
     int row = FixedRows();
     // A handler of a removal's change may free the grid.
-    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    const QPointer<TExtStringGrid> alive(this);
     while (row < RowCount() - FD->FFixedFooters && RowCount() > 1) {
         if (IsRowSelected(row)) {
             RemoveRows(row, 1);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 
@@ -372,7 +373,7 @@ void TCustomPlotPanel::BroadcastEvent(TPlotEvent& event) {
     // Listeners may remove themselves, or others (a listener that frees
     // another): walk a copy and skip those no longer listed. One may free
     // the panel: the telling ends there.
-    const cb::desktop::TWidgetAlive<TCustomPlotPanel> self(this);
+    const QPointer<TCustomPlotPanel> self(this);
     const std::vector<TPlotEventListener*> items = FListeners.Items();
     for (TPlotEventListener* l : items) {
         const auto& now = FListeners.Items();

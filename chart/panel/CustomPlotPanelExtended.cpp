@@ -10,6 +10,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <sstream>
 
@@ -54,7 +55,7 @@ void TCustomPlotPanelExtended::SetBackImageTransp(bool on) {
 }
 
 void TCustomPlotPanelExtended::UndoZoom() {
-    const cb::desktop::TWidgetAlive<TCustomPlotPanelExtended> self(this);
+    const QPointer<TCustomPlotPanelExtended> self(this);
     if (OnUndoZoom) OnUndoZoom(this);
     if (!self) return;
     Invalidate();

@@ -7,6 +7,7 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 
@@ -104,7 +105,7 @@ void TMarksTipTool::showTip(int x, int y) {
     {
         // The series' mark text handler may free the series, its chart or
         // this tool: what went is neither put back nor shown.
-        const cb::desktop::TWidgetAlive<TCustomAxisPanel> heldChart(chart);
+        const QPointer<TCustomAxisPanel> heldChart(chart);
         const cb::rtl::TObjectRef<TChartSeries> heldSeries(series);
         const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
         const bool repaint = chart->AutoRepaint();
@@ -122,7 +123,7 @@ void TMarksTipTool::showTip(int x, int y) {
     if (OnGetText) {
         // The handler may free the tool, or the chart of its series.
         const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
-        const cb::desktop::TWidgetAlive<TCustomAxisPanel> heldChart(chart);
+        const QPointer<TCustomAxisPanel> heldChart(chart);
         cb::rtl::CallOut(OnGetText, this, text);
         if (!alive || !heldChart) return;
     }

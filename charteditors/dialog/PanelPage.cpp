@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -127,7 +128,7 @@ void TFormPlotPanel::ImageControls() {
 void TFormPlotPanel::BrowseClicked() {
     TCustomChart* c = Chart();
     if (!c) return;
-    const cb::desktop::TWidgetAlive<TFormPlotPanel> alive(this);
+    const QPointer<TFormPlotPanel> alive(this);
     ToggleBackImage(this, c->BackImage(), Edited().Get());
     // The file dialog's loop may have taken the chart or the page away.
     if (!alive || !Chart()) return;

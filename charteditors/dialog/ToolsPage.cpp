@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -345,7 +346,7 @@ void TFormPlotTools::DeleteSelected() {
     // The tool (or the page) may go while the question is up.
     TObjectGuard held;
     held.SetElement(t);
-    const cb::desktop::TWidgetAlive<TFormPlotTools> alive(this);
+    const QPointer<TFormPlotTools> alive(this);
     if (!ConfirmDelete(ToolDescription(*t), this) || !alive || !held.As<TPlotCustomTool>()) return;
     const int index = LBTools->currentRow();
     if (OnToolDeleted) OnToolDeleted(t);

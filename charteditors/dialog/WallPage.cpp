@@ -8,6 +8,7 @@
 #include "charteditors/style/GradientEditor.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -71,14 +72,13 @@ TFormPlotWall::TFormPlotWall(QWidget* owner) : TEditorForm(owner) {
     });
     connect(BWallBrush, &QPushButton::clicked, this, [this, wall] {
         if (!wall()) return;
-        // The page freed while the dialog is up waits for its end: only the
-        // chart's repaint follows, which a chart gone meanwhile skips.
+        const QPointer<TFormPlotWall> alive(this);
         EditChartBrush(this, TEditedObject::Part(&wall()->Brush(), Edited().Get().OwnerObject()));
-        if (Chart()) Chart()->Invalidate();
+        if (alive && Chart()) Chart()->Invalidate();
     });
     connect(BGradient, &QPushButton::clicked, this, [this, wall] {
         if (!wall()) return;
-        const cb::desktop::TWidgetAlive<TFormPlotWall> alive(this);
+        const QPointer<TFormPlotWall> alive(this);
         EditGradient(this, TEditedObject::Part(&wall()->Gradient(), Edited().Get().OwnerObject()));
         if (!alive) return;
         if (Chart()) Chart()->Invalidate();

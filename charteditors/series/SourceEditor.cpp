@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -47,7 +48,7 @@ void TBaseSourceEditor::FormShow() {
 
 bool TBaseSourceEditor::CloseQuery() {
     if (!BApply->isEnabled()) return true;
-    const cb::desktop::TWidgetAlive<TBaseSourceEditor> alive(this);
+    const QPointer<TBaseSourceEditor> alive(this);
     const auto answer = ShowMessageBox(QMessageBox::Question, windowTitle(),
                                        QString::fromStdString(PlotText(TPlotText::txtApplyChanges)),
                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

@@ -8,6 +8,8 @@
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -135,7 +137,7 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
 
     grid.BeginUpdate();
     // A handler of the change may free the grid.
-    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&grid);
+    const QPointer<TExtStringGrid> alive(&grid);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) grid.EndUpdate();
     });

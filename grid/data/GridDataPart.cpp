@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include <utility>
 
@@ -182,7 +183,7 @@ void TGridDataPart::MouseReleased(QMouseEvent&) {
     const int sortCol = std::exchange(FSortOnReleased, -1);
     if (fill) {
         FClipboard.FillMode = true;
-        cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
+        QPointer<TExtStringGrid> alive(&g);
         auto endFill = cb::rtl::OnScopeExit([this, &alive] {
             if (alive) FClipboard.FillMode = false;
         });

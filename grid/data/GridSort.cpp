@@ -31,6 +31,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -706,7 +707,7 @@ void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
 template <class Body>
 void SortFrame(TExtStringGrid& grid, bool follow, Body body) {
     grid.BeginUpdate();
-    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&grid);
+    QPointer<TExtStringGrid> alive(&grid);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) grid.EndUpdate();
     });

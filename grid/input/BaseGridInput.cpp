@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -392,7 +393,7 @@ void TBaseGrid::StartControlDrag() {
     Qt::DropAction action = Qt::IgnoreAction;
     if (data) {
         FDragging = true;
-        cb::desktop::TWidgetAlive<TBaseGrid> self(this);
+        QPointer<TBaseGrid> self(this);
         action = ExecDrag(data.release(), Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         if (!self) return;
         FDragging = false;

@@ -6,6 +6,8 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -69,7 +71,7 @@ bool TGridRowFilter::Passes(int row) const {
 bool TGridRowFilter::Apply() {
     TExtStringGrid& g = FGrid;
     // The grid, and this filter with it, may go in a progress handler.
-    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
+    QPointer<TExtStringGrid> alive(&g);
     FState.Pass = ReadConditions();
     auto endPass = cb::rtl::OnScopeExit([this, &alive] {
         if (alive) FState.Pass.reset();
@@ -124,7 +126,7 @@ void TGridRowFilter::SetActive(bool value) {
     const int footers = g.FixedFooters();
     if (value) {
         FState.FixedRows = g.FixedRows();
-        cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
+        QPointer<TExtStringGrid> alive(&g);
         g.SuspendRepaint();
         const bool whole = Apply();
         if (!alive) return;

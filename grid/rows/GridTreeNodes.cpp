@@ -4,6 +4,8 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/util/GridLimits.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -125,7 +127,7 @@ void TGridTreeNodes::Contract(int realRow) {
     // An editor control open on the current cell is closed first, its value
     // in the cell, whatever the fold then hides.
     if (FGrid.EditorShown() && FGrid.EditorKind() != edNormal) {
-        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
+        const QPointer<TExtStringGrid> alive(&FGrid);
         FGrid.HideControlEditor();
         // A handler of the edit's end may have freed the grid.
         if (!alive) return;
