@@ -3,6 +3,7 @@
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/style/ChartPen.h"
 #include "charteditors/common/PenDialog.h"
+#include "platform/rtl/Event.h"
 
 #include <QMouseEvent>
 #include <QPointer>
@@ -47,7 +48,7 @@ void TColorButton::Edit() {
     if (!cb::chart::EditColorWithDialog(this, c) || !alive || !Instance()) return;
     Link().Set(c);
     update();
-    if (OnClick) OnClick();
+    cb::rtl::CallOut(OnClick);
 }
 
 TButtonPen::TButtonPen(QWidget* parent) : TPlotButton(parent) {
@@ -76,13 +77,13 @@ cb::gfx::TPen* TButtonPen::Pen() const {
 
 void TButtonPen::Edit() {
     if (!Pen()) {
-        if (OnClick) OnClick();
+        cb::rtl::CallOut(OnClick);
         return;
     }
     const QPointer<TButtonPen> alive(this);
     if (!EditChartPen(this, FPen.Get(), HideColor) || !alive) return;
     update();
-    if (OnClick) OnClick();
+    cb::rtl::CallOut(OnClick);
 }
 
 void TButtonPen::DrawSymbol(cb::chart::TPlotCanvas3D& canvas) {

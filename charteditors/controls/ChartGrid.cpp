@@ -10,6 +10,7 @@
 
 #include "platform/gfx/Color.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/LiveItems.h"
@@ -219,7 +220,7 @@ private:
     TChartGrid* FGrid;  // owner
 };
 
-TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), FModel(new TChartGridModel(this)) {
+TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), TFreeableWidget(this), FModel(new TChartGridModel(this)) {
     setModel(FModel);
     setItemDelegate(new TChartGridDelegate(this));
     horizontalHeader()->hide();
@@ -236,6 +237,15 @@ TChartGrid::TChartGrid(QWidget* parent) : QTableView(parent), FModel(new TChartG
     FSeries.OnGone = [this] { Recalc(); };
     FListened.OnGone = [this] { Recalc(); };
     RecalcDimensions();
+}
+
+bool TChartGrid::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QTableView::event(e); });
+}
+
+bool TChartGrid::viewportEvent(QEvent* e) {
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QTableView::viewportEvent(e);
 }
 
 TChartGrid::~TChartGrid() {
@@ -440,7 +450,7 @@ void TChartGrid::Recalc() {
 }
 
 void TChartGrid::RunUpdateHook() {
-    if (UpdateHook) UpdateHook();
+    if (!Gone()) cb::rtl::CallOut(UpdateHook);
 }
 
 std::string TChartGrid::CellText(int col, int row) const {
@@ -549,7 +559,7 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
         QTimer::singleShot(0, this, [this] { RecalcDimensions(); });
     else
         FModel->Refresh();
-    if (OnSetEditText) OnSetEditText(col, row, text);
+    if (!Gone()) cb::rtl::CallOut(OnSetEditText, col, row, text);
 }
 
 TChartSeries* TChartGrid::ColorColumnSeries() const {
@@ -613,8 +623,8 @@ bool TChartGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     // Points a source or function computes are not typed over.
     if (s && (s->DataSource() || s->Function())) return false;
     bool allow = true;
-    if (OnEditingCell) OnEditingCell(index.column(), index.row(), allow);
-    if (!allow) return false;
+    if (!Gone()) cb::rtl::CallOut(OnEditingCell, index.column(), index.row(), allow);
+    if (!allow || Gone()) return false;
     const bool opened = QTableView::edit(index, trigger, event);
     if (opened) QTimer::singleShot(0, this, [this] { RunUpdateHook(); });
     return opened;
@@ -652,7 +662,7 @@ void TChartGrid::SetCellColor(cb::gfx::TColor color) {
     s->SetManualData(true);
     s->InvalidateChart();
     FModel->Refresh();
-    if (OnChangeColor) OnChangeColor();
+    if (!Gone()) cb::rtl::CallOut(OnChangeColor);
 }
 
 bool TChartGrid::HasPoints() const {
@@ -736,8 +746,8 @@ void TChartGrid::keyPressEvent(QKeyEvent* e) {
 
 void TChartGrid::mousePressEvent(QMouseEvent* e) {
     bool handled = false;
-    if (OnMouseDown) OnMouseDown(e, handled);
-    if (handled) return;
+    if (!Gone()) cb::rtl::CallOut(OnMouseDown, e, handled);
+    if (handled || Gone()) return;
     if (e->button() == Qt::LeftButton) {
         FSizing = SizingAt(e->position().toPoint());
         if (FSizing.Index >= 0) return;
@@ -847,7 +857,7 @@ QModelIndex TChartGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 
 void TChartGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && SelectCellHook) SelectCellHook(current.column(), current.row());
+    if (current.isValid() && !Gone()) cb::rtl::CallOut(SelectCellHook, current.column(), current.row());
     RunUpdateHook();
 }
 

@@ -18,8 +18,13 @@
 // both in ascending order (row 1 and column 0 show them); a cell is the
 // point with that X and Z, empty when there is none. Typing into a cell
 // writes that point's Y; rows are neither added nor deleted there.
+//
+// A kit widget (platform/desktop/FreeableWidget.h): a handler may free it,
+// or the window around it, while its own code still runs; a gesture whose
+// grid went calls no handler more.
 #include "chart/panel/PlotEvents.h"
 #include "charteditors/common/EditedObject.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -47,7 +52,7 @@ enum TChartGridShow {
 class TChartGridModel;
 class TChartGridDelegate;
 
-class TChartGrid : public QTableView, public cb::chart::TPlotEventListener {
+class TChartGrid : public QTableView, public cb::desktop::TFreeableWidget, public cb::chart::TPlotEventListener {
 public:
     explicit TChartGrid(QWidget* parent = nullptr);
     ~TChartGrid() override;
@@ -128,6 +133,8 @@ public:
     void HandleEvent(cb::chart::TPlotEvent& event) override;
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

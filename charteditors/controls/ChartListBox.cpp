@@ -15,6 +15,8 @@
 #include "charteditors/common/EditorHelpers.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Event.h"
+#include "platform/rtl/LiveItems.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -25,6 +27,8 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <map>
+#include <string>
 
 namespace cb::charteditors {
 
@@ -125,7 +129,7 @@ private:
 
 }  // namespace
 
-TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent) {
+TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent), TFreeableWidget(this) {
     setItemDelegate(new TSeriesRowDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setDragDropMode(QAbstractItemView::InternalMove);
@@ -140,6 +144,20 @@ TChartListBox::TChartListBox(QWidget* parent) : QListWidget(parent) {
         return AskTextDialog(this, title, prompt, text);
     };
     connect(this, &QAbstractItemView::clicked, this, [this] { Refresh(); });
+}
+
+bool TChartListBox::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QListWidget::event(e); });
+}
+
+bool TChartListBox::viewportEvent(QEvent* e) {
+    const cb::desktop::TWidgetBusy busy(*this);
+    return QListWidget::viewportEvent(e);
+}
+
+void TChartListBox::TakenAway() {
+    FChart.OnGone = nullptr;
+    Detach();
 }
 
 TChartListBox::~TChartListBox() {
@@ -157,7 +175,7 @@ void TChartListBox::Detach() {
 }
 
 void TChartListBox::Refresh() {
-    if (OnRefresh) OnRefresh();
+    if (!Gone()) cb::rtl::CallOut(OnRefresh);
 }
 
 void TChartListBox::SyncOtherItems() {
@@ -233,9 +251,19 @@ void TChartListBox::FillSeries(TChartSeries* select) {
     if (chart) {
         std::vector<std::pair<std::string, TChartSeries*>> lines;
         cb::chart::ListSeriesInStrings(lines, chart->SeriesList(), !FShowNames);
+        std::vector<TChartSeries*> listed;
+        std::map<const TChartSeries*, std::string> titles;
         for (const auto& [title, series] : lines) {
-            if (Filter && !Filter(series)) continue;
-            auto* item = new QListWidgetItem(QString::fromStdString(title), this);
+            listed.push_back(series);
+            titles.emplace(series, title);
+        }
+        for (TChartSeries* series : cb::rtl::LiveItems(listed)) {
+            const cb::rtl::TObjectRef<TChartSeries> held(series);
+            if (Filter && !cb::rtl::CallOut(Filter, series)) continue;
+            // The filter may free the series (then it is not listed) or the list.
+            if (Gone()) return;
+            if (!held) continue;
+            auto* item = new QListWidgetItem(QString::fromStdString(titles[series]), this);
             item->setData(kSeriesRole, QVariant::fromValue(static_cast<void*>(series)));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
@@ -243,9 +271,8 @@ void TChartListBox::FillSeries(TChartSeries* select) {
         if (count() > 0) setCurrentRow(row >= 0 ? row : 0);
     }
     SyncOtherItems();
-    const QPointer<TChartListBox> alive(this);
-    if (OnOtherItemsChange) OnOtherItemsChange();
-    if (alive) Refresh();
+    if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
+    if (!Gone()) Refresh();
 }
 
 TChartSeries* TChartListBox::SeriesAtRow(int row) const {
@@ -301,12 +328,12 @@ void TChartListBox::MoveSeries(int from, int to) {
     TChartSeries* b = SeriesAtRow(to);
     if (!chart || !a || !b || from == to) return;
     // Each handler on the way may free the list.
-    const QPointer<TChartListBox> alive(this);
+    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
     chart->SwapSeries(a, b);  // the chart's order event lists the rows again
     if (!alive) return;
     FillSeries(a);
     if (!alive) return;
-    if (OnChangeOrder) OnChangeOrder(a, b);
+    if (!Gone()) cb::rtl::CallOut(OnChangeOrder, a, b);
     if (!alive) return;
     setFocus();
     Refresh();
@@ -323,7 +350,7 @@ void TChartListBox::MoveDown() {
 TChartSeries* TChartListBox::AddSeries() {
     TGalleryCreateSeriesHook& hook = GalleryCreateSeriesHook();
     if (!hook) return nullptr;
-    const QPointer<TChartListBox> alive(this);
+    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
     TChartSeries* added = hook(window(), Chart(), SelectedSeries());
     // The list may have gone while the gallery was up.
     if (!added || !alive) return added;
@@ -343,12 +370,12 @@ bool TChartListBox::DeleteSelected() {
         const std::vector<TChartSeries*> asked = doomed.Live();
         const std::string name = asked.size() > 1 ? cb::chart::PlotText(cb::chart::TPlotText::txtSelectedSeries)
                                                   : cb::chart::GetSeriesDisplayTitle(*asked.front());
-        const QPointer<TChartListBox> alive(this);
+        const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
         if (!ConfirmDelete(name, this) || !alive) return false;
     }
     // Each leaves its chart, which tells the list; one freed meanwhile (a
     // series may free another) is skipped.
-    const QPointer<TChartListBox> alive(this);
+    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
     for (TChartSeries* s : doomed.Live())
         if (doomed.Holds(s)) delete s;
     // A removal handler may have freed the list.
@@ -369,7 +396,7 @@ void TChartListBox::ChangeTypeOfSelected() {
     TSeriesWatch changed(SelectedList());
     if (changed.Empty()) return;
     TChartSeries* first = changed.Live().front();
-    const QPointer<TChartListBox> alive(this);
+    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
     // The gallery replaces the first series by a new one (or leaves it);
     // the others may go while it is up.
     const cb::chart::TSeriesClass* newClass = hook(window(), first);
@@ -395,9 +422,10 @@ bool TChartListBox::RenameWithDialog() {
     QString text = QString::fromStdString(FShowNames ? s->Name() : cb::chart::GetSeriesDisplayTitle(*s));
     TObjectGuard held;
     held.SetElement(s);
-    const QPointer<TChartListBox> alive(this);
-    const bool ok = AskText(QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtChangeSeriesTitle)),
-                            QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtNewSeriesTitle)), text);
+    const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
+    const bool ok = cb::rtl::CallOut(
+        AskText, QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtChangeSeriesTitle)),
+        QString::fromStdString(cb::chart::PlotText(cb::chart::TPlotText::txtNewSeriesTitle)), text);
     // The series (or the list) may have gone while the text was asked.
     if (!ok || !alive || !held.As<TChartSeries>() || text.isEmpty()) return false;
     const std::string value = text.toStdString();
@@ -472,7 +500,7 @@ void TChartListBox::ToggleActive(TChartSeries* series) {
         series->SetActive(!series->Active());
     }
     viewport()->update();
-    if (OnChangeActive) OnChangeActive(series);  // may free the list
+    if (!Gone()) cb::rtl::CallOut(OnChangeActive, series);  // may free the list
 }
 
 void TChartListBox::mousePressEvent(QMouseEvent* e) {
@@ -482,11 +510,11 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
     const int section = SectionAt(p.x());
     if (TChartSeries* s = SeriesAtRow(row); s && section == lbsCheck) {
         setCurrentRow(row);
-        const QPointer<TChartListBox> alive(this);
+        const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
         ToggleActive(s);
         if (!alive) return;
         FComingFromDoubleClick = false;
-        if (OnOtherItemsChange) OnOtherItemsChange();
+        if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
         return;
     }
     // Only a plain left press on a title may start a drag, and not the
@@ -497,7 +525,7 @@ void TChartListBox::mousePressEvent(QMouseEvent* e) {
     QListWidget::mousePressEvent(e);
     setDragEnabled(EnableDragSeries);
     FComingFromDoubleClick = false;
-    if (OnOtherItemsChange) OnOtherItemsChange();
+    if (!Gone()) cb::rtl::CallOut(OnOtherItemsChange);
 }
 
 void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -515,16 +543,16 @@ void TChartListBox::mouseDoubleClickEvent(QMouseEvent* e) {
             cb::gfx::TColor c = s->SeriesColor();
             TObjectGuard held;
             held.SetElement(s);
-            const QPointer<TChartListBox> alive(this);
+            const cb::desktop::TWidgetAlive<TChartListBox> alive(this);
             if (cb::chart::EditColorWithDialog(this, c) && alive && held.As<TChartSeries>()) {
                 s->SetSeriesColor(c);
                 s->SetColorEachPoint(false);
-                if (OnChangeColor) OnChangeColor(s);
+                if (!Gone()) cb::rtl::CallOut(OnChangeColor, s);
             }
         }
         return;
     case lbsTitle:
-        if (OnDblClickSeries) OnDblClickSeries(currentRow());
+        if (!Gone()) cb::rtl::CallOut(OnDblClickSeries, currentRow());
         return;
     default:
         return;
@@ -578,7 +606,7 @@ void TChartListBox::HandleEvent(cb::chart::TPlotEvent& event) {
         if (const int row = RowOf(e->Series); row >= 0) {
             delete takeItem(row);
             SyncOtherItems();
-            if (OnRemovedSeries) OnRemovedSeries(e->Series);
+            if (!Gone()) cb::rtl::CallOut(OnRemovedSeries, e->Series);
         }
         break;
     case cb::chart::seChangeTitle:

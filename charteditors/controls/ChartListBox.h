@@ -8,8 +8,12 @@
 // colour. The list follows the chart: series added, removed, renamed,
 // recoloured or reordered elsewhere show at once; a chart that goes empties
 // the list.
+//
+// A kit widget (platform/desktop/FreeableWidget.h): a handler may free it,
+// or the window around it, while its own code still runs.
 #include "chart/panel/PlotEvents.h"
 #include "charteditors/common/EditedObject.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QListWidget>
 
@@ -47,7 +51,7 @@ using TGalleryChangeSeriesTypeHook = std::function<const cb::chart::TSeriesClass
 TGalleryCreateSeriesHook& GalleryCreateSeriesHook();
 TGalleryChangeSeriesTypeHook& GalleryChangeSeriesTypeHook();
 
-class TChartListBox : public QListWidget, public cb::chart::TPlotEventListener {
+class TChartListBox : public QListWidget, public cb::desktop::TFreeableWidget, public cb::chart::TPlotEventListener {
 public:
     explicit TChartListBox(QWidget* parent = nullptr);
     ~TChartListBox() override;
@@ -144,12 +148,18 @@ public:
     void HandleEvent(cb::chart::TPlotEvent& event) override;
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void dropEvent(QDropEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Taken away while calls run: it stops hearing the chart at once (the
+    // host's OtherItems may go with the host).
+    void TakenAway() override;
 
 private:
     void Detach();

@@ -43,7 +43,7 @@ int RoundedInt(double value) {
 
 }  // namespace
 
-TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+TChartScrollBar::TChartScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent), TFreeableWidget(this) {
     applyRange();
     setValue(0);
     setSingleStep(300);
@@ -86,6 +86,10 @@ void TChartScrollBar::SetMinMax(int min, int max) {
 
 bool TChartScrollBar::flipped() const {
     return (orientation() == Qt::Vertical) != FInverted;
+}
+
+bool TChartScrollBar::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QScrollBar::event(e); });
 }
 
 TChartScrollBar::~TChartScrollBar() {
@@ -186,7 +190,7 @@ void TChartScrollBar::Changed(int position) {
     const int q = HeldInt(flipped() ? std::int64_t(FMin) + FMax - position - FPageSize / 2
                                     : std::int64_t(position) + FPageSize / 2);
     // A page handler may free the bar or the chart.
-    const QPointer<TChartScrollBar> alive(this);
+    const cb::desktop::TWidgetAlive<TChartScrollBar> alive(this);
     for (TChartAxis* axis : cb::rtl::LiveItems(SelectedAxes())) {
         if (!alive || !Chart()) return;
         if (!AxisHasSeries(axis)) continue;

@@ -15,7 +15,11 @@
 // thumb or of Page Up and Page Down, is kept apart from the thumb's size.
 // A vertical bar, or an inverted horizontal one, runs against the data:
 // its top (or left) end shows the end of the data.
+//
+// A kit widget (platform/desktop/FreeableWidget.h): a slot of its signals
+// may free it, or the window around it, while its own code still runs.
 #include "charteditors/common/EditedObject.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/rtl/Event.h"
 
 #include <QScrollBar>
@@ -36,7 +40,7 @@ enum class TScrollBarAxis {
     sbBoth
 };
 
-class TChartScrollBar : public QScrollBar {
+class TChartScrollBar : public QScrollBar, public cb::desktop::TFreeableWidget {
 public:
     explicit TChartScrollBar(QWidget* parent = nullptr);
     ~TChartScrollBar() override;
@@ -63,6 +67,7 @@ public:
     void RecalcPosition();
 
 protected:
+    bool event(QEvent* e) override;
     void connectNotify(const QMetaMethod& signal) override;
 
 private:

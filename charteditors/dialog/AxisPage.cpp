@@ -14,6 +14,7 @@
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/format/FormatEditor.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
 
@@ -436,7 +437,7 @@ void TFormPlotAxis::ConnectPosition() {
     OnCheck(CBOtherSide, this, [axis](bool on) { axis()->SetOtherSide(on); });
     OnCheck(CBHorizAxis, this, [this, axis](bool on) {
         axis()->SetHorizontal(on);
-        if (OnHorizontalChanged) OnHorizontalChanged(axis());
+        cb::rtl::CallOut(OnHorizontalChanged, axis());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "chart/component/ExtraLegendTool.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/dialog/LegendPage.h"
+#include "platform/rtl/Event.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,7 +31,9 @@ void TExtraLegendEditor::EditLegend() {
     if (!tool) return;
     auto legend = CreateEditorDialog<TFormPlotLegend>(this);
     legend->BindLegend(TEditedObject::Part(&tool->Legend(), static_cast<TCustomChartElement*>(tool)));
-    if (OnLegendDialog) OnLegendDialog(*legend);
+    cb::rtl::CallOut(OnLegendDialog, *legend);
+    // The handler may have freed the editor (and the dialog with it).
+    if (Gone()) return;
     legend.Run(this);
 }
 

@@ -10,6 +10,8 @@
 #include "charteditors/common/EditorRegistry.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Event.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -192,7 +194,9 @@ TFormPlotTools::TFormPlotTools(QWidget* owner) : TEditorForm(owner) {
     });
     connect(BAdd, &QPushButton::clicked, this, [this] {
         if (!Chart()) return;
-        if (const TToolClass* c = ChooseToolClass ? ChooseToolClass() : nullptr) AddTool(*c);
+        const TToolClass* c = ChooseToolClass ? cb::rtl::CallOut(ChooseToolClass) : nullptr;
+        // The gallery's loop (or a caller's answer) may have freed the page.
+        if (c && !Gone()) AddTool(*c);
     });
     connect(BDelete, &QPushButton::clicked, this, [this] { DeleteSelected(); });
     connect(CBActive, &QCheckBox::toggled, this, [this](bool on) {
@@ -261,7 +265,7 @@ void TFormPlotTools::ToolGone(const void* tool) {
     CBActive->setEnabled(LBTools->count() > 0);
     BDelete->setEnabled(LBTools->count() > 0);
     UpdateMoveButtons();
-    if (OnToolGone) OnToolGone(tool);
+    cb::rtl::CallOut(OnToolGone, tool);
 }
 
 void TFormPlotTools::RefreshList() {
@@ -333,11 +337,14 @@ TPlotCustomTool* TFormPlotTools::AddTool(const TToolClass& toolClass) {
             return false;
         },
         "ChartTool"));
-    if (OnToolAdded) OnToolAdded(tool);
+    // The handler may free the tool, or the page.
+    const cb::rtl::TObjectRef<TPlotCustomTool> added(tool);
+    cb::rtl::CallOut(OnToolAdded, tool);
+    if (Gone()) return added.Get();
     FillList();
     LBTools->setCurrentRow(LBTools->count() - 1);
     LBTools->setFocus();
-    return tool;
+    return added.Get();
 }
 
 void TFormPlotTools::DeleteSelected() {
@@ -349,10 +356,12 @@ void TFormPlotTools::DeleteSelected() {
     const QPointer<TFormPlotTools> alive(this);
     if (!ConfirmDelete(ToolDescription(*t), this) || !alive || !held.As<TPlotCustomTool>()) return;
     const int index = LBTools->currentRow();
-    if (OnToolDeleted) OnToolDeleted(t);
+    cb::rtl::CallOut(OnToolDeleted, t);
+    // The handler may have freed the tool, or the page.
+    if (!alive) return;
     // The editor works on the tool: it goes first.
     FreeEditor();
-    delete t;
+    if (held.As<TPlotCustomTool>()) delete t;
     FillList();
     {
         TFilling filling(*this);

@@ -2,6 +2,7 @@
 
 #include "charteditors/common/ArrowBitmaps.h"
 #include "charteditors/common/EditorHelpers.h"
+#include "platform/rtl/Event.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -29,7 +30,7 @@ QPushButton* MakeButton(QWidget* parent, const char* caption) {
 
 }  // namespace
 
-TSelectListForm::TSelectListForm(QWidget* owner) : QWidget(owner) {
+TSelectListForm::TSelectListForm(QWidget* owner) : QWidget(owner), TFreeableWidget(this) {
     auto* lFrom = new QLabel("A&vailable:", this);
     FromList = MakeList(this);
     lFrom->setBuddy(FromList);
@@ -137,7 +138,11 @@ void TSelectListForm::MoveSelected(int by) {
 
 void TSelectListForm::Changed() {
     EnableButtons();
-    if (OnChange) OnChange(this);
+    if (!Gone()) cb::rtl::CallOut(OnChange, this);
+}
+
+bool TSelectListForm::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QWidget::event(event); });
 }
 
 void TSelectListForm::showEvent(QShowEvent* event) {

@@ -2,7 +2,10 @@
 // The two-list selector: picks an ordered subset of items by moving them
 // from the "available" list to the "selected" one and ordering them there.
 // Each item carries a value (QListWidgetItem's Qt::UserRole data), which
-// moves with it. OnChange runs after every move.
+// moves with it. OnChange runs after every move. A kit widget
+// (platform/desktop/FreeableWidget.h): OnChange may free it.
+#include "platform/desktop/FreeableWidget.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -13,7 +16,7 @@ class QToolButton;
 
 namespace cb::charteditors {
 
-class TSelectListForm : public QWidget {
+class TSelectListForm : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TSelectListForm(QWidget* owner = nullptr);
 
@@ -33,6 +36,7 @@ public:
     void EnableButtons();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 
 #include <QDialog>
@@ -60,11 +61,15 @@ protected:
 
 }  // namespace
 
-TChartGalleryPanel::TChartGalleryPanel(QWidget* parent) : QWidget(parent) {
+TChartGalleryPanel::TChartGalleryPanel(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     FSmooth = ReadEditorSettingBool("SmoothGallery", false);
     FInitialSmooth = FSmooth;
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
+}
+
+bool TChartGalleryPanel::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QWidget::event(e); });
 }
 
 TChartGalleryPanel::~TChartGalleryPanel() {
@@ -194,7 +199,7 @@ TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) 
     if (!disabled) {
         chart->OnSelect = [this](TGalleryChart* c) { SelectChart(c); };  // part: a chart of the gallery
         chart->OnChoose = [this](TGalleryChart*) {                       // part: a chart of the gallery
-            if (OnSelectedChart) OnSelectedChart();
+            if (!Gone()) cb::rtl::CallOut(OnSelectedChart);
         };
     }
     chart->SeriesAt(0)->ApplyGallery3D(FView3D);
@@ -249,7 +254,7 @@ void TChartGalleryPanel::RefreshFocusLook() {
             }
     if (FSelected) {
         FSelected->ApplyFocusLook(FView3D);
-        if (OnChangeChart) OnChangeChart();
+        if (!Gone()) cb::rtl::CallOut(OnChangeChart);
     }
     for (auto& c : FCharts)
         if (c.get() != FSelected) c->ApplyNormalLook(FView3D);
@@ -260,7 +265,8 @@ void TChartGalleryPanel::SelectChart(TGalleryChart* chart) {
         FSelected = chart;
         RefreshFocusLook();
     }
-    if (!FDisplaySub || !FSelected) return;
+    // A handler of the focus change may have freed the panel.
+    if (Gone() || !FDisplaySub || !FSelected) return;
     const QPoint p = FSelected->mapFromGlobal(QCursor::pos());
     const TPoint o = FSelected->ArrowOrigin();
     if (p.x() >= o.X && p.x() <= o.X + 12 && p.y() >= o.Y - 12 && p.y() <= o.Y) OpenSubGallery();
@@ -282,7 +288,7 @@ bool TChartGalleryPanel::GetSelection(const TSeriesClass*& seriesClass, const TF
 
 void TChartGalleryPanel::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (FSelected && OnSelectedChart) OnSelectedChart();
+        if (FSelected && !Gone()) cb::rtl::CallOut(OnSelectedChart);
         return;
     }
     // The sub-styles open whatever the grid's shape.
@@ -414,7 +420,8 @@ void TChartGalleryPanel::OpenSubGallery() {
     const int result = popup.Run(this);
     if (result == TModalDialog<TSubGalleryPopup>::kGone) return;
     FSubPanel = nullptr;
-    if (result == QDialog::Accepted && chosen && OnSubSelected) OnSubSelected();
+    if (result == QDialog::Accepted && chosen) cb::rtl::CallOut(OnSubSelected);
+    if (Gone()) return;
     RefreshFocusLook();
 }
 

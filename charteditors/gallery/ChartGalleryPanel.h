@@ -3,9 +3,13 @@
 // small live chart, one per cell of a grid, chosen by click, double click
 // or keyboard; the focused chart's arrow opens a pop-up of the type's
 // sub-styles.
+//
+// A kit widget (platform/desktop/FreeableWidget.h): a handler may free it,
+// or the window around it, while its own code still runs.
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/common/EditedObject.h"
 #include "charteditors/gallery/GalleryChart.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,7 +28,7 @@ namespace cb::charteditors {
 
 class TGalleryChart;
 
-class TChartGalleryPanel : public QWidget {
+class TChartGalleryPanel : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TChartGalleryPanel(QWidget* parent = nullptr);
     ~TChartGalleryPanel() override;
@@ -87,6 +91,7 @@ public:
     TChartGalleryPanel* SubPanel() const { return FSubPanel.data(); }
 
 protected:
+    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;

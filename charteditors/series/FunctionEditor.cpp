@@ -11,6 +11,7 @@
 #include "charteditors/common/ModalDialog.h"
 #include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/series/SeriesEditorKit.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -39,7 +40,7 @@ void TBaseFunctionEditor::FormShow() {
 }
 
 void TBaseFunctionEditor::MarkPending() {
-    if (!Filling() && OnPending) OnPending();
+    if (!Filling()) cb::rtl::CallOut(OnPending);
 }
 
 bool TBaseFunctionEditor::ApplyOptions(std::string& error) {

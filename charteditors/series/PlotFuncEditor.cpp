@@ -13,6 +13,7 @@
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/series/FunctionEditor.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/LiveItems.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -286,7 +287,7 @@ bool TPlotFuncEditor::Apply() {
         FLastError = e.what();
     }
     if (OnApplyError) {
-        OnApplyError(FLastError);
+        cb::rtl::CallOut(OnApplyError, FLastError);
     } else {
         ShowMessageBox(QMessageBox::Warning, windowTitle(), QString::fromStdString(FLastError), QMessageBox::Ok, this);
     }

@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/SeriesHelpers.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -509,7 +510,8 @@ TEST(ChartListBoxLifetime, AHandlerThatFreesTheListEndsWhatRaisedIt) {
             break;
         }
         EXPECT_EQ(calls, 1);
-        EXPECT_FALSE(alive);
+        // Taken away at once, deleted once the calls are over.
+        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(alive));
         delete alive.data();
         // The chart carries on without the list.
         EXPECT_GT(chart->NumberOfSeries(), 0);

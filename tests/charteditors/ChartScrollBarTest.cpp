@@ -4,6 +4,7 @@
 #include "EditorTestSupport.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/series/line/LineSeries.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QPointer>
 
@@ -268,6 +269,8 @@ TEST(ChartScrollBar, APageHandlerThatFreesTheBarOrTheChartEndsTheMove) {
         };
         bar->setValue(4);
         EXPECT_EQ(calls, 1);
+        // A freed bar is taken away at once and deleted once the calls are over.
+        if (!freeChart) EXPECT_TRUE(cbtest::WentOnceCallsAreOver(alive));
         EXPECT_EQ(bool(alive), freeChart);
         if (alive) {
             EXPECT_EQ(alive->Chart(), nullptr);
