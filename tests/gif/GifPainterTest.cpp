@@ -233,17 +233,20 @@ TEST(GifPainter, EndsWithoutTouchingAnImageFreedFirst) {
         redThenGreen(*img);
         img->PaintOptions = c.options;
         int painted = 0;
+        // Freed once two frames are painted: from the frame's own event, or
+        // from a timer that fires while the painter waits for the next frame.
         img->OnFramePainted = [&](TGIFPainter*) {
-            if (++painted == 2 && c.fromEvent) {
+            if (++painted != 2) return;
+            if (c.fromEvent) {
                 delete img;
                 img = nullptr;
+            } else {
+                QTimer::singleShot(0, [&] {
+                    delete img;
+                    img = nullptr;
+                });
             }
         };
-        if (!c.fromEvent)
-            QTimer::singleShot(20, [&] {
-                delete img;
-                img = nullptr;
-            });
         QImage screen(8, 8, QImage::Format_ARGB32);
         screen.fill(Qt::white);
         cb::gfx::TCanvas canvas(&screen);
