@@ -58,19 +58,7 @@ TEST(PointerToolGestures, Defaults) {
 // when it is the point the first paint placed the cursor on.
 TEST(PointerToolGestures, CursorFirstSnapOfAMoveIsReported) {
     ShownLineChart t;
-    auto* c = new TCursorTool();
-    c->SetSeries(t.series);
-    c->SetStyle(cssVertical);
-    c->SetSnap(true);
-    c->SetFollowMouse(true);
-    c->OnChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int i) {
-        t.log.push_back("change " + std::to_string(i));
-    };
-    c->OnSnapChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int i) {
-        t.log.push_back("snap " + std::to_string(i));
-    };
-    t.chart.Tools().AddTool(c);
-    t.Grab();
+    AddSnappingCursor(t);
     // Placed at the middle, on point 5 (x 50).
     EXPECT_EQ(t.log, (std::vector<std::string>{"change 5"}));
     t.log.clear();

@@ -66,19 +66,7 @@ TEST(CursorTool, PlacedAtTheCentreOnFirstPaintAndFollowsTheMouse) {
 
 TEST(CursorTool, SnapMovesOnlyItsLineAndReportsNewPointsOnce) {
     ShownLineChart t;
-    auto* c = new TCursorTool();
-    c->SetSeries(t.series);
-    c->SetStyle(cssVertical);
-    c->SetSnap(true);
-    c->SetFollowMouse(true);
-    c->OnChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int i) {
-        t.log.push_back("change " + std::to_string(i));
-    };
-    c->OnSnapChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int i) {
-        t.log.push_back("snap " + std::to_string(i));
-    };
-    t.chart.Tools().AddTool(c);
-    t.Grab();
+    auto* c = AddSnappingCursor(t);
     t.log.clear();
     t.Move(t.Value(21, 90));
     t.Move(t.Value(18, 10));

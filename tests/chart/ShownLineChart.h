@@ -4,6 +4,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
 #include "chart/series/line/LineSeries.h"
+#include "chart/tools/CursorTool.h"
 #include "platform/gfx/Color.h"
 
 #include <QImage>
@@ -60,5 +61,25 @@ struct ShownLineChart {
         Grab();
     }
 };
+
+// A vertical cursor tool on the chart's series that snaps and follows the
+// mouse, its changes and snaps logged as "change i" and "snap i"; the chart
+// is grabbed once it holds the tool.
+inline TCursorTool* AddSnappingCursor(ShownLineChart& t) {
+    auto* c = new TCursorTool();
+    c->SetSeries(t.series);
+    c->SetStyle(cssVertical);
+    c->SetSnap(true);
+    c->SetFollowMouse(true);
+    c->OnChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int i) {
+        t.log.push_back("change " + std::to_string(i));
+    };
+    c->OnSnapChange = [&](TCursorTool*, int, int, double, double, TChartSeries*, int i) {
+        t.log.push_back("snap " + std::to_string(i));
+    };
+    t.chart.Tools().AddTool(c);
+    t.Grab();
+    return c;
+}
 
 }  // namespace charttest
