@@ -218,8 +218,9 @@ bool TKitPageControl::SelectNextPage(bool forward) {
         if (tabBar()->isTabVisible(i) && tabBar()->isTabEnabled(i)) {
             const QPointer<QWidget> target(widget(i));
             if (!CanChange()) return false;
-            // The handler may have taken pages away: the page found, if still there.
-            const int at = target ? indexOf(target) : -1;
+            // The handler may have taken pages away: the page found, if still
+            // there (a kit page freed meanwhile stays in place, gone).
+            const int at = cb::desktop::IsGone(target) ? -1 : indexOf(target);
             if (at < 0) return false;
             setCurrentIndex(at);
             return true;

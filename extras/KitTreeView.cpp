@@ -175,7 +175,7 @@ void TKitTreeView::showLinkedPage(TKitTreeNode* node) {
             const cb::desktop::TWidgetAlive<TKitTreeView> alive(this);
             const cb::rtl::TObjectRef<TKitTreeNode> held(node);
             FPageControl->setCurrentIndex(i);
-            if (!alive || !held || !page || cb::desktop::IsGone(FPageControl)) return;
+            if (!alive || !held || cb::desktop::IsGone(page) || cb::desktop::IsGone(FPageControl)) return;
             FireThroughCopy(OnPageChanged, *this, node, page.data());
             return;
         }

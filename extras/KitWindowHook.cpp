@@ -1,4 +1,5 @@
 #include "extras/KitWindowHook.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -64,11 +65,12 @@ bool TKitWndProcHook::eventFilter(QObject* watched, QEvent* event) {
         return false;
     };
     // A handler may free the object: the event ends with it, answered as
-    // handled so that nothing reads the object again.
+    // handled so that nothing reads the object again (a kit widget freed
+    // while calls run reads as gone until its deletion).
     const QPointer<QObject> guard(watched);
     for (const Node& n : before) {
         if (live(Before, n) && (*n.handler)(watched, event)) return true;
-        if (!guard) return true;
+        if (cb::desktop::IsGone(guard)) return true;
     }
     if (after.empty()) return false;
     // The control's own handling (the filters installed before this one,
@@ -83,9 +85,9 @@ bool TKitWndProcHook::eventFilter(QObject* watched, QEvent* event) {
         throw;
     }
     FSending.pop_back();
-    if (!guard) return true;
+    if (cb::desktop::IsGone(guard)) return true;
     for (const Node& n : after)
-        if (!guard || (live(After, n) && (*n.handler)(watched, event))) break;
+        if (cb::desktop::IsGone(guard) || (live(After, n) && (*n.handler)(watched, event))) break;
     return true;
 }
 

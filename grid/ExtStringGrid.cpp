@@ -298,13 +298,13 @@ void TExtStringGrid::LayoutFloatingFooter() {
 void TExtStringGrid::TopLeftChanged() {
     TBaseGrid::TopLeftChanged();
     RepaintFooterPanel();
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (TGridEditing* edit = EditingOf(*this)) edit->Scrolled();
     if (alive) FD->Mouse.InlineScrolled();
 }
 
 void TExtStringGrid::BeforeStorageChange() {
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (TGridEditing* edit = EditingOf(*this)) edit->BeforeStorageChange();
     if (alive) FD->Mouse.InlineStorageChanging();
 }

@@ -5,8 +5,6 @@
 #include "grid/util/GridLimits.h"
 #include "platform/rtl/Event.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -54,7 +52,7 @@ std::vector<TGridRect> RangesReachingPast(const TExtStringGrid& grid, int first,
 
 void TExtStringGrid::CellsChanged(const TGridRect& cells) {
     // The handler may free the grid.
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (OnCellsChanged) cb::rtl::CallOut(OnCellsChanged, this, cells);
     if (alive) AllCellsChanged();
 }
@@ -107,7 +105,7 @@ void TExtStringGrid::ClearColumnRange(int col, int count) {
 }
 
 void TExtStringGrid::ClearAllCells() {
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (RowCount() > 0 && ColCount() > 0) ClearRect(0, 0, ColCount() - 1 + HiddenColumnCount(), RowCount() - 1);
     // A handler of the change may have freed the grid.
     if (!alive) return;
@@ -153,7 +151,7 @@ void TExtStringGrid::RemoveRows(int row, int count) {
         MarkRange(r.Left, std::min(r.Top, row), r.Right - r.Left + 1, r.Bottom - r.Top + 1 - gone);
     }
     ResumeRepaint();
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     CellsChanged({0, row, ColCount() - 1, row + count});
     // A handler of the change may have freed the grid.
     if (alive && TopRow() >= RowCount() - 1) SetTopRow(RowCount() - 1);
@@ -245,7 +243,7 @@ void TExtStringGrid::CutRows(int row, int count) {
     if (count <= 0 || row < 0 || row >= RowCount()) return;
     const int oldRow = Row();
     const int oldTop = TopRow();
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     RemoveRows(row, count);
     if (!alive) return;
     if (oldRow < RowCount()) {
@@ -262,7 +260,7 @@ void TExtStringGrid::RemoveSelectedRows() {
     if (!MouseActions.DisjunctRowSelect) SelectionToRows(true);
     int row = FixedRows();
     // A handler of a removal's change may free the grid.
-    const QPointer<TExtStringGrid> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     while (row < RowCount() - FD->FFixedFooters && RowCount() > 1) {
         if (IsRowSelected(row)) {
             RemoveRows(row, 1);

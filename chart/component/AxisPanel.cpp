@@ -14,8 +14,6 @@
 #include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/ScopeGuard.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -91,7 +89,7 @@ void TAxisPanel::InsertSeries(TChartSeries* series) {
         FSeriesList->Add(series);
         // A listener told of the series' colour or of its coming may free
         // the chart (and the series with it).
-        const QPointer<TAxisPanel> self(this);
+        const cb::desktop::TWidgetAlive<TAxisPanel> self(this);
         series->JoinedChart();
         if (!self) return;
         BroadcastSeriesEvent(series, seAdd);
@@ -128,7 +126,7 @@ void TAxisPanel::ExchangeSeriesAt(int i, int j) {
     TChartSeries* b = SeriesAt(j);
     FSeriesList->Exchange(i, j);
     FSeriesList->Groups().ExchangeSeries(a, b);
-    const QPointer<TAxisPanel> self(this);
+    const cb::desktop::TWidgetAlive<TAxisPanel> self(this);
     BroadcastSeriesEvent(nullptr, seSwap);
     if (self) Invalidate();
 }
@@ -319,7 +317,7 @@ void TAxisPanel::SetPage(int v) {
     StorePage(v);
     Invalidate();
     // A listener may free the chart.
-    const QPointer<TAxisPanel> self(this);
+    const cb::desktop::TWidgetAlive<TAxisPanel> self(this);
     TChartChangePage e;
     BroadcastEvent(e);
     if (self && OnPageChange) OnPageChange(this);
@@ -328,7 +326,7 @@ void TAxisPanel::SetPage(int v) {
 void TAxisPanel::SetMaxPointsPerPage(int v) {
     if (v < 0) throw ChartException(PlotText(TPlotText::msgMaxPointsPerPage));
     StoreMaxPointsPerPage(v);
-    const QPointer<TAxisPanel> self(this);
+    const cb::desktop::TWidgetAlive<TAxisPanel> self(this);
     if (Page() > NumPages()) SetPage(NumPages());
     if (!self) return;
     TChartChangePage e;

@@ -10,7 +10,6 @@
 #include "platform/rtl/ObjectRef.h"
 
 #include <QMouseEvent>
-#include <QPointer>
 #include <QWheelEvent>
 
 namespace cb::chart {
@@ -70,7 +69,7 @@ bool TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned 
     const TPlotMouseEventKind k = kind == 0 ? meDown : kind == 1 ? meMove : meUp;
     // Held by reference: a tool's event handler may free any tool, its own
     // or one still to come, and the chart.
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     for (TPlotCustomTool* t : cb::rtl::LiveItems(Tools().Items())) {
         if (!t->Active()) continue;
         t->HandleChartMouse(k, button, shift, x, y);
@@ -85,7 +84,7 @@ bool TCustomChart::NotifyToolsMouse(int kind, TPlotMouseButton button, unsigned 
 // True when the handler took the click, or freed the chart.
 bool TCustomChart::BackgroundClick(TPlotMouseButton button, unsigned shift, int x, int y) {
     if (!OnClickBackground) return false;
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     SetCancelMouse(true);
     cb::rtl::CallOut(OnClickBackground, this, button, shift, x, y);
     return !self || CancelMouse();
@@ -96,7 +95,7 @@ void TCustomChart::ChartMouseDown(TPlotMouseButton button, unsigned shift, int x
     if (CancelMouse() || Zoom().Active || Panning().Active) return;
     SetCancelMouse(false);
     if (!NotifyToolsMouse(0, button, shift, x, y)) return;
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     if (!CancelMouse()) HandleMouseDown(button, shift, x, y);
     if (self) SetCancelMouse(false);
 }
@@ -106,7 +105,7 @@ void TCustomChart::HandleMouseDown(TPlotMouseButton button, unsigned shift, int 
     bool handled = false;
     // Any handler below may free the chart: one that did took the click,
     // and nothing of the chart is touched after it.
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     // Runs a chart event with cancel-mouse set: a handler that leaves it
     // set took the click.
     auto raise = [&](auto&& call) {
@@ -188,7 +187,7 @@ bool TCustomChart::StartZoomOrPan(TPlotMouseButton button, unsigned shift, int x
 void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
     HoldPoint(x, y);
     if (!NotifyToolsMouse(1, mbLeft, shift, x, y) || CancelMouse()) return;
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     TPlotZoom& zoom = Zoom();
     const TRect& r = ChartRect();
     if (zoom.Active) {
@@ -220,7 +219,7 @@ void TCustomChart::ChartMouseMove(unsigned shift, int x, int y) {
         pan.Y1 = y;
         if (h || v) {
             if (OnScroll) OnScroll(this);
-            if (self) Invalidate();
+            Invalidate();
         }
         return;
     }
@@ -233,7 +232,7 @@ bool TCustomChart::PanDirection(bool horizontal, int newPos, int oldPos) {
     if (mode != pmBoth && mode != (horizontal ? pmHorizontal : pmVertical)) return false;
     // OnAllowScroll may free an axis or the chart; an axis freed before its
     // turn is not panned, and the walk ends with the chart.
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     std::vector<cb::rtl::TObjectRef<TChartAxis>> axes(std::size_t(Axes().Count()));
     for (int i = 0; i < Axes().Count(); ++i) axes[std::size_t(i)] = Axes()[i];
     for (const auto& ref : axes) {
@@ -249,7 +248,7 @@ void TCustomChart::PanAxis(TChartAxis* axis, int oldPos, int newPos) {
     double aMin = axis->Minimum() + delta, aMax = axis->Maximum() + delta;
     bool allow = true;
     if (OnAllowScroll) {
-        const QPointer<TCustomChart> self(this);
+        const cb::desktop::TWidgetAlive<TCustomChart> self(this);
         const cb::rtl::TObjectRef<TChartAxis> held(axis);
         cb::rtl::CallOut(OnAllowScroll, axis, aMin, aMax, allow);
         if (!self || !held) return;
@@ -268,7 +267,7 @@ bool TCustomChart::AllowAxisScroll(TChartAxis* axis, double newMinimum, double n
 void TCustomChart::ChartMouseUp(TPlotMouseButton button, unsigned shift, int x, int y) {
     HoldPoint(x, y);
     // The zoom's handlers and repaints may free the chart.
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     TPlotZoom& zoom = Zoom();
     if (zoom.Active && button == zoom.MouseButton) {
         zoom.Active = false;
@@ -332,7 +331,7 @@ void TCustomChart::ZoomAxesToValues(double topMin, double topMax, double bottomM
                 t.Axis->SetManualRange(t.Axis->Minimum() + (t.Min - t.Axis->Minimum()) / kAnimationDivisor,
                                        t.Axis->Maximum() - (t.Axis->Maximum() - t.Max) / kAnimationDivisor);
             Invalidate();
-            const QPointer<TCustomChart> self(this);
+            const cb::desktop::TWidgetAlive<TCustomChart> self(this);
             repaint();
             if (!self) return;
         }
@@ -399,7 +398,7 @@ void TCustomChart::ScrollVerticalAxes(bool down) {
 // The panel's listeners and handlers run first; any of them may free the
 // chart, which then hears no more of the event.
 void TCustomChart::mousePressEvent(QMouseEvent* e) {
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     NotifyMouseDown(e, 0);
     if (!self) return;
     const QPoint p = e->position().toPoint();
@@ -411,7 +410,7 @@ void TCustomChart::mousePressEvent(QMouseEvent* e) {
 }
 
 void TCustomChart::mouseDoubleClickEvent(QMouseEvent* e) {
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     SetCancelMouse(false);
     cb::rtl::CallOut(OnDblClick);
     if (!self || CancelMouse()) return;
@@ -426,7 +425,7 @@ void TCustomChart::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TCustomChart::mouseMoveEvent(QMouseEvent* e) {
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     TAxisPanel::mouseMoveEvent(e);
     if (!self) return;
     const QPoint p = e->position().toPoint();
@@ -439,7 +438,7 @@ void TCustomChart::mouseMoveEvent(QMouseEvent* e) {
 
 void TCustomChart::mouseReleaseEvent(QMouseEvent* e) {
     SetCancelMouse(false);
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     TAxisPanel::mouseReleaseEvent(e);
     if (!self) return;
     const QPoint p = e->position().toPoint();
@@ -451,7 +450,7 @@ void TCustomChart::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TCustomChart::wheelEvent(QWheelEvent* e) {
-    const QPointer<TCustomChart> self(this);
+    const cb::desktop::TWidgetAlive<TCustomChart> self(this);
     TAxisPanel::wheelEvent(e);
     if (!self) return;
     const int dy = e->angleDelta().y();

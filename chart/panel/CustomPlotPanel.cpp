@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 
@@ -373,7 +372,7 @@ void TCustomPlotPanel::BroadcastEvent(TPlotEvent& event) {
     // Listeners may remove themselves, or others (a listener that frees
     // another): walk a copy and skip those no longer listed. One may free
     // the panel: the telling ends there.
-    const QPointer<TCustomPlotPanel> self(this);
+    const cb::desktop::TWidgetAlive<TCustomPlotPanel> self(this);
     const std::vector<TPlotEventListener*> items = FListeners.Items();
     for (TPlotEventListener* l : items) {
         const auto& now = FListeners.Items();

@@ -10,7 +10,6 @@
 #include "platform/rtl/Strings.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <sstream>
 
@@ -55,7 +54,7 @@ void TCustomPlotPanelExtended::SetBackImageTransp(bool on) {
 }
 
 void TCustomPlotPanelExtended::UndoZoom() {
-    const QPointer<TCustomPlotPanelExtended> self(this);
+    const cb::desktop::TWidgetAlive<TCustomPlotPanelExtended> self(this);
     if (OnUndoZoom) OnUndoZoom(this);
     if (!self) return;
     Invalidate();

@@ -7,8 +7,6 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/tools/CustomAxisPanel.h"
 
-#include <QPointer>
-
 #include <cstdlib>
 
 namespace cb::chart {
@@ -75,7 +73,7 @@ void TAxisArrowTool::ScrollAxis(double delta) {
     TCustomAxisPanel* chart = ParentChart();
     if (!a || !chart) return;
     // The chart's handlers may free the chart, this tool or the axis.
-    const QPointer<TCustomAxisPanel> held(chart);
+    const cb::desktop::TWidgetAlive<TCustomAxisPanel> held(chart);
     const cb::rtl::TObjectRef<TChartAxis> axis(a);
     if (!chart->AllowAxisScroll(a, a->Minimum() + delta, a->Maximum() + delta)) return;
     if (!held || !axis) return;

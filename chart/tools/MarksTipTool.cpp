@@ -7,7 +7,6 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
 #include <QToolTip>
 
@@ -105,7 +104,7 @@ void TMarksTipTool::showTip(int x, int y) {
     {
         // The series' mark text handler may free the series, its chart or
         // this tool: what went is neither put back nor shown.
-        const QPointer<TCustomAxisPanel> heldChart(chart);
+        const cb::desktop::TWidgetAlive<TCustomAxisPanel> heldChart(chart);
         const cb::rtl::TObjectRef<TChartSeries> heldSeries(series);
         const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
         const bool repaint = chart->AutoRepaint();
@@ -123,7 +122,7 @@ void TMarksTipTool::showTip(int x, int y) {
     if (OnGetText) {
         // The handler may free the tool, or the chart of its series.
         const cb::rtl::TObjectRef<TMarksTipTool> alive(this);
-        const QPointer<TCustomAxisPanel> heldChart(chart);
+        const cb::desktop::TWidgetAlive<TCustomAxisPanel> heldChart(chart);
         cb::rtl::CallOut(OnGetText, this, text);
         if (!alive || !heldChart) return;
     }

@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -128,7 +127,7 @@ void TFormPlotPanel::ImageControls() {
 void TFormPlotPanel::BrowseClicked() {
     TCustomChart* c = Chart();
     if (!c) return;
-    const QPointer<TFormPlotPanel> alive(this);
+    const cb::desktop::TWidgetAlive<TFormPlotPanel> alive(this);
     ToggleBackImage(this, c->BackImage(), Edited().Get());
     // The file dialog's loop may have taken the chart or the page away.
     if (!alive || !Chart()) return;

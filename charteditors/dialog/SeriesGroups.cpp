@@ -11,7 +11,6 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -179,7 +178,7 @@ void TChartEditForm::RenameGroup(const std::string& name) {
 void TChartEditForm::DeleteGroup() {
     const int g = Groups->currentRow() - GroupOffset();
     if (!Chart() || g < 0 || g >= Chart()->SeriesList().GroupCount()) return;
-    const QPointer<TChartEditForm> alive(this);
+    const cb::desktop::TWidgetAlive<TChartEditForm> alive(this);
     if (!ConfirmDelete(Groups->currentItem()->text().toStdString(), Groups) || !alive) return;
     // The chart, or the group, may have gone while the question was up.
     if (!Chart() || g >= Chart()->SeriesList().GroupCount()) return FillGroups();

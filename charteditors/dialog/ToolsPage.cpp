@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
@@ -353,7 +352,7 @@ void TFormPlotTools::DeleteSelected() {
     // The tool (or the page) may go while the question is up.
     TObjectGuard held;
     held.SetElement(t);
-    const QPointer<TFormPlotTools> alive(this);
+    const cb::desktop::TWidgetAlive<TFormPlotTools> alive(this);
     if (!ConfirmDelete(ToolDescription(*t), this) || !alive || !held.As<TPlotCustomTool>()) return;
     const int index = LBTools->currentRow();
     cb::rtl::CallOut(OnToolDeleted, t);

@@ -8,7 +8,6 @@
 #include "charteditors/style/GradientEditor.h"
 
 #include <QGroupBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -72,13 +71,14 @@ TFormPlotWall::TFormPlotWall(QWidget* owner) : TEditorForm(owner) {
     });
     connect(BWallBrush, &QPushButton::clicked, this, [this, wall] {
         if (!wall()) return;
-        const QPointer<TFormPlotWall> alive(this);
+        // The page freed while the dialog is up waits for its end: only the
+        // chart's repaint follows, which a chart gone meanwhile skips.
         EditChartBrush(this, TEditedObject::Part(&wall()->Brush(), Edited().Get().OwnerObject()));
-        if (alive && Chart()) Chart()->Invalidate();
+        if (Chart()) Chart()->Invalidate();
     });
     connect(BGradient, &QPushButton::clicked, this, [this, wall] {
         if (!wall()) return;
-        const QPointer<TFormPlotWall> alive(this);
+        const cb::desktop::TWidgetAlive<TFormPlotWall> alive(this);
         EditGradient(this, TEditedObject::Part(&wall()->Gradient(), Edited().Get().OwnerObject()));
         if (!alive) return;
         if (Chart()) Chart()->Invalidate();

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QPalette>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -43,10 +42,11 @@ TChartShapeEditor::TChartShapeEditor(QWidget* owner) : TEditorForm(owner) {
     BShapeBrush = g.Button("BShapeBrush", "&Pattern...", [this] {
         TChartShape* s = Shape();
         if (!s) return;
-        const QPointer<TChartShapeEditor> alive(this);
         EditChartBrush(this, TEditedObject::Part(&s->Brush(), s));
-        // This editor goes with its series, which may go while the dialog is up.
-        if (alive) BShapeColor->update();
+        // This editor goes with its series, which may go while the dialog is
+        // up: the editor then waits for the dialog's end, and the repaint
+        // does nothing more.
+        BShapeColor->update();
     });
     Button1 = g.Button("Button1", "&Gradient...", [this] {
         if (TChartShape* s = Shape()) EditGradient(this, TEditedObject::Part(&s->Gradient(), s));

@@ -12,7 +12,6 @@
 #include "charteditors/style/GradientEditor.h"
 #include "charteditors/style/ShadowEditor.h"
 
-#include <QPointer>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -175,7 +174,7 @@ TCircledSeriesEditor::TCircledSeriesEditor(QWidget* owner) : TEditorForm(owner) 
     BGradient = g.Button("BGradient", "&Gradient...", [this] {
         TCircledSeries* s = Series();
         if (!s) return;
-        const QPointer<TCircledSeriesEditor> alive(this);
+        const cb::desktop::TWidgetAlive<TCircledSeriesEditor> alive(this);
         EditGradient(this, TEditedObject::Part(&s->Gradient(), s));
         // The series (or this page) may go while the dialog is up.
         if (!alive || !(s = Series())) return;

@@ -17,7 +17,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 
 namespace cb::charteditors {
 
@@ -45,7 +44,7 @@ TSeriesPointerEditor::TSeriesPointerEditor(QWidget* owner) : TEditorForm(owner) 
     BPointFillColor = g.Button("BPointFillColor", "&Pattern...", [this] {
         TSeriesPointer* p = Pointer();
         if (!p) return;
-        const QPointer<TSeriesPointerEditor> alive(this);
+        const cb::desktop::TWidgetAlive<TSeriesPointerEditor> alive(this);
         EditChartBrush(this, TEditedObject::PartOf(Edited().Get(), &p->Brush()));
         // This editor goes with its series, which may go while the dialog is up.
         if (!alive) return;

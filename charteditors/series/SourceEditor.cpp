@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -48,7 +47,7 @@ void TBaseSourceEditor::FormShow() {
 
 bool TBaseSourceEditor::CloseQuery() {
     if (!BApply->isEnabled()) return true;
-    const QPointer<TBaseSourceEditor> alive(this);
+    const cb::desktop::TWidgetAlive<TBaseSourceEditor> alive(this);
     const auto answer = ShowMessageBox(QMessageBox::Question, windowTitle(),
                                        QString::fromStdString(PlotText(TPlotText::txtApplyChanges)),
                                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -273,7 +272,7 @@ void TBrushDialog::ImageClicked() {
     if (Button1->property("Tag").toInt() == 1) {
         brush->SetImage(nullptr);
     } else {
-        const QPointer<TBrushDialog> alive(this);
+        const cb::desktop::TWidgetAlive<TBrushDialog> alive(this);
         const std::string file = ChoosePictureFile(this);
         // The brush (with its owner) may go while the file is chosen.
         if (!alive) return;

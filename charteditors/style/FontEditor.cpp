@@ -15,7 +15,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -105,7 +104,7 @@ bool TPlotFontEditor::eventFilter(QObject* watched, QEvent* event) {
             cb::gfx::TColor color = f->Color();
             // The font (with what holds it), or this editor, may go while
             // the colour is chosen; the choice is then written nowhere.
-            const QPointer<TPlotFontEditor> alive(this);
+            const cb::desktop::TWidgetAlive<TPlotFontEditor> alive(this);
             if (cb::chart::EditColorWithDialog(this, color) && alive && Font() == f) {
                 f->SetColor(color);
                 ShowColor();

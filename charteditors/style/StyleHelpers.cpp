@@ -136,8 +136,9 @@ void ToggleBackImage(QWidget* form, cb::chart::TBackImage& picture, const TEdite
     held.Set(holder);
     const QPointer<QWidget> alive(form);
     const std::string file = ChoosePictureFile(form);
-    // The picture may have gone (with what holds it) while the file was chosen.
-    if (file.empty() || !alive || (guarded && held.Empty())) return;
+    // The picture may have gone (with what holds it) while the file was
+    // chosen, or the form (which then waits for the dialog's end, gone).
+    if (file.empty() || cb::desktop::IsGone(alive) || (guarded && held.Empty())) return;
     try {
         std::unique_ptr<cb::gfx::TBitmap> bitmap = LoadPictureBitmap(file);
         picture.SetGraphic(bitmap.get());

@@ -367,9 +367,10 @@ void TPlotPreviewPanel::PaintSheet(QPainter& painter) {
         cb::chart::PaintShadow(plot, FPaperShadow, FPaperRect);
         plot.RestoreDefaults();
     }
-    // A chart's paint handlers may free another chart of the preview.
+    // A chart's paint handlers may free another chart of the preview, which
+    // reads as gone while its deletion waits.
     for (const QPointer<cb::chart::TCustomPlotPanel>& p : HeldPanels(FPanels)) {
-        if (!p) continue;
+        if (cb::desktop::IsGone(p)) continue;
         try {
             DrawPanel(painter, p);
         } catch (const std::exception&) {
@@ -558,7 +559,7 @@ void TPlotPreviewPanel::Print() {
                                "\" could not start the print job \"" + title + "\"");
         try {
             for (const QPointer<cb::chart::TCustomPlotPanel>& p : HeldPanels(FPanels))
-                if (p) DrawPanelInto(painter, p, p->PrintPageRect(&printer));
+                if (!cb::desktop::IsGone(p)) DrawPanelInto(painter, p, p->PrintPageRect(&printer));
         } catch (...) {
             printer.abort();
             if (painter.isActive()) painter.end();

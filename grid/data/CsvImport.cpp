@@ -8,8 +8,6 @@
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -137,7 +135,7 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
 
     grid.BeginUpdate();
     // A handler of the change may free the grid.
-    const QPointer<TExtStringGrid> alive(&grid);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&grid);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) grid.EndUpdate();
     });

@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPointer>
 
 #include <algorithm>
 #include <climits>
@@ -160,7 +159,7 @@ void TGridClipboard::CutSelection() {
     CopySelection();
     TExtStringGrid& g = FGrid;
     g.BeginUpdate();
-    QPointer<TExtStringGrid> alive(&g);
+    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) g.EndUpdate();
     });
@@ -207,7 +206,7 @@ int TGridClipboard::PasteTabText(int c0, int r0, std::string_view text) {
         throw EExtGridError("The pasted text would make " + std::to_string(made) + " cells from " +
                             std::to_string(text.size()) + " bytes: too large to paste");
     g.BeginUpdate();
-    QPointer<TExtStringGrid> alive(&g);
+    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) g.EndUpdate();
     });
@@ -253,7 +252,7 @@ int TGridClipboard::PasteFromClipboardAt(int col, int row) {
         const QByteArray bytes = data->data(kGridCellsMimeType);
         const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
         g.BeginUpdate();
-        QPointer<TExtStringGrid> alive(&g);
+        cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
         auto resume = cb::rtl::OnScopeExit([&] {
             if (alive) g.EndUpdate();
         });
@@ -291,7 +290,7 @@ void TGridClipboard::SmartFill(int n) {
     const bool oneCell = s.Left == s.Right && s.Top == s.Bottom;
     const bool oneCol = s.Left == s.Right, oneRow = s.Top == s.Bottom;
     g.BeginUpdate();
-    QPointer<TExtStringGrid> alive(&g);
+    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) g.EndUpdate();
     });

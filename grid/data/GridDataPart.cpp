@@ -9,7 +9,6 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include <utility>
 
@@ -183,7 +182,7 @@ void TGridDataPart::MouseReleased(QMouseEvent&) {
     const int sortCol = std::exchange(FSortOnReleased, -1);
     if (fill) {
         FClipboard.FillMode = true;
-        QPointer<TExtStringGrid> alive(&g);
+        cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
         auto endFill = cb::rtl::OnScopeExit([this, &alive] {
             if (alive) FClipboard.FillMode = false;
         });

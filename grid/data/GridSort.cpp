@@ -31,7 +31,6 @@
 
 #include <QCollator>
 #include <QLocale>
-#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -707,7 +706,7 @@ void ApplyOrder(TExtStringGrid& grid, int lo, const std::vector<int>& order) {
 template <class Body>
 void SortFrame(TExtStringGrid& grid, bool follow, Body body) {
     grid.BeginUpdate();
-    QPointer<TExtStringGrid> alive(&grid);
+    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&grid);
     auto resume = cb::rtl::OnScopeExit([&] {
         if (alive) grid.EndUpdate();
     });

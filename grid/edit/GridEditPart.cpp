@@ -18,7 +18,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -177,7 +176,7 @@ bool TGridEditPart::ShowEditor(const QString& pending) {
     // hook shows), and Escape puts exactly that back.
     FEditStartText = StoredText(base.X, base.Y);
     RememberEditCell(FGrid.DisplColIndex(base.X), base.Y);
-    const QPointer<TExtStringGrid> alive(&FGrid);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
     editor->Fill(kind, FGrid.GetEditText(FGrid.DisplColIndex(base.X), base.Y));
     // A custom editor's start may free the grid (whatever was asked of it
     // ends: nothing more is done), or the link (which then shows nothing).
@@ -273,7 +272,7 @@ void TGridEditPart::EditEnded() {
         if (col >= 0 && FMemoryRow >= 0 && col < FGrid.ColCount() && FMemoryRow < FGrid.RowCount())
             text = FGrid.GetCellText(col, FMemoryRow);
         FInplace->SetText(QString::fromStdString(text));
-        const QPointer<TExtStringGrid> alive(&FGrid);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         FGrid.EditorNotify(text, TPoint{-1, -1}, -1);
         if (!alive) return;
     }
@@ -339,11 +338,9 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
     FValidating = true;
     // The validation's handlers may free the grid, and this part with it:
     // the validation ends there (in a gesture of the grid, the gesture too).
-    const QPointer<TGridEditPart> self(this);
-    const QPointer<TExtStringGrid> alive(&FGrid);
-    auto release = cb::rtl::OnScopeExit([self] {
-        if (self) self->FValidating = false;
-    });
+    // The part goes only with the grid, whose deletion waits for the calls.
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
+    auto release = cb::rtl::OnScopeExit([this] { FValidating = false; });
     bool valid = true;
     const int col = FGrid.RealColIndex(FMemoryCol);
     const int row = FMemoryRow;
@@ -353,7 +350,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         TExtStringGridCheck* checker = FGrid.CellChecker;
         if (checker && checker->AutoCorrect) value = checker->Correct(col, row, value);
         FGrid.Fire(FGrid.OnCellValidate, &FGrid, col, row, value, valid);
-        if (!alive || !self) return valid;
+        if (!alive) return valid;
         // The handler may have taken the cell away: nothing is written then.
         if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
         checker = FGrid.CellChecker;
@@ -371,7 +368,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
             // gestures ends the gesture.
             const std::function<void()> report = [&] { FGrid.CellsChanged({col, row, col, row}); };
             FGrid.Fire(report);
-            if (!alive || !self) return valid;
+            if (!alive) return valid;
         }
         FMemoryText = StoredText(col, row);
         if (!valid) {
@@ -777,10 +774,10 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
     const int oldRow = row;
     // The handlers below may free the grid (and this part with it) or take
     // its cells away: the advance ends then.
-    QPointer<TExtStringGrid> alive(&FGrid);
-    const auto ended = [&alive](int c, int r) {
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
+    const auto ended = [this, &alive](int c, int r) {
         if (!alive) return true;
-        const TExtStringGrid& g = *alive;
+        const TExtStringGrid& g = FGrid;
         return c >= g.ColCount() - g.FixedRightCols() || r >= g.RowCount() - g.FixedFooters();
     };
     // One pass over the normal area at most (the cells added on the way

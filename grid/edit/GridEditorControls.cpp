@@ -20,7 +20,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPointer>
 #include <QProxyStyle>
 #include <QSignalBlocker>
 #include <QWheelEvent>
@@ -266,7 +265,7 @@ void TGridSpin::keyPressEvent(QKeyEvent* event) {
         StepByPageKey(key);
         FPageKey = false;
         // The handler may free the grid with its editor.
-        const QPointer<TGridSpin> alive(this);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         if (FGrid.OnSpinClick)
             cb::rtl::CallOut(FGrid.OnSpinClick, &FGrid, FGrid.Col(), FGrid.Row(), Value(),
                              key == Qt::Key_PageUp || key == Qt::Key_Home);
@@ -526,7 +525,7 @@ TGridEditBtn::TGridEditBtn(TExtStringGrid& grid) : TExtGridEditBtn(&grid), FGrid
     new TTypedTextGuard(*this, [this] { return Kind; });
     OnClickBtn = [this](QObject*) {
         // The grid's handler may free the grid with its editor.
-        const QPointer<TGridEditBtn> alive(this);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         const std::string text = FGrid.EllipsClick(this->text().toStdString());
         if (!alive) return;
         setText(Q(text));
@@ -582,7 +581,7 @@ void TGridCheckBox::FillFromCell(TEditorType, const std::string& text) {
 
 TGridButton::TGridButton(TExtStringGrid& grid) : QPushButton(&grid), FGrid(grid) {
     QObject::connect(this, &QPushButton::clicked, this, [this] {
-        const QPointer<TGridButton> alive(this);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         const std::string text = FGrid.EllipsClick(this->text().toStdString());
         if (alive) setText(Q(text));
     });

@@ -9,7 +9,6 @@
 #include "grid/edit/InplaceEdit.h"
 #include "grid/edit/RichEdit.h"
 
-#include <QPointer>
 #include <QWidget>
 
 namespace cb::grid {
@@ -39,7 +38,7 @@ public:
         font.Assign(g.Font());
         brush.SetColor(g.Color());
         TGridAccess::EditorLook(g, g.RealColIndex(g.Col()), g.Row(), brush, font);
-        const QPointer<TExtStringGrid> alive(&g);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
         link->StartEdit(g, g.Col(), g.Row(), QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top), brush.Color(),
                         font, text);
         // The grid's editor-settings event may free the link or the grid.

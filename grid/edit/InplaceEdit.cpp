@@ -10,7 +10,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QPointer>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -132,7 +131,7 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
         bool allow = true;
         const bool cut = event->matches(QKeySequence::Cut);
         // The handler may free the grid with its editor.
-        const QPointer<TExtInplaceEdit> alive(this);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         if (cut && FGrid.OnClipboardCut) cb::rtl::CallOut(FGrid.OnClipboardCut, this, allow);
         if (!cut && FGrid.OnClipboardCopy) cb::rtl::CallOut(FGrid.OnClipboardCopy, this, allow);
         if (allow && alive) QPlainTextEdit::keyPressEvent(event);
@@ -182,7 +181,7 @@ void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
     if (!isVisible()) return QPlainTextEdit::keyReleaseEvent(event);
     const int key = event->key();
     // The handlers below (OnEndRowSize) may free the grid with its editor.
-    const QPointer<TExtInplaceEdit> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
     // Left and Right only move the caret: no completion, no sizing.
     if (key != Qt::Key_Left && key != Qt::Key_Right) {
         QPlainTextEdit::keyReleaseEvent(event);
@@ -258,7 +257,7 @@ void TExtInplaceEdit::PasteText(const QString& pasted) {
     std::string text = pasted.toStdString();
     bool allow = true;
     // Either handler may free the grid with its editor: the paste ends.
-    const QPointer<TExtInplaceEdit> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
     if (FGrid.OnClipboardBeforePasteCell)
         cb::rtl::CallOut(FGrid.OnClipboardBeforePasteCell, this, FGrid.Col(), FGrid.Row(), text, allow);
     if (!allow || !alive) return;

@@ -12,7 +12,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -393,7 +392,7 @@ void TBaseGrid::StartControlDrag() {
     Qt::DropAction action = Qt::IgnoreAction;
     if (data) {
         FDragging = true;
-        QPointer<TBaseGrid> self(this);
+        cb::desktop::TWidgetAlive<TBaseGrid> self(this);
         action = ExecDrag(data.release(), Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
         if (!self) return;
         FDragging = false;

@@ -12,7 +12,6 @@
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -160,7 +159,7 @@ bool TExtStringGrid::DragMouseMove(int x, int y, bool scroll) {
     }
     if (OnOleDragOver) {
         // The handler may free the grid: the drag is then refused.
-        QPointer<TExtStringGrid> self(this);
+        cb::desktop::TWidgetAlive<TExtStringGrid> self(this);
         cb::rtl::CallOut(OnOleDragOver, this, c.Y, c.X, allow);
         if (!self) return false;
     }
@@ -175,12 +174,11 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
     const int y = int(event->position().y());
     const TDropKind kind = in.DropKind;
     in.DropKind = dkNone;
-    // The marks go whatever the drop does; a handler may free the grid,
-    // which ends the drop there.
-    QPointer<TExtStringGrid> self(this);
-    auto hideMarks = cb::rtl::OnScopeExit([&self] {
-        if (self) self->HideArrows();
-    });
+    // The marks go whatever the drop does, also when a handler freed the
+    // grid (it waits for the drop's end); a handler that frees the grid
+    // ends the drop there.
+    const cb::desktop::TWidgetAlive<TExtStringGrid> self(this);
+    auto hideMarks = cb::rtl::OnScopeExit([this] { HideArrows(); });
     if (OfferToParts([event](TGridPart& part) { return part.Drop(*event); })) return;
     try {
         if (kind == dkControl) {
@@ -193,7 +191,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             return;
         }
         if (kind != dkOle || !in.DropAllowed || !DragMouseMove(x, y, false)) {
-            if (self) event->ignore();
+            event->ignore();
             return;
         }
         event->setDropAction(EffectFor(event));
@@ -240,7 +238,7 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     if (Options() & goRowSelect) c.X = DragDropSettings.OleEntireRows ? 0 : FixedCols();
     bool allow = true;
     if (OnOleDrop) {
-        QPointer<TExtStringGrid> alive(this);
+        cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
         cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
         if (!alive) return;
     }
@@ -295,7 +293,7 @@ void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& nam
     const TGridCoord c = MouseCoord(x, y);
     bool allow = true;
     // A handler that frees the grid ends the drop.
-    QPointer<TExtStringGrid> alive(this);
+    cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (OnOleDropFile) cb::rtl::CallOut(OnOleDropFile, this, c.Y, c.X, name, allow);
     if (!alive || !allow) return;
     const std::string ext = UpperExtension(name);
@@ -363,7 +361,7 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     bool allow = true;
     // The handlers may free the grid, or take the pressed cell away: no drag
     // starts then.
-    QPointer<TExtStringGrid> self(this);
+    cb::desktop::TWidgetAlive<TExtStringGrid> self(this);
     const auto gone = [&] { return !self || col >= ColCount() || row >= RowCount(); };
     if (OnOleDrag) cb::rtl::CallOut(OnOleDrag, this, row, col, GetCellText(RealColIndex(col), row), allow);
     if (!self) return;

@@ -17,7 +17,6 @@
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QResizeEvent>
 #include <QStyle>
 
@@ -507,7 +506,7 @@ void TGridSizer::Resized() {
         if (const double factor = FState.FollowClientWidth(client, g.ColumnSize.SynchWithGrid); factor > 0) {
             // A control editor open on a cell is closed with its value
             // written; the plain edit moves with its cell.
-            const QPointer<TExtStringGrid> alive(&g);
+            const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
             if (g.EditorShown() && g.EditorKind() != edNormal) g.HideControlEditor();
             if (!alive) return;
             ScaleSizes(true, 0, -1, factor);

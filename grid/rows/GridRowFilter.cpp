@@ -6,8 +6,6 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 
@@ -71,7 +69,7 @@ bool TGridRowFilter::Passes(int row) const {
 bool TGridRowFilter::Apply() {
     TExtStringGrid& g = FGrid;
     // The grid, and this filter with it, may go in a progress handler.
-    QPointer<TExtStringGrid> alive(&g);
+    cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
     FState.Pass = ReadConditions();
     auto endPass = cb::rtl::OnScopeExit([this, &alive] {
         if (alive) FState.Pass.reset();
@@ -126,7 +124,7 @@ void TGridRowFilter::SetActive(bool value) {
     const int footers = g.FixedFooters();
     if (value) {
         FState.FixedRows = g.FixedRows();
-        QPointer<TExtStringGrid> alive(&g);
+        cb::desktop::TWidgetAlive<TExtStringGrid> alive(&g);
         g.SuspendRepaint();
         const bool whole = Apply();
         if (!alive) return;

@@ -4,8 +4,6 @@
 #include "grid/ExtStringGridPrivate.h"
 #include "grid/util/GridLimits.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -127,7 +125,7 @@ void TGridTreeNodes::Contract(int realRow) {
     // An editor control open on the current cell is closed first, its value
     // in the cell, whatever the fold then hides.
     if (FGrid.EditorShown() && FGrid.EditorKind() != edNormal) {
-        const QPointer<TExtStringGrid> alive(&FGrid);
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         FGrid.HideControlEditor();
         // A handler of the edit's end may have freed the grid.
         if (!alive) return;

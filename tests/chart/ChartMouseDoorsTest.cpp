@@ -2,6 +2,7 @@
 // zoom ends on its target after a bounded number of repaints, and the size
 // a drag needs follows MinimumPixels at either end.
 #include "ShownLineChart.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -250,4 +251,18 @@ TEST(ChartMouseDoors, AHandlerFreesWhatTheGestureHolds) {
         EXPECT_TRUE(fired);
         if (m.chart) (void)m.chart->grab();
     }
+}
+
+// A double click whose handler frees the chart: the chart, gone while the
+// click's calls run, hands the click to none of its other handlers.
+TEST(ChartMouseDoors, ADoubleClickWhoseHandlerFreesTheChartGoesNoFurther) {
+    FreeableMouseChart m;
+    const QPoint at = m.On(cpChartRect);
+    int background = 0;
+    m.chart->OnClickBackground = [&background](auto...) { ++background; };
+    TChart* chart = m.chart.data();
+    m.chart->OnDblClick = [chart] { delete chart; };
+    m.Send(QEvent::MouseButtonDblClick, Qt::LeftButton, at);
+    EXPECT_EQ(background, 0) << "the click went on in the freed chart";
+    EXPECT_TRUE(cbtest::WentOnceCallsAreOver(m.chart));
 }

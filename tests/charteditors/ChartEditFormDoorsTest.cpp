@@ -10,8 +10,11 @@
 #include "chart/series/ChartSeriesList.h"
 #include "charteditors/controls/ChartListBox.h"
 #include "charteditors/series/SeriesTab.h"
+#include "platform/rtl/CallDepth.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
@@ -175,6 +178,29 @@ TEST_F(ChartEditorDoors, GroupEntriesPastTheChartsGroups) {
     form->DeleteGroup();
     EXPECT_EQ(list.GroupCount(), 1);
     EXPECT_EQ(list.GroupAt(0)->Name, "A");
+}
+
+// The editor freed while its question whether to delete a group is up (the
+// question's loop is a call under way, as a dialog's is) waits for the
+// question's end, gone: the group the freed editor asked about stays.
+TEST_F(ChartEditorDoors, AnEditorFreedWhileItAsksToDeleteAGroupDeletesNone) {
+    QPointer<TChartEditForm> form(Open([](TChartEditForm& f) { f.Options |= ceGroups; }).release());
+    cb::chart::TChartSeriesList& list = chart->SeriesList();
+    list.NewSeriesGroup("A");
+    list.NewSeriesGroup("B");
+    form->FillGroups();
+    form->Groups->setCurrentRow(1);
+    TChartEditForm* doomed = form.data();
+    SetConfirmSink([doomed](const std::string&, QWidget*) {
+        const cb::rtl::TCallDepth call;
+        delete doomed;
+        return true;
+    });
+    form->DeleteGroup();
+    SetConfirmSink({});
+    EXPECT_EQ(list.GroupCount(), 2) << "the freed editor went on to delete the group";
+    EXPECT_TRUE(cbtest::WentOnceCallsAreOver(form));
+    delete form.data();
 }
 
 }  // namespace

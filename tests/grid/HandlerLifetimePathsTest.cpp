@@ -552,6 +552,22 @@ TEST(HandlerLifetimePaths, ACellsChangedHandlerThatFreesOrEmptiesTheGridEndsTheO
     QFile::remove(csv);
 }
 
+// A handler that frees the grid while calls run leaves it standing, gone,
+// until they are over: the operations that go on from row to row (the
+// selected rows removed one by one) stop at the first change, and the
+// handler hears of no other row.
+TEST(HandlerLifetimePaths, ARemovalOfTheSelectedRowsEndsWithTheGridItsChangeHandlerFreed) {
+    int calls = 0;
+    QPointer<TExtStringGrid> g(ShownGrid(true, calls, [](TExtStringGrid& g, TAct act) {
+        g.OnCellsChanged = [act](QObject*, const TGridRect&) { act(); };
+    }));
+    g->SetSelection({1, 2, 3, 5});
+    g->RemoveSelectedRows();
+    EXPECT_EQ(calls, 1) << "no row after the first is removed from the freed grid";
+    EXPECT_TRUE(cbtest::WentOnceCallsAreOver(g));
+    delete g.data();
+}
+
 namespace {
 
 // A link whose line edit the grid holds while it edits (a grid freed with
