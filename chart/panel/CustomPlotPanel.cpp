@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QRegion>
 #include <QTimer>
 
@@ -371,14 +372,18 @@ void TCustomPlotPanel::BroadcastEvent(TPlotEvent& event) {
     const bool isMouse = dynamic_cast<TPlotMouseEvent*>(&event) != nullptr;
     // Listeners may remove themselves, or others (a listener that frees
     // another): walk a copy and skip those no longer listed. One may free
-    // the panel: the telling ends there.
+    // the panel: the telling ends there. A panel already taken away is
+    // telling its going, which every listener hears.
+    const bool going = Gone();
     const cb::desktop::TWidgetAlive<TCustomPlotPanel> self(this);
+    const QPointer<TCustomPlotPanel> held(this);
+    const cb::rtl::TCallDepth call;
     const std::vector<TPlotEventListener*> items = FListeners.Items();
     for (TPlotEventListener* l : items) {
         const auto& now = FListeners.Items();
         if (std::find(now.begin(), now.end(), l) == now.end()) continue;
         l->HandleEvent(event);
-        if (!self || FDestroying || (isMouse && FCancelMouse)) break;
+        if (!held || (!going && !self) || FDestroying || (isMouse && FCancelMouse)) break;
     }
 }
 
