@@ -1,5 +1,6 @@
 #include "platform/desktop/FreeableWidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 
@@ -17,6 +18,33 @@ public:
     }
     bool FCancelled = false;
 };
+
+// Keeps the focus-out events from a widget that loses the focus as it goes.
+class TQuietFocusOut : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::FocusOut || e->type() == QEvent::FocusAboutToChange;
+    }
+};
+
+// Freed with its parent, whose list no longer holds it by then.
+bool GoesWithItsParent(const QWidget* widget) {
+    const QObject* parent = widget->parent();
+    return parent && !parent->children().contains(widget);
+}
+
+// The focus inside a widget that goes with its parent is let go quietly,
+// not handed on: handing it on, or a button's losing it, searches the
+// window's widgets for its default button, the parent's children half gone
+// among them.
+void DropFocusQuietly(QWidget* widget) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !(focus == widget || widget->isAncestorOf(focus))) return;
+    TQuietFocusOut quiet;
+    focus->installEventFilter(&quiet);
+    focus->clearFocus();
+    focus->removeEventFilter(&quiet);
+}
 
 QPointer<TDrainRequest>& PendingRequest() {
     static QPointer<TDrainRequest> request;
@@ -69,12 +97,15 @@ void TFreeableWidget::FreeWhole() {
     }
     cb::rtl::ForgetDeferred(FSelf);
     QWidget* self = FSelf;
+    if (GoesWithItsParent(self)) DropFocusQuietly(self);
     void* whole = dynamic_cast<void*>(self);
     self->~QWidget();
     ::operator delete(whole);
 }
 
 void TFreeableWidget::takeAway() {
+    const bool withParent = GoesWithItsParent(FSelf);
+    if (withParent) DropFocusQuietly(FSelf);
     if (!FSelf->isHidden()) FSelf->hide();
     // The dialogs it owns that are up end their loops, as they would going
     // with it.
@@ -86,8 +117,7 @@ void TFreeableWidget::takeAway() {
     // Freed with its parent, whose list no longer holds it by then, it
     // leaves the parent. Freed alone, it stays in place, hidden: Qt's
     // painting of the window may still list it there.
-    QObject* parent = FSelf->parent();
-    if (parent && !parent->children().contains(FSelf)) FSelf->setParent(nullptr);
+    if (withParent) FSelf->setParent(nullptr);
 }
 
 }  // namespace cb::desktop
