@@ -15,11 +15,16 @@
 // on working. Under the sanitizers a read of what went shows as a use after
 // free. CB_LIFETIME_CASES runs the cases whose name holds its text.
 #include "EditorTestSupport.h"
+#include "UserActions.h"
 #include "tests/common/DeferredDeletes.h"
 
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
+#include "chart/component/ExtraLegendTool.h"
+#include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
+#include "chart/core/PlotTexts.h"
+#include "chart/functions/AverageFunction.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/tools/ChartTools.h"
@@ -32,12 +37,14 @@
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartListBox.h"
 #include "charteditors/controls/ChartScrollBar.h"
+#include "charteditors/dialog/ExtraLegendEditor.h"
 #include "charteditors/dialog/AxisPage.h"
 #include "charteditors/dialog/ToolsPage.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
 #include "charteditors/gallery/GalleryChart.h"
 #include "charteditors/series/FunctionEditor.h"
+#include "charteditors/series/PlotFuncEditor.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -239,12 +246,6 @@ struct TStation {
     std::function<void(TWorld&)> Build;
     std::function<void(TWorld&, const TRecord&)> ArmEvery;
     std::vector<TGesture> Gestures;
-    // The plain panel is freed too. Not yet for the embedded pages: a plain
-    // panel that goes (by deleteLater) with an editor page in it, inside an
-    // editor window, makes Qt hand the focus on to a push button whose
-    // window's search for its default button meets the panel's children
-    // half gone (a crash in QDialogPrivate::setDefault, also at rest).
-    bool OwnerFreed = true;
 };
 
 // --- the series list box ---
@@ -661,7 +662,6 @@ TStation ScrollBarStation() {
 
 TStation ToolsPageStation() {
     TStation s;
-    s.OwnerFreed = false;
     s.Class = "TFormPlotTools";
     s.Handlers = {"TFormPlotTools::ChooseToolClass", "TFormPlotTools::OnToolAdded", "TFormPlotTools::OnToolDeleted",
                   "TFormPlotTools::OnToolGone"};
@@ -716,7 +716,6 @@ TStation ToolsPageStation() {
 
 TStation AxisPageStation() {
     TStation s;
-    s.OwnerFreed = false;
     s.Class = "TFormPlotAxis";
     s.Handlers = {"TFormPlotAxis::OnHorizontalChanged"};
     s.Build = [](TWorld& w) {
@@ -760,7 +759,6 @@ struct TCopyFunction : TPlotFunction {
 
 TStation FunctionEditorStation() {
     TStation s;
-    s.OwnerFreed = false;
     s.Class = "TPlotFunctionEditor";
     s.Handlers = {"TBaseFunctionEditor::OnPending"};
     s.Build = [](TWorld& w) {
@@ -808,15 +806,107 @@ TStation FunctionEditorStation() {
     return s;
 }
 
+// --- a series' function source, applied when it cannot be ---
+
+TStation FunctionSourceStation() {
+    TStation s;
+    s.Class = "TPlotFuncEditor";
+    s.Handlers = {"TPlotFuncEditor::OnApplyError"};
+    s.Build = [](TWorld& w) {
+        RegisterStandardFunctionTypes();
+        // The output averages the first series, and "fed" is computed from
+        // the output: the output cannot take "fed" for a source.
+        auto* output = w.Chart->CreateSeries<TLineSeries>();
+        output->SetTitle("output");
+        auto* fed = w.Chart->CreateSeries<TLineSeries>();
+        fed->SetTitle("fed");
+        try {
+            output->AttachFunction(std::make_unique<TAveragePlotFunction>());
+            output->ConnectDataSource(w.Chart->SeriesAt(0), true);
+            fed->AttachFunction(std::make_unique<TAveragePlotFunction>());
+            fed->ConnectDataSource(output, true);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "the functions take their sources: " << e.what();
+        }
+        auto* a = new TPlotFuncEditor(w.Owner);
+        auto* b = new TPlotFuncEditor(w.Form);
+        EmbedFormWithObject(a, w.Owner, TEditedObject::Element(output));
+        EmbedFormWithObject(b, w.Form, TEditedObject::Element(output));
+        a->setGeometry(0, 0, 740, 260);
+        b->setGeometry(0, 260, 740, 260);
+        w.Sender = a;
+        w.Sibling = b;
+    };
+    s.ArmEvery = [](TWorld& w, const TRecord& r) {
+        Arm(w.A<TPlotFuncEditor>()->OnApplyError, Recorder(r, "TPlotFuncEditor::OnApplyError"));
+    };
+    s.Gestures = {
+        {"choose High, move \"fed\" to the sources, click Apply",
+         [](TWorld& w) {
+             auto* e = w.A<TPlotFuncEditor>();
+             const int high = e->CBSources->findText(QString::fromStdString(PlotText(TPlotText::txtFunctionHigh)));
+             if (high < 0) return ADD_FAILURE() << "High is listed";
+             cbtest::Choose(e->CBSources, high);
+             if (!w.Sender) return;
+             e->PageControl1->setCurrentWidget(e->TabSource);
+             QListWidget* from = e->Selector()->FromList;
+             const auto found = from->findItems("fed", Qt::MatchExactly);
+             if (found.size() != 1) return ADD_FAILURE() << "\"fed\" is offered";
+             from->clearSelection();
+             found.front()->setSelected(true);
+             QCoreApplication::processEvents();
+             QPushButton* right = e->Selector()->BRightOne;
+             QTest::mouseClick(right, Qt::LeftButton, {}, right->rect().center());
+             if (!w.Sender) return;
+             QTest::mouseClick(e->BApply, Qt::LeftButton, {}, e->BApply->rect().center());
+         }},
+    };
+    return s;
+}
+
+// --- an extra legend's editor, opening the legend's own page ---
+
+TStation ExtraLegendStation() {
+    TStation s;
+    s.Class = "TExtraLegendEditor";
+    s.Handlers = {"TExtraLegendEditor::OnLegendDialog"};
+    s.Build = [](TWorld& w) {
+        auto* tool = new TExtraLegendTool;
+        w.Chart->Tools().AddTool(tool);
+        tool->SetSeries(w.Chart->SeriesAt(0));
+        auto* a = new TExtraLegendEditor(w.Owner);
+        auto* b = new TExtraLegendEditor(w.Form);
+        EmbedFormWithObject(a, w.Owner, TEditedObject::Element(tool));
+        EmbedFormWithObject(b, w.Form, TEditedObject::Element(tool));
+        a->setGeometry(0, 0, 740, 260);
+        b->setGeometry(0, 260, 740, 260);
+        w.Sender = a;
+        w.Sibling = b;
+    };
+    s.ArmEvery = [](TWorld& w, const TRecord& r) {
+        Arm(w.A<TExtraLegendEditor>()->OnLegendDialog, Recorder(r, "TExtraLegendEditor::OnLegendDialog"));
+    };
+    s.Gestures = {
+        {"click Edit Legend and take the page with OK",
+         [](TWorld& w) {
+             QPushButton* edit = w.A<TExtraLegendEditor>()->Button1;
+             QCoreApplication::processEvents();
+             QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+         }},
+    };
+    return s;
+}
+
 // Handlers of the editors' pages that no gesture here drives yet.
 std::vector<std::string> PageHandlerNames() {
-    return {"TPlotFuncEditor::OnApplyError", "TExtraLegendEditor::OnLegendDialog"};
+    return {};
 }
 
 const std::vector<TStation>& Stations() {
     static const std::vector<TStation> stations = {
         ListBoxStation(),   GridStation(),      GalleryStation(),   SelectListStation(), ColorButtonStation(),
-        PenButtonStation(), ScrollBarStation(), ToolsPageStation(), AxisPageStation(),   FunctionEditorStation()};
+        PenButtonStation(), ScrollBarStation(), ToolsPageStation(), AxisPageStation(),   FunctionEditorStation(),
+        FunctionSourceStation(), ExtraLegendStation()};
     return stations;
 }
 
@@ -913,7 +1003,6 @@ TEST_F(EditorHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWork
                 any.insert(handler);
                 for (const TVictim victim : {vSender, vOwner, vSibling, vHanded, vForm}) {
                     if (victim == vHanded && !hands) continue;
-                    if (victim == vOwner && !station.OwnerFreed) continue;
                     const std::string name = where + ": " + handler + kVictimNames[victim];
                     if (!Chosen(name)) continue;
                     SCOPED_TRACE(name);
