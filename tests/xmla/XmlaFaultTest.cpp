@@ -22,15 +22,16 @@ using namespace cbtest::xmla;
 
 namespace {
 
-// Short limits for the duration of a test.
+// Limits for the duration of a test: a small answer size, and times that a
+// loaded machine meets (the cases about time set their own).
 class XmlaFault : public ::testing::Test {
 protected:
     void SetUp() override {
         FSaved = xmla::GetServerLimits();
         xmla::ServerLimits limits = FSaved;
         limits.connectTimeoutMs = 2000;
-        limits.discoverTimeoutMs = 1000;
-        limits.executeTimeoutMs = 1000;
+        limits.discoverTimeoutMs = 10000;
+        limits.executeTimeoutMs = 10000;
         limits.maxAnswerBytes = 1 << 20;
         limits.maxDiscoverAnswerBytes = 1 << 20;
         xmla::SetServerLimits(limits);
@@ -50,10 +51,10 @@ TEST_F(XmlaFault, EveryFailureNamesTheServerAndWhatWentWrong) {
     struct Case {
         std::string path;
         std::string what;  // after "The analysis server <address> "
-        int timeoutMs = 1000;
+        int timeoutMs = 10000;
     } cases[] = {
-        {"/slow", "did not answer within 1 second"},
-        {"/trickle", "did not finish its answer within 1 second"},
+        {"/slow", "did not answer within 1 second", 1000},
+        {"/trickle", "did not finish its answer within 1 second", 1000},
         {"/html", "answered with a web page (HTTP 200), not with XMLA: is this the address of the server's XMLA "
                   "service?"},
         {"/notfound", "answered HTTP 404 instead of an XMLA answer"},
@@ -79,8 +80,8 @@ TEST_F(XmlaFault, EveryFailureNamesTheServerAndWhatWentWrong) {
         const std::string address = StubAddress(c.path);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(ErrorOf([&] { xmla::ListCatalogs(address); }), "The analysis server " + address + " " + c.what);
-        // Bounded: the one-second limit and little more, never a hang.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8)) << c.path;
+        // Bounded: the case's limit and little more, never a hang.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.timeoutMs + 7000)) << c.path;
     }
     const std::string down = DownAddress();
     const std::string message = ErrorOf([&] { xmla::ListCatalogs(down); });
