@@ -37,8 +37,8 @@
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartListBox.h"
 #include "charteditors/controls/ChartScrollBar.h"
-#include "charteditors/dialog/ExtraLegendEditor.h"
 #include "charteditors/dialog/AxisPage.h"
+#include "charteditors/dialog/ExtraLegendEditor.h"
 #include "charteditors/dialog/ToolsPage.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
@@ -904,9 +904,9 @@ std::vector<std::string> PageHandlerNames() {
 
 const std::vector<TStation>& Stations() {
     static const std::vector<TStation> stations = {
-        ListBoxStation(),   GridStation(),      GalleryStation(),   SelectListStation(), ColorButtonStation(),
-        PenButtonStation(), ScrollBarStation(), ToolsPageStation(), AxisPageStation(),   FunctionEditorStation(),
-        FunctionSourceStation(), ExtraLegendStation()};
+        ListBoxStation(),     GridStation(),           GalleryStation(),        SelectListStation(),
+        ColorButtonStation(), PenButtonStation(),      ScrollBarStation(),      ToolsPageStation(),
+        AxisPageStation(),    FunctionEditorStation(), FunctionSourceStation(), ExtraLegendStation()};
     return stations;
 }
 
