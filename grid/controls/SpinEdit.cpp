@@ -168,6 +168,23 @@ void TExtTimerSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
     update();
 }
 
+void TExtTimerSpeedButton::LetGo() {
+    StopRepeat();
+    if (!FDown) return;
+    FDown = false;
+    update();
+}
+
+void TExtTimerSpeedButton::hideEvent(QHideEvent* event) {
+    TControlButton::hideEvent(event);
+    LetGo();
+}
+
+void TExtTimerSpeedButton::changeEvent(QEvent* event) {
+    TControlButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) LetGo();
+}
+
 void TExtTimerSpeedButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     cb::gfx::TCanvas canvas(&painter);

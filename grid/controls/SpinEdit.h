@@ -61,9 +61,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Hidden or disabled, no release reaches the button: it lets go.
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void StopRepeat();
+    void LetGo();
     std::unique_ptr<QTimer> FTimer;
 };
 

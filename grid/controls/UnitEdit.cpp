@@ -4,6 +4,7 @@
 
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QtDebug>
 
 namespace cb::grid {
@@ -34,14 +35,19 @@ QRect TExtGridUnitEditBtn::UnitRect() const {
 }
 
 void TExtGridUnitEditBtn::FireButton(QObject*) {
-    QMenu menu(this);
+    // The menu is the edit's own: whatever frees the edit while the menu is
+    // open (a timer, a handler of the menu's loop) frees the menu with it,
+    // and nothing of the edit is touched afterwards.
+    const QPointer<TExtGridUnitEditBtn> alive(this);
+    const QPointer<QMenu> menu = new QMenu(this);
     for (std::size_t i = 0; i < Units.size(); ++i)
-        menu.addAction(QString::fromStdString(Units[i]))->setData(int(i + 1));
-    FMenu = &menu;
-    QAction* chosen = menu.exec(mapToGlobal(QPoint(width() - 15, height())));
+        menu->addAction(QString::fromStdString(Units[i]))->setData(int(i + 1));
+    FMenu = menu;
+    QAction* chosen = menu->exec(mapToGlobal(QPoint(width() - 15, height())));
+    if (!alive) return;
     FMenu = nullptr;
-    if (!chosen) return;
-    int id = chosen->data().toInt();
+    const int id = chosen ? chosen->data().toInt() : 0;
+    delete menu.data();
     if (id >= 1 && id <= int(Units.size())) SetUnitID(Units[std::size_t(id - 1)]);
 }
 

@@ -3,10 +3,11 @@
 // chosen is shown beside the number.
 #include "grid/controls/EditWithButton.h"
 
+#include <QMenu>
+#include <QPointer>
+
 #include <string>
 #include <vector>
-
-class QMenu;
 
 namespace cb::grid {
 
@@ -33,7 +34,7 @@ protected:
 
 private:
     std::string FUnitID;
-    QMenu* FMenu = nullptr;  // guarded: set during FireButton only
+    QPointer<QMenu> FMenu;  // guarded: set during FireButton only
 };
 
 }  // namespace cb::grid

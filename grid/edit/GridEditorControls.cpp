@@ -208,6 +208,7 @@ void TGridSpin::StepDown() {
 }
 
 void TGridSpin::FillFromCell(TEditorType kind, const std::string& text) {
+    SetXPLook(FGrid.XPLook);
     const TGridEditPart& part = *EditPartOf(FGrid);
     MinValue = part.SpinMin;
     MaxValue = part.SpinMax;
@@ -535,6 +536,7 @@ TGridEditBtn::TGridEditBtn(TExtStringGrid& grid) : TExtGridEditBtn(&grid), FGrid
 
 void TGridEditBtn::FillFromCell(TEditorType kind, const std::string& text) {
     Kind = kind;
+    SetIsWinXP(FGrid.XPLook);
     ApplyGridEditLength(*this, FGrid);
     setText(Q(text));
 }
@@ -555,6 +557,7 @@ TGridUnitEditBtn::TGridUnitEditBtn(TExtStringGrid& grid) : TExtGridUnitEditBtn(&
 }
 
 void TGridUnitEditBtn::FillFromCell(TEditorType, const std::string& text) {
+    SetIsWinXP(FGrid.XPLook);
     ApplyGridEditLength(*this, FGrid);
     QString number, unit;
     for (QChar ch : Q(text)) {

@@ -4,15 +4,19 @@
 #include "grid/edit/CharFilter.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/LookupCompletion.h"
+#include "grid/layout/SizingState.h"
 #include "platform/rtl/Event.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace cb::grid {
@@ -128,13 +132,7 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        bool allow = true;
-        const bool cut = event->matches(QKeySequence::Cut);
-        // The handler may free the grid with its editor.
-        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
-        if (cut && FGrid.OnClipboardCut) cb::rtl::CallOut(FGrid.OnClipboardCut, this, allow);
-        if (!cut && FGrid.OnClipboardCopy) cb::rtl::CallOut(FGrid.OnClipboardCopy, this, allow);
-        if (allow && alive) QPlainTextEdit::keyPressEvent(event);
+        ClipboardAction(event->matches(QKeySequence::Cut));
         return;
     }
     const QString text = event->text();
@@ -168,6 +166,10 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
         // the edit).
         const bool ctrl = event->modifiers() & Qt::ControlModifier;
         if (!FGrid.Navigation.LineFeedOnEnter && !(ctrl && FGrid.Multilinecells())) return;
+        // Only the text kinds take a line break: a number has none.
+        const bool textKind =
+            Kind == edNormal || Kind == edCapital || Kind == edMixedCase || Kind == edLowerCase || Kind == edUpperCase;
+        if (!textKind) return;
         if (LengthLimit > 0 && toPlainText().size() >= LengthLimit) return;
         textCursor().insertText(QStringLiteral("\n"));
         if (ctrl && FGrid.SizeWhileTyping.Height) GrowRowToText();
@@ -186,7 +188,10 @@ void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* event) {
     if (key != Qt::Key_Left && key != Qt::Key_Right) {
         QPlainTextEdit::keyReleaseEvent(event);
         if (!event->text().isEmpty()) Complete();
-        if (FGrid.SizeWhileTyping.Width && FGrid.Col() >= 0) FGrid.MeasureColumnWidth(FGrid.Col(), true);
+        if (FGrid.SizeWhileTyping.Width && FGrid.Col() >= 0) {
+            FGrid.MeasureColumnWidth(FGrid.Col(), true);
+            if (alive) GrowColumnToText();
+        }
         if (alive && FGrid.SizeWhileTyping.Height && FGrid.WordWrap()) GrowRowToText();
         if (!alive) return;
     }
@@ -217,6 +222,31 @@ void TExtInplaceEdit::GrowRowToText() {
     if (FGrid.OnEndRowSize) cb::rtl::CallOut(FGrid.OnEndRowSize, &FGrid, row);
 }
 
+void TExtInplaceEdit::GrowColumnToText() {
+    // Wrapped text grows its row instead.
+    if (FGrid.WordWrap()) return;
+    const int col = FGrid.Col();
+    if (col < 0 || col >= FGrid.ColCount()) return;
+    // The text typed is not in the cell yet: its widest line is measured as
+    // the grid measures a cell's text (margins and grid lines included).
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QString& line : toPlainText().split(QChar('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int mx = HoldTextMargin(FGrid.TextMargin).X;
+    int width = int(std::min<std::int64_t>(std::int64_t(widest) + 3 * mx + 2 + 2 * FGrid.GridLineWidth(), INT_MAX));
+    // Typing never shrinks the column.
+    if (FGrid.ColWidths(col) >= width) return;
+    // The width's handler may free the grid with its editor, or take the
+    // column away.
+    const QPointer<TExtInplaceEdit> alive(this);
+    FGrid.UpdateAutoColumnSize(col, width);
+    if (!alive || col >= FGrid.ColCount()) return;
+    FGrid.SetColWidths(col, TSizingState::ApplyLimits(width, FGrid.MinColumnWidth, FGrid.MaxColumnWidth));
+    if (TGridEditPart* part = EditPartOf(FGrid)) part->PlaceEditor();
+    ensureCursorVisible();
+}
+
 void TExtInplaceEdit::AdvanceWhenFull() {
     // A filled edit (its length limit reached, the caret at the end, no
     // blank typed) moves on as Enter does.
@@ -240,12 +270,18 @@ void TExtInplaceEdit::EditorHidden() {
 void TExtInplaceEdit::Complete() {
     if (!LookupArmed || !FGrid.Lookup || FGrid.LookupItems.empty() || textCursor().hasSelection()) return;
     const int caret = textCursor().position();
-    const QString prefix = toPlainText().left(caret);
+    const QString text = toPlainText();
+    // Only at the end of the text: the completed text would drop what
+    // follows the caret.
+    if (caret != text.size()) return;
+    const QString prefix = text.left(caret);
     QStringList items;
     items.reserve(qsizetype(FGrid.LookupItems.size()));
     for (const std::string& s : FGrid.LookupItems) items << QString::fromStdString(s);
     const QString done = CompleteFromItems(prefix, items, FGrid.LookupCaseSensitive);
-    if (done.isEmpty()) return;
+    // Nothing to add: no item starts with the text, or the first that does
+    // is the text itself.
+    if (done.size() <= prefix.size()) return;
     SetText(done);
     QTextCursor c = textCursor();
     c.setPosition(int(prefix.size()));
@@ -281,6 +317,39 @@ void TExtInplaceEdit::PasteText(const QString& pasted) {
 
 void TExtInplaceEdit::insertFromMimeData(const QMimeData* source) {
     if (source && source->hasText()) PasteText(source->text());
+}
+
+void TExtInplaceEdit::ClipboardAction(bool cut) {
+    bool allow = true;
+    // The handler may free the grid with its editor.
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
+    if (cut && FGrid.OnClipboardCut) cb::rtl::CallOut(FGrid.OnClipboardCut, this, allow);
+    if (!cut && FGrid.OnClipboardCopy) cb::rtl::CallOut(FGrid.OnClipboardCopy, this, allow);
+    if (!allow || !alive) return;
+    if (cut)
+        QPlainTextEdit::cut();
+    else
+        QPlainTextEdit::copy();
+}
+
+void TExtInplaceEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    if (!menu) return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's own Cut and Copy would go round the grid's events: each is
+    // replaced by one that asks them first.
+    for (QAction* standard : menu->actions()) {
+        const QString name = standard->objectName();
+        const bool cut = name == QLatin1String("edit-cut");
+        if (!cut && name != QLatin1String("edit-copy")) continue;
+        auto* own = new QAction(standard->text(), menu);
+        own->setObjectName(name);
+        own->setEnabled(standard->isEnabled());
+        connect(own, &QAction::triggered, this, [this, cut] { ClipboardAction(cut); });
+        menu->insertAction(standard, own);
+        menu->removeAction(standard);
+    }
+    menu->popup(event->globalPos());
 }
 
 void TExtInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -62,11 +62,19 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // The standard menu, whose Cut and Copy ask the grid as their keys do.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Cut or copy of the selection once the grid's OnClipboardCut or
+    // OnClipboardCopy allows it.
+    void ClipboardAction(bool cut);
     void Complete();
     // Grows the current row to the edit's lines (SizeWhileTyping.Height).
     void GrowRowToText();
+    // Grows the current column to the edit's widest line
+    // (SizeWhileTyping.Width).
+    void GrowColumnToText();
     // Navigation.AdvanceAuto: a full edit moves on.
     void AdvanceWhenFull();
     TExtStringGrid& FGrid;  // owner

@@ -20,6 +20,7 @@ bool IsTab(int key) {
 bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
+    const bool shift = mods & Qt::ShiftModifier;
     if (IsTab(key)) return true;
     if (key == Qt::Key_Escape) return !(s.Family == TEditorFamily::Link && s.WantEscape);
     switch (s.Family) {
@@ -28,8 +29,9 @@ bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
         if (ctrl || alt) return false;
         if (key == Qt::Key_Up) return s.CaretOnFirstLine;
         if (key == Qt::Key_Down) return s.CaretOnLastLine;
-        if (key == Qt::Key_Left) return s.CursorWalkEditor && s.CaretAtStart && !s.HasSelection;
-        if (key == Qt::Key_Right) return s.CursorWalkEditor && s.CaretAtEnd && !s.HasSelection;
+        // The walk is the plain arrow's: Shift with it selects in the text.
+        if (key == Qt::Key_Left) return s.CursorWalkEditor && s.CaretAtStart && !s.HasSelection && !shift;
+        if (key == Qt::Key_Right) return s.CursorWalkEditor && s.CaretAtEnd && !s.HasSelection && !shift;
         return false;
     case TEditorFamily::EditBtn:
         if (ctrl) return false;

@@ -8,7 +8,9 @@ QString CompleteFromItems(const QString& prefix, const QStringList& items, bool 
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int i = 0; i < items.size(); ++i) {
         const QString& item = items[i];
-        if (item.size() <= prefix.size() || !item.startsWith(prefix, cs)) continue;
+        // An item that is the prefix itself is the first match too: it
+        // completes with nothing, so no longer item comes after it.
+        if (!item.startsWith(prefix, cs)) continue;
         if (index) *index = i;
         return prefix + item.mid(prefix.size(), 255);
     }

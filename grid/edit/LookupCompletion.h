@@ -8,7 +8,8 @@ namespace cb::grid {
 
 // The completed text: the prefix as typed followed by at most 255 further
 // characters of the first matching item; empty when nothing completes (an
-// empty prefix completes nothing). index, when given, receives the item.
+// empty prefix completes nothing; an item equal to the prefix gives the
+// prefix). index, when given, receives the item.
 QString CompleteFromItems(const QString& prefix, const QStringList& items, bool caseSensitive, int* index = nullptr);
 
 }  // namespace cb::grid

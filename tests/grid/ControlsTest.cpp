@@ -211,6 +211,32 @@ TEST(SpinEditTest, ArrowsStepOnPressAndRepeatWhileHeld) {
     EXPECT_TRUE(edit->hasFocus() || !form.isActiveWindow());
 }
 
+// No release reaches a held arrow that is hidden (the edit closed under
+// the mouse) or disabled: it stops repeating there, and shows up again
+// unpressed.
+TEST(SpinEditTest, AHeldArrowStopsOnceHiddenOrDisabled) {
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        QWidget form;
+        form.resize(160, 60);
+        auto* edit = new TExtGridSpinEdit(&form);
+        edit->setGeometry(10, 10, 120, 24);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        auto& up = edit->Button().UpButton();
+        QTest::mousePress(&up, Qt::LeftButton, {}, up.rect().center());
+        ASSERT_EQ(edit->Value(), 1);
+        if (hide)
+            edit->hide();
+        else
+            edit->setEnabled(false);
+        QTest::qWait(600);
+        EXPECT_EQ(edit->Value(), 1) << "no steps once out of reach";
+        EXPECT_FALSE(up.RepeatTimer()->isActive());
+        EXPECT_FALSE(up.Down());
+    }
+}
+
 TEST(SpinButtonTest, KeysAndHorizontalLayout) {
     TExtGridSpinButton spin;
     int ups = 0, downs = 0;
@@ -369,6 +395,57 @@ TEST(UnitEditTest, MenuChoosesTheUnit) {
     });
     QTest::keyClick(edit, Qt::Key_F4);
     EXPECT_EQ(edit->UnitID(), "cm");
+}
+
+// Whatever frees the unit edit, or its form, while the unit menu is open
+// (here a timer) takes the menu with it; the button press or F4 that
+// opened it ends there.
+TEST(UnitEditTest, FreedWhileItsMenuIsOpen) {
+    const struct {
+        const char* Name;
+        std::function<void(TExtGridUnitEditBtn&)> Open;
+    } opens[] = {
+        {"F4",
+         [](TExtGridUnitEditBtn& edit) {
+             QKeyEvent f4(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier);
+             QApplication::sendEvent(&edit, &f4);
+         }},
+        {"button press",
+         [](TExtGridUnitEditBtn& edit) {
+             QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
+                               Qt::NoModifier);
+             QApplication::sendEvent(&edit.ButtonContainer().Button(), &press);
+         }},
+    };
+    for (const auto& open : opens)
+        for (bool wholeForm : {false, true}) {
+            SCOPED_TRACE(std::string(open.Name) + (wholeForm ? ", the form freed" : ", the edit freed"));
+            auto* form = new QWidget;
+            form->resize(200, 60);
+            auto* edit = new TExtGridUnitEditBtn(form);
+            edit->setGeometry(10, 10, 150, 24);
+            edit->Units = {"mm", "cm"};
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+            const QPointer<QWidget> keptForm(form);
+            const QPointer<QWidget> keptEdit(edit);
+            QPointer<QMenu> menu;
+            bool opened = false;
+            QTimer::singleShot(50, [&] {
+                menu = edit->OpenMenu();
+                opened = menu != nullptr;
+                if (wholeForm)
+                    delete form;
+                else
+                    delete edit;
+            });
+            open.Open(*edit);
+            EXPECT_TRUE(opened);
+            EXPECT_TRUE(keptEdit.isNull());
+            EXPECT_TRUE(menu.isNull()) << "the menu went with the edit";
+            EXPECT_EQ(keptForm.isNull(), wholeForm);
+            delete keptForm.data();
+        }
 }
 
 TEST(FlatComboTest, HotFrameButtonWidthAndDropWidth) {

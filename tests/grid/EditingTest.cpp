@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
@@ -513,6 +515,41 @@ TEST_F(EditingGrid, CursorWalkMovesAtTheEndsOfTheText) {
     EXPECT_FALSE(Grid.EditorShown());
 }
 
+// Only the plain arrow walks: Left at the start or Right at the end of the
+// text, nothing selected. With Shift the arrow stays in the edit, as it
+// does anywhere else in the text.
+TEST_F(EditingGrid, CursorWalkTakesOnlyThePlainArrowAtTheEndsOfTheText) {
+    Grid.Navigation.CursorWalkEditor = true;
+    Grid.Navigation.EditSelectAll = false;
+    const struct {
+        const char* Name;
+        bool AtStart;  // the caret at the start of the text, else at its end
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        int Col;  // the current column afterwards
+    } cases[] = {
+        {"left at the start", true, Qt::Key_Left, Qt::NoModifier, 1},
+        {"right at the end", false, Qt::Key_Right, Qt::NoModifier, 3},
+        {"shift left at the start", true, Qt::Key_Left, Qt::ShiftModifier, 2},
+        {"shift right at the end", false, Qt::Key_Right, Qt::ShiftModifier, 2},
+        {"left at the end", false, Qt::Key_Left, Qt::NoModifier, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Grid.SetCells(2, 2, "ab");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        EditPartOf(Grid)->InplaceEdit()->moveCursor(c.AtStart ? QTextCursor::Start : QTextCursor::End);
+        QTest::keyClick(Focus(), c.Key, c.Mods);
+        EXPECT_EQ(Grid.Col(), c.Col);
+        EXPECT_EQ(Grid.EditorShown(), c.Col == 2);
+        if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_EQ(Grid.Cells(2, 2), "ab");
+    }
+}
+
 TEST_F(EditingGrid, RefusedTabInTheInplaceEditMovesOnWithTheOldText) {
     Check = TCheck::Refuse;
     Grid.SetCells(2, 2, "old");
@@ -910,6 +947,67 @@ TEST_F(EditingGrid, InplaceEditGrowsItsRowOnCtrlEnterAndTyping) {
         QTest::keyClick(Focus(), Qt::Key_Return);
         EXPECT_FALSE(Grid.EditorShown());
         EXPECT_EQ(Grid.Cells(2, 2), c.Cell);
+    }
+}
+
+// With SizeWhileTyping.Width the column grows with the text being typed
+// (before it is written to the cell), never shrinks while typing, and the
+// edit keeps covering the grown cell; without it the column keeps its width.
+TEST_F(EditingGrid, SizeWhileTypingWidthGrowsTheColumnWithTheTypedText) {
+    const QString typed = "a text wider than its column";
+    for (const bool width : {false, true}) {
+        SCOPED_TRACE(width ? "width on" : "width off");
+        Grid.SizeWhileTyping.Width = width;
+        Grid.SetColWidths(2, 70);
+        Grid.SetCells(2, 2, "");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClicks(&Grid, typed.left(1));
+        QTest::keyClicks(Focus(), typed.mid(1));
+        ASSERT_TRUE(Grid.EditorShown());
+        TExtInplaceEdit* edit = EditPartOf(Grid)->InplaceEdit();
+        const int textWidth = QFontMetrics(edit->font()).horizontalAdvance(typed);
+        if (width) {
+            EXPECT_GT(Grid.ColWidths(2), textWidth);
+            EXPECT_EQ(edit->width(), Grid.ColWidths(2) - 1) << "the edit covers the grown cell";
+            const int grown = Grid.ColWidths(2);
+            for (int i = 0; i < 20; ++i) QTest::keyClick(Focus(), Qt::Key_Backspace);
+            EXPECT_EQ(Grid.ColWidths(2), grown) << "typing never shrinks the column";
+        } else {
+            EXPECT_EQ(Grid.ColWidths(2), 70);
+        }
+        QTest::keyClick(Focus(), Qt::Key_Escape);
+    }
+}
+
+// Enter breaks the line with LineFeedOnEnter, as Ctrl+Enter does in
+// multi-line cells, only in the text kinds: a number edit takes no line
+// break and stays open on its number.
+TEST_F(EditingGrid, OnlyTheTextKindsTakeALineBreakFromEnter) {
+    const struct {
+        TEditorType Kind;
+        bool LineFeed;  // Navigation.LineFeedOnEnter (else Ctrl+Enter in multi-line cells)
+        const char* Text;
+    } cases[] = {
+        {edNormal, true, "12\n"},  {edUpperCase, true, "12\n"},     {edMixedCase, true, "12\n"},
+        {edNumeric, true, "12"},   {edPositiveNumeric, true, "12"}, {edFloat, true, "12"},
+        {edNormal, false, "12\n"}, {edLowerCase, false, "12\n"},    {edFloat, false, "12"},
+        {edNumeric, false, "12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.Kind)) + (c.LineFeed ? ", Enter" : ", Ctrl+Enter"));
+        Kind = c.Kind;
+        Grid.Navigation.LineFeedOnEnter = c.LineFeed;
+        Grid.SetMultilinecells(!c.LineFeed);
+        Grid.SetCells(2, 2, "");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClicks(&Grid, "1");
+        QTest::keyClicks(Focus(), "2");
+        QTest::keyClick(Focus(), Qt::Key_Return, c.LineFeed ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_TRUE(Grid.EditorShown());
+        EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text().toStdString(), c.Text);
+        QTest::keyClick(Focus(), Qt::Key_Escape);
     }
 }
 
@@ -1344,6 +1442,93 @@ TEST_F(EditingGrid, TypingCompletesFromLookupItemsAndBackspaceStopsIt) {
     EXPECT_EQ(edit->textCursor().selectedText(), "ple");
     QTest::keyClick(Focus(), Qt::Key_Backspace);
     EXPECT_EQ(edit->Text(), "ap");
+}
+
+// The first item that starts with the typed text completes it: when that
+// item is the text itself, nothing is added (a longer item further down
+// does not take over). Typed into the middle of a text, nothing completes,
+// so that what follows the caret stays.
+TEST_F(EditingGrid, LookupAddsNothingToAnItemTypedWholeOrToTheMiddleOfAText) {
+    Grid.Lookup = true;
+    Grid.LookupItems = {"Apple", "Apples", "Apricot"};
+    Grid.Navigation.EditSelectAll = false;
+    TExtInplaceEdit* edit = nullptr;
+    const auto open = [&](const char* text, int caret) {
+        Grid.SetCells(2, 2, text);
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        edit = EditPartOf(Grid)->InplaceEdit();
+        QTextCursor c = edit->textCursor();
+        c.setPosition(caret);
+        edit->setTextCursor(c);
+    };
+    open("", 0);
+    QTest::keyClicks(Focus(), "appl");
+    EXPECT_EQ(edit->Text(), "apple");
+    QTest::keyClicks(Focus(), "e");
+    EXPECT_EQ(edit->Text(), "apple");
+    EXPECT_FALSE(edit->textCursor().hasSelection());
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "apple");
+
+    open("aXYZ", 1);
+    QTest::keyClicks(Focus(), "p");
+    EXPECT_EQ(edit->Text(), "apXYZ");
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 2), "apXYZ");
+}
+
+// Cut and Copy of the edit's context menu ask OnClipboardCut and
+// OnClipboardCopy as their keys do, with the edit as sender; refused, the
+// text and the clipboard stay as they were.
+TEST_F(EditingGrid, ContextMenuCutAndCopyAskTheGridFirst) {
+    const struct {
+        const char* Action;
+        bool Allow;
+        const char* Text;  // the edit's text afterwards
+        const char* Clip;  // the clipboard afterwards
+    } cases[] = {
+        {"edit-cut", false, "abc", "kept"},
+        {"edit-cut", true, "", "abc"},
+        {"edit-copy", false, "abc", "kept"},
+        {"edit-copy", true, "abc", "abc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Action) + (c.Allow ? " allowed" : " refused"));
+        std::vector<std::string> log;
+        const auto ask = [&](const char* name) {
+            return [&, name](QObject* sender, bool& allow) {
+                log.push_back(std::string(name) + (sender == EditPartOf(Grid)->InplaceEdit() ? " by the edit" : ""));
+                allow = c.Allow;
+            };
+        };
+        Grid.OnClipboardCut = ask("cut");
+        Grid.OnClipboardCopy = ask("copy");
+        QApplication::clipboard()->setText("kept");
+        Grid.SetCells(2, 2, "abc");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        TExtInplaceEdit* edit = EditPartOf(Grid)->InplaceEdit();
+        ASSERT_TRUE(edit && edit->hasFocus());
+        edit->selectAll();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(4, 4), edit->mapToGlobal(QPoint(4, 4)));
+        QApplication::sendEvent(edit, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QAction* action = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->objectName() == c.Action) action = a;
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        menu->close();
+        EXPECT_EQ(log, (std::vector<std::string>{std::string(c.Action + 5) + " by the edit"}));
+        EXPECT_EQ(edit->Text().toStdString(), c.Text);
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.Clip);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        EXPECT_EQ(Grid.Cells(2, 2), "abc");
+    }
 }
 
 // A grid that records what its in-place edit tells it, and when the edit

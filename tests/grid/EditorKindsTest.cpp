@@ -31,6 +31,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -450,6 +451,41 @@ TEST_F(ControlEditing, SpinPageKeysStepWithinTheRangeAndReport) {
     QTest::keyClick(Focus(), Qt::Key_Return);
     EXPECT_EQ(Grid.Cells(2, 2), "100");
     EXPECT_EQ(clicks, (std::vector<int>{99, 100}));
+}
+
+// The grid's XPLook reaches the spin editor's arrows and the buttons of
+// the edits with a button: each is drawn in the visual style exactly when
+// the grid asks for it.
+TEST_F(ControlEditing, SpinAndEditButtonsAreDrawnInTheGridsXPLook) {
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        std::function<QWidget*(QWidget* editor)> Button;
+    } cases[] = {
+        {"spin", edSpinEdit, [](QWidget* e) -> QWidget* { return &static_cast<TGridSpin*>(e)->Button().UpButton(); }},
+        {"edit with button", edEditBtn,
+         [](QWidget* e) -> QWidget* { return &static_cast<TGridEditBtn*>(e)->ButtonContainer().Button(); }},
+        {"unit edit", edUnitEditBtn,
+         [](QWidget* e) -> QWidget* { return &static_cast<TGridUnitEditBtn*>(e)->ButtonContainer().Button(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Kind = c.Kind;
+        QImage looks[2];
+        for (const bool xp : {false, true}) {
+            Grid.XPLook = xp;
+            Grid.SetCells(2, 2, "5");
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            QWidget* editor = EditPartOf(Grid)->EditorWidget();
+            ASSERT_NE(editor, nullptr);
+            looks[xp] = c.Button(editor)->grab().toImage();
+            QTest::keyClick(Focus(), Qt::Key_Escape);
+        }
+        EXPECT_FALSE(looks[0].isNull());
+        EXPECT_NE(looks[0], looks[1]);
+    }
 }
 
 TEST_F(ControlEditing, EllipsisButtonTakesTheEventsText) {
