@@ -15,7 +15,11 @@ void TqeCustomColumn::SetColumnName(const std::string& name) {
 
 std::string TqeCustomColumn::GetValue() {
     std::string value;
-    if (FSource && FSource->OnGetColumnValue) FSource->OnGetColumnValue(*FSource, FSource->RecNo(), *this, value);
+    if (FSource && FSource->OnGetColumnValue) {
+        // through a copy: the handler may free the source, and this column
+        const auto handler = FSource->OnGetColumnValue;
+        handler(*FSource, FSource->RecNo(), *this, value);
+    }
     return value;
 }
 

@@ -142,6 +142,9 @@ bool TTabExport::CanContinue() {
 }
 
 void TTabExport::ExportToStream(cb::rtl::TStream& stream) {
+    // A handler's call would free the writer, the column model and the row
+    // of the export it runs in.
+    if (FWriter) throw ETabExportError("The export is being written; it cannot be written again until then");
     FWriter = CreateWriter(stream);
     auto release = cb::rtl::OnScopeExit([&] { FWriter.reset(); });
     DoExport();
@@ -240,6 +243,8 @@ void TTabExportText::ForceResultDirectory() {
 }
 
 void TTabExportText::Execute() {
+    if (Writer())
+        throw ETabExportError("The file '" + FileName + "' is being written; it cannot be written again until then");
     if (FileName.empty()) throw ETabExportError("Result file name not present");
     ForceResultDirectory();
     {

@@ -92,7 +92,8 @@ public:
     // Runs the export (the file exporters write their file).
     virtual void Execute() {}
     virtual void Abort() { FAborted = true; }
-    // Writes the export to stream.
+    // Writes the export to stream; refused while this export is being
+    // written (from one of its own handlers).
     void ExportToStream(cb::rtl::TStream& stream);
     // Asks OnStopExport whether an aborted export goes on.
     bool CanContinue();
@@ -168,7 +169,8 @@ public:
     std::function<void(const std::string& fileName, bool print)> OnShowResultFile;
 
     // Writes the file through a temporary file beside it, renamed into
-    // place only when the export is complete.
+    // place only when the export is complete. Refused while the export is
+    // being written (from one of its own handlers).
     void Execute() override;
 
     void SaveOptions(cb::rtl::TCustomIniFile& store) override;

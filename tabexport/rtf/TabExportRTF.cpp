@@ -208,9 +208,9 @@ void TTabExportRTF::CollectStyles() {
         },
         &noValues);
     if (Options.RepeatedColumns > 0 && OnGetRowCaption) W().ColorToRTF(kContinuedCaptionColor, 0);
-    TrtfStyle footer = Options.FooterStyle;
-    if (OnGetFooterStyle) OnGetFooterStyle(*this, footer);
-    FFooterLook = StyleToRTF(footer);
+    // The footer's own style; its handler is asked when the footer is
+    // written, after the last record.
+    StyleToRTF(Options.FooterStyle);
 }
 
 TrtfStyle TTabExportRTF::DataStyleOf(int position) {
@@ -368,7 +368,9 @@ void TTabExportRTF::EndExport() {
     // Not when the export was stopped or failed: its file is not kept.
     if (!FAborted && std::uncaught_exceptions() == 0) WriteLaterBands();
     W().WriteLine("\\pard");
-    WriteLinesBlock(Footer, FFooterLook, true);
+    TrtfStyle footer = Options.FooterStyle;
+    if (OnGetFooterStyle) OnGetFooterStyle(*this, footer);
+    WriteLinesBlock(Footer, StyleToRTF(footer), true);
     W().WriteGroupEnd();
     TTabExportFormatText::EndExport();
 }

@@ -6,7 +6,8 @@
 // landscape page is written in bands of whole columns, one after the other,
 // each beginning with the repeated columns. The caption row and the
 // repeated records head every page of the table. A first pass over the
-// records collects every font and colour before the tables are written, and
+// records collects every font and colour before the tables are written (a
+// footer handler's, asked after the last record, may join them later), and
 // each band after the first reads the records again, so an export holds one
 // row at a time.
 #include "platform/gfx/Color.h"
@@ -156,7 +157,7 @@ private:
     size_t FLead = 0;
     int FHeadRecords = 0;     // records that head every page
     int FRecordsWritten = 0;  // data rows of the first band so far
-    TrtfStyleText FHeaderLook, FFooterLook;
+    TrtfStyleText FHeaderLook;
     THeldRow FCaptions;  // the caption row, for every band
     THeldRow FRow;       // the record being written
 };

@@ -306,7 +306,8 @@ TEST(ExportText, FailureKeepsTheOldFile) {
 }
 
 // A custom source that never says its end ends at the last record number
-// an int holds; one freed by its own record handler ends the walk there.
+// an int holds; one freed by its own record or value handler ends the walk
+// there.
 TEST(ExportLoop, ACustomSourceEndsAtItsLastNumberOrWhenItsHandlerFreesIt) {
     {
         TqeCustomSource src;
@@ -341,6 +342,26 @@ TEST(ExportLoop, ACustomSourceEndsAtItsLastNumberOrWhenItsHandlerFreesIt) {
     EXPECT_EQ(x.CustomSource, nullptr);
     EXPECT_EQ(x.Rows, (std::vector<std::string>{"r1", "r2", "r3"}));
     delete src;
+
+    // A value handler that frees its source still gives its value, read
+    // after the source went.
+    src = new TqeCustomSource;
+    src->Columns().Add();
+    src->Columns().Add();
+    src->OnGetNextRecord = [](TqeCustomSource&, int, bool& eof) { eof = false; };
+    src->OnGetColumnValue = [&src, prefix = std::string("value of record ")](TqeCustomSource&, int rec,
+                                                                             TqeCustomColumn&, std::string& v) {
+        if (rec == 2) {
+            delete src;
+            src = nullptr;
+        }
+        v = prefix + std::to_string(rec);
+    };
+    x.CustomSource = src;
+    x.Rows.clear();
+    x.ExportToStream(out);
+    EXPECT_EQ(src, nullptr);
+    EXPECT_EQ(x.Rows, (std::vector<std::string>{"value of record 1|value of record 1", "value of record 2|"}));
 }
 
 // The writer's names of the alignments, and what a finished export shows:

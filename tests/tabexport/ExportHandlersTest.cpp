@@ -1,10 +1,13 @@
 // Handlers of a running export that take away or add to what the export
 // walks: the workbook's sheets and pictures cannot be removed while it is
-// written (the export fails and the old file stays whole), and a cell added
-// to the row being written is not written.
+// written (the export fails and the old file stays whole), a cell added to
+// the row being written is not written, and an export is not started again
+// from its own handlers.
 #include "TabExportTestSupport.h"
 
+#include "platform/rtl/Streams.h"
 #include "tabexport/pdf/TabExportPDF.h"
+#include "tabexport/rtf/TabExportRTF.h"
 #include "tabexport/xls/TabExportXLS.h"
 
 #include <QImage>
@@ -154,4 +157,64 @@ TEST(ExportHandlersOnRows, ACellAddedToTheRowIsLeftOutOfThePdfTable) {
     p.Execute();
     const std::string text = RunProgram("/usr/bin/pdftotext", {"-layout", p.FileName, "-"});
     for (const char* cell : {"a", "1", "b", "2"}) EXPECT_NE(text.find(cell), std::string::npos) << cell;
+}
+
+// A record handler that starts its own RTF or PDF export again, into its
+// file or a stream, is refused; the export it runs in goes on and writes
+// every record.
+TEST(ExportHandlersStartingAgain, AnExportIsNotStartedAgainFromItsOwnHandler) {
+    struct TCase {
+        const char* Format;
+        bool IntoStream;
+        const char* Refused;
+    };
+    const TCase cases[] = {
+        {"rtf", false, "The file '%s' is being written; it cannot be written again until then"},
+        {"rtf", true, "The export is being written; it cannot be written again until then"},
+        {"pdf", false, "The file '%s' is being written; it cannot be written again until then"},
+        {"pdf", true, "The export is being written; it cannot be written again until then"},
+    };
+    auto grid = MakeGrid({{"north", "1"}, {"south", "2"}, {"east", "3"}}, 0);
+    const std::string dir = TempDir();
+    for (const TCase& c : cases) {
+        const std::string name = std::string(c.Format) + (c.IntoStream ? " into a stream" : " into its file");
+        const bool rtf = std::string(c.Format) == "rtf";
+        std::unique_ptr<TTabExportText> x;
+        if (rtf)
+            x = std::make_unique<TTabExportRTF>();
+        else
+            x = std::make_unique<TTabExportPDF>();
+        x->ExportSource = esStringGrid;
+        x->StringGrid = grid.get();
+        x->AllowCaptions = false;
+        x->FileName = dir + "again." + c.Format;
+        std::vector<std::string> refused;
+        x->OnExportedRecord = [&](TTabExport& sender, int recNo) {
+            if (recNo != 1) return;
+            cb::rtl::TStringStream other;
+            try {
+                if (c.IntoStream)
+                    sender.ExportToStream(other);
+                else
+                    static_cast<TTabExportText&>(sender).Execute();
+                refused.push_back("");
+            } catch (const ETabExportError& e) {
+                refused.push_back(e.what());
+            }
+        };
+        x->Execute();
+        std::string message = c.Refused;
+        if (message.find("%s") != std::string::npos) message.replace(message.find("%s"), 2, x->FileName);
+        EXPECT_EQ(refused, std::vector<std::string>{message}) << name;
+        const std::string text = rtf ? RunProgram("/usr/bin/unrtf", {"--text", x->FileName})
+                                     : RunProgram("/usr/bin/pdftotext", {"-layout", x->FileName, "-"});
+        size_t at = 0;
+        for (const char* cell : {"north", "south", "east"}) {
+            at = text.find(cell, at);
+            EXPECT_NE(at, std::string::npos) << name << " lacks " << cell << " in order:\n" << text;
+        }
+        // Once the export has ended it runs again.
+        x->OnExportedRecord = nullptr;
+        x->Execute();
+    }
 }

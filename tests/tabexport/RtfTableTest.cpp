@@ -463,3 +463,76 @@ TEST(RtfTable, ALineBreakPairInAValueMakesTwoParagraphsInItsCell) {
     EXPECT_EQ(lines[size_t(two)].find("two"), lines[size_t(one)].find("one")) << "in the same cell\n" << page;
     EXPECT_GT(three, two) << page;
 }
+
+// The header, caption and footer style handlers are asked once each, in the
+// order the document is written (the footer after the last record), and
+// what they set reaches their blocks; a caption's alignment comes from the
+// caption style and CaptionAligns, not from its handler.
+TEST(RtfTable, HeaderCaptionAndFooterStylesReachTheirBlocksInOrder) {
+    auto grid = MakeGrid(Sample(), 1);
+    TTabExportRTF x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.CaptionRow = 0;
+    x.Header.Add("Title");
+    x.Footer.Add("Closing");
+    x.Options.CaptionAligns.SetText("1=right\n2=");
+    std::vector<std::string> events;
+    x.OnBeginExport = [&](TTabExport&) { events.push_back("begin"); };
+    x.OnGetHeaderStyle = [&](TTabExportRTF&, TrtfStyle& style) {
+        events.push_back("header");
+        style.Font.SetColor(0x0000FF);
+        style.Font.SetStyle(cb::gfx::fsBold | cb::gfx::fsItalic);
+        style.Alignment = talCenter;
+    };
+    x.OnGetCaptionStyle = [&](TTabExportRTF&, int colNo, TrtfStyle& style) {
+        events.push_back("caption " + std::to_string(colNo));
+        style.Alignment = talLeft;
+        style.AllowHighlight = colNo == 0;
+        style.HighlightColor = 0x00FFFF;
+        if (colNo == 2) style.Font.SetColor(0x00FF00);
+    };
+    x.OnExportedRecord = [&](TTabExport&, int recNo) { events.push_back("record " + std::to_string(recNo)); };
+    x.OnGetFooterStyle = [&](TTabExportRTF&, TrtfStyle& style) {
+        events.push_back("footer");
+        style.Font.SetColor(0xFF0000);
+        style.Font.SetStyle(cb::gfx::fsUnderline);
+        style.Alignment = talRight;
+    };
+    x.OnEndExport = [&](TTabExport&) { events.push_back("end"); };
+    cb::rtl::TStringStream out;
+    x.ExportToStream(out);
+    const std::string rtf = out.DataString();
+    CheckStructure(rtf);
+    EXPECT_EQ(events, (std::vector<std::string>{"begin", "header", "caption 0", "caption 1", "caption 2", "record 0",
+                                                "record 1", "record 2", "footer", "end"}));
+
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(rtf, m, std::regex(R"(\{\\colortbl([^}]*)\})")));
+    const std::string table = m[1];
+    auto colour = [&](const std::string& index) {
+        std::vector<std::string> entries;
+        for (const auto& g : AllMatches(table, R"(\\red\d+\\green\d+\\blue\d+)")) entries.push_back(g[0]);
+        const size_t i = std::stoul(index);
+        return i < entries.size() ? entries[i] : "none";
+    };
+    ASSERT_TRUE(std::regex_search(
+        rtf, m, std::regex(R"(\{\\qc\\cbpat\d+ \r\n\{\\f0\\fs20\\cf(\d+)\\b\\i Title\}\r\n\\par\r\n\}\r\n)")))
+        << rtf;
+    EXPECT_EQ(colour(m[1]), "\\red255\\green0\\blue0");
+    // the caption style's centre, CaptionAligns' right, centre for an empty
+    // entry; a caption's highlight inside its group
+    ASSERT_TRUE(std::regex_search(rtf, m,
+                                  std::regex(R"(\\qc\{\\highlight(\d+)\\f0\\fs20\\cf0\\b Name\}\\cell.*)"
+                                             R"(\\qr\{\\f0\\fs20\\cf0\\b Amount\}\\cell.*)"
+                                             R"(\\qc\{\\f0\\fs20\\cf(\d+)\\b Note\}\\cell\\row)")))
+        << rtf;
+    EXPECT_EQ(colour(m[1]), "\\red255\\green255\\blue0");
+    EXPECT_EQ(colour(m[2]), "\\red0\\green255\\blue0");
+    ASSERT_TRUE(std::regex_search(
+        rtf, m,
+        std::regex(
+            R"(\\pard\r\n\\par\r\n\{\\qr\\cbpat\d+ \r\n\{\\f0\\fs20\\cf(\d+)\\ul Closing\}\r\n\\par\r\n\}\r\n\}$)")))
+        << rtf;
+    EXPECT_EQ(colour(m[1]), "\\red0\\green0\\blue255");
+}
