@@ -573,8 +573,7 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
         const QString typed = QString::fromStdString(text).trimmed();
         double value = 0;
         const bool blank = typed.isEmpty();
-        const bool ok = !blank && (list->DateTime() ? ReadDateTime(typed, value)
-                                                    : ReadNumber(typed, value));
+        const bool ok = !blank && (list->DateTime() ? ReadDateTime(typed, value) : ReadNumber(typed, value));
         if (blank || ok) {
             s->SetManualData(true);
             while (s->PointCount() <= r) s->AddNullValue();

@@ -205,7 +205,7 @@ private:
     std::vector<double> FMatrixX, FMatrixZ;
     std::map<std::pair<double, double>, int> FMatrixPoints;
     bool FWriting = false;
-    bool FLayoutOwed = false;  // the series changed while a cell was edited
+    bool FLayoutOwed = false;                               // the series changed while a cell was edited
     cb::rtl::TObjectRef<cb::chart::TChartSeries> FLeaving;  // leaving the chart, while it tells
     bool FDestroying = false;
 };
