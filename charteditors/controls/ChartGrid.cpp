@@ -84,11 +84,49 @@ QString ReadingPicture(const std::string& picture) {
     return out;
 }
 
+// A number typed by the user as the cells show it (the user's decimal
+// separator, the whole part grouped in threes by the thousands separator),
+// or as the program writes numbers ("1234.5", "1e3"); false for anything
+// else.
+bool ReadNumber(const QString& text, double& value) {
+    const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
+    const std::string typed = text.trimmed().toStdString();
+    std::string plain;
+    std::size_t i = 0;
+    if (i < typed.size() && (typed[i] == '-' || typed[i] == '+')) plain += typed[i++];
+    // The whole part: its groups after the first hold three digits each.
+    int digits = 0;
+    bool grouped = false, wellGrouped = true;
+    for (; i < typed.size() && typed[i] != fs.DecimalSeparator; ++i) {
+        const char c = typed[i];
+        if (c == fs.ThousandSeparator) {
+            wellGrouped = wellGrouped && digits >= 1 && (grouped ? digits == 3 : digits <= 3);
+            grouped = true;
+            digits = 0;
+        } else if (c >= '0' && c <= '9') {
+            plain += c;
+            ++digits;
+        } else {
+            break;  // an exponent, or no number
+        }
+    }
+    if (grouped) wellGrouped = wellGrouped && digits == 3;
+    if (wellGrouped) {
+        if (i < typed.size() && typed[i] == fs.DecimalSeparator) {
+            plain += '.';
+            ++i;
+        }
+        plain += typed.substr(i);
+        if (cb::rtl::TryStrToFloat(plain, value)) return true;
+    }
+    return cb::rtl::TryStrToFloat(typed, value);
+}
+
 // A date-time typed by the user: a number of days, a date and time as the
 // cells show them, in the locale's or ISO form, or a time; false for
 // anything else.
 bool ReadDateTime(const QString& text, double& value) {
-    if (cb::rtl::TryStrToFloat(text.toStdString(), value)) return true;
+    if (ReadNumber(text, value)) return true;
     const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings();
     const QString shownDate = ReadingPicture(fs.ShortDateFormat);
     QStringList dateTimes, dates{shownDate}, times;
@@ -409,6 +447,7 @@ TChartValueList* TChartGrid::ColumnList(int col) const {
 
 void TChartGrid::RecalcDimensions() {
     if (FDestroying) return;
+    FLayoutOwed = false;
     const QModelIndex keep = currentIndex();
     FColumns.assign(1, TColumn{});
     if (!LayMatrixOut()) {
@@ -534,8 +573,7 @@ void TChartGrid::SetCellText(int col, int row, const std::string& text) {
         const QString typed = QString::fromStdString(text).trimmed();
         double value = 0;
         const bool blank = typed.isEmpty();
-        const bool ok = !blank && (list->DateTime() ? ReadDateTime(typed, value)
-                                                    : cb::rtl::TryStrToFloat(typed.toStdString(), value));
+        const bool ok = !blank && (list->DateTime() ? ReadDateTime(typed, value) : ReadNumber(typed, value));
         if (blank || ok) {
             s->SetManualData(true);
             while (s->PointCount() <= r) s->AddNullValue();
@@ -630,6 +668,15 @@ bool TChartGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* eve
     return opened;
 }
 
+void TChartGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // What changed while the editor was open is laid out now.
+    if (FLayoutOwed && !Editing())
+        RecalcDimensions();
+    else
+        RunUpdateHook();
+}
+
 void TChartGrid::EditCell() {
     if (!AllowEditing || Editing()) return;
     edit(currentIndex(), QAbstractItemView::EditKeyPressed, nullptr);
@@ -690,8 +737,13 @@ void TChartGrid::HandleEvent(cb::chart::TPlotEvent& event) {
         break;
     }
     default:
-        // The grid's own writes lay it out once they are done.
-        if (!FWriting && !Editing()) RecalcDimensions();
+        // The grid's own writes lay it out once they are done, and the
+        // open cell editor stays until it closes.
+        if (FWriting) break;
+        if (Editing())
+            FLayoutOwed = true;
+        else
+            RecalcDimensions();
     }
 }
 

@@ -4,7 +4,9 @@
 // when it matters), with optional columns for the point labels and the
 // point colours. Edits go straight into the series: typing a value, a
 // label or a colour, appending, inserting and deleting rows. The grid
-// follows the chart: points added, removed or changed elsewhere show at once.
+// follows the chart: points added, removed or changed elsewhere show at once
+// (once the edit ends, while a cell is edited). Numbers are typed as the
+// cells show them, or as the program writes them ("1234.5").
 //
 // Rows 0 and 1 are headers (series titles, value list names), column 0
 // holds the point numbers; grid row r + HeaderRows() is point r. Row 0
@@ -142,6 +144,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // The navigator hears of every end of an edit (Enter, Escape, Tab, a
+    // click elsewhere).
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     // Keys move the current cell among the data cells only.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
@@ -200,6 +205,7 @@ private:
     std::vector<double> FMatrixX, FMatrixZ;
     std::map<std::pair<double, double>, int> FMatrixPoints;
     bool FWriting = false;
+    bool FLayoutOwed = false;                               // the series changed while a cell was edited
     cb::rtl::TObjectRef<cb::chart::TChartSeries> FLeaving;  // leaving the chart, while it tells
     bool FDestroying = false;
 };

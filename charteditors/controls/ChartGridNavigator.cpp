@@ -66,7 +66,13 @@ void TChartGridNavigator::EnableForRow(int row) {
     Button(nbCancel)->setEnabled(g->Editing());
 }
 
+bool TChartGridNavigator::MayTakeFocus() const {
+    return !FGrid || !FGrid->Editing();
+}
+
 void TChartGridNavigator::BtnClick(TPlotNavigateBtn index) {
+    // A handler of the grid on the way may free the navigator.
+    const QPointer<TChartGridNavigator> alive(this);
     if (TChartGrid* g = FGrid) {
         const int first = g->HeaderRows();
         const int last = g->RowCount() - 1;
@@ -103,6 +109,7 @@ void TChartGridNavigator::BtnClick(TPlotNavigateBtn index) {
             break;
         }
     }
+    if (!alive) return;
     TCustomPlotNavigator::BtnClick(index);
 }
 

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPolygonF>
-#include <QStyleOptionFocusRect>
 #include <QTimer>
 
 #include <algorithm>
@@ -86,10 +85,14 @@ void TPlotNavButton::paintEvent(QPaintEvent* e) {
     if (isDown()) r.translate(1, 1);
     DrawGlyph(p, FIndex, r, c);
     if (FNavigator->hasFocus() && FNavigator->FocusedButton() == FIndex) {
-        QStyleOptionFocusRect o;
-        o.initFrom(this);
-        o.rect = rect().adjusted(3, 3, -3, -3).translated(isDown() ? 1 : 0, isDown() ? 1 : 0);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+        // A dotted ring 3 pixels inside the edges, however the focus came
+        // (a style may draw its focus frame only after a key).
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setBrush(Qt::NoBrush);
+        QPen dots(c, 0);
+        dots.setDashPattern({1, 1});  // every other pixel
+        p.setPen(dots);
+        p.drawRect(rect().adjusted(3, 3, -4, -4).translated(isDown() ? 1 : 0, isDown() ? 1 : 0));
     }
 }
 
@@ -194,7 +197,7 @@ void TCustomPlotNavigator::BtnClick(TPlotNavigateBtn index) {
 void TCustomPlotNavigator::ButtonPressed(TPlotNavigateBtn index) {
     const TPlotNavigateBtn old = FFocusedButton;
     FFocusedButton = index;
-    if (!hasFocus() && focusPolicy() & Qt::TabFocus && isEnabled()) {
+    if (!hasFocus() && focusPolicy() & Qt::TabFocus && isEnabled() && MayTakeFocus()) {
         setFocus(Qt::MouseFocusReason);
     } else if (old != index) {
         FButtons[old]->update();

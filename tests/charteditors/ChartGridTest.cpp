@@ -15,11 +15,15 @@
 
 using namespace cb::charteditors;
 using cb::chart::TChartSeries;
+using cb::chartexport::nbCancel;
 using cb::chartexport::nbDelete;
+using cb::chartexport::nbEdit;
 using cb::chartexport::nbInsert;
 using cb::chartexport::nbLast;
 using cb::chartexport::nbNext;
+using cb::chartexport::nbPost;
 using cb::chartexport::nbPrior;
+using cb::chartexport::TPlotNavigateBtn;
 
 namespace {
 
@@ -171,6 +175,82 @@ TEST_F(ChartGrid, NavigatorMovesInsertsAndDeletes) {
     EXPECT_DOUBLE_EQ(Y(1), 12);
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(line->XValues().Value(i), i);
     EXPECT_EQ(grid.RowCount(), 2 + 5);
+}
+
+// A host that shows the navigator's edit, post and cancel buttons, clicked
+// with the mouse beside the grid: Post writes what was typed, Cancel leaves
+// the point as it was, and post and cancel are enabled exactly while the
+// cell editor is open, however it closes.
+TEST_F(ChartGrid, NavigatorEditsPostsAndCancelsByTheMouse) {
+    QWidget window;
+    auto* g = new TChartGrid(&window);
+    g->setGeometry(0, 0, 400, 200);
+    g->SetChart(chart.get());
+    auto* nav = new TChartGridNavigator(&window);
+    for (const TPlotNavigateBtn b : {nbEdit, nbPost, nbCancel}) nav->Button(b)->show();
+    nav->setGeometry(0, 210, 300, 25);
+    nav->SetGrid(g);
+    window.resize(420, 240);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto click = [&](TPlotNavigateBtn b) {
+        QWidget* button = nav->Button(b);
+        EXPECT_TRUE(button->isEnabled()) << b;
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QApplication::processEvents();
+    };
+    const struct {
+        const char* how;
+        double written;
+    } ends[] = {{"Post", 77}, {"Cancel", 10}, {"Enter", 77}, {"Escape", 10}};
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.how);
+        line->YValues().SetValue(0, 10);
+        g->setCurrentIndex(g->model()->index(g->HeaderRows(), 2));
+        click(nbEdit);
+        ASSERT_TRUE(g->Editing());
+        EXPECT_TRUE(nav->Button(nbPost)->isEnabled());
+        EXPECT_TRUE(nav->Button(nbCancel)->isEnabled());
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, "77");
+        const std::string how = end.how;
+        if (how == "Post" || how == "Cancel")
+            click(how == "Post" ? nbPost : nbCancel);
+        else
+            QTest::keyClick(editor, how == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_FALSE(g->Editing());
+        EXPECT_DOUBLE_EQ(Y(0), end.written);
+        EXPECT_FALSE(nav->Button(nbPost)->isEnabled());
+        EXPECT_FALSE(nav->Button(nbCancel)->isEnabled());
+    }
+}
+
+// A grid handler that a navigator's button reaches may free the navigator:
+// the click ends there.
+TEST_F(ChartGrid, AGridHandlerThatFreesTheNavigatorEndsItsClick) {
+    for (const TPlotNavigateBtn b : {nbEdit, nbPost}) {
+        SCOPED_TRACE(b);
+        auto nav = std::make_unique<TChartGridNavigator>();
+        nav->SetGrid(&grid);
+        grid.OnEditingCell = [&](int, int, bool&) { nav.reset(); };
+        grid.OnSetEditText = [&](int, int, const std::string&) { nav.reset(); };
+        grid.setCurrentIndex(grid.model()->index(grid.HeaderRows(), 2));
+        if (b == nbPost) {
+            grid.OnEditingCell = nullptr;
+            grid.EditCell();
+            ASSERT_TRUE(grid.Editing());
+        }
+        nav->BtnClick(b);
+        grid.OnEditingCell = nullptr;
+        grid.OnSetEditText = nullptr;
+        if (grid.Editing()) grid.EndEdit(true);
+        EXPECT_EQ(grid.Navigator(), nullptr);
+        EXPECT_FALSE(grid.UpdateHook);
+    }
 }
 
 // A navigator that counts how often the grid tells it something.

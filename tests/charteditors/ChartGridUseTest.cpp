@@ -1,11 +1,15 @@
 // The data grid as a person drives it with keys and clicks: the current
-// cell stays among the data cells, a date shown in a cell can be typed
-// back, and handlers that take the edited series away end the edit cleanly.
+// cell stays among the data cells, a date or a number shown in a cell can be
+// typed back, and handlers that take the edited series away end the edit cleanly.
 #include "EditorTestSupport.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/line/LineSeries.h"
 #include "charteditors/controls/ChartGrid.h"
+#include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -98,6 +102,52 @@ TEST_F(ChartGridUse, ADateShownInACellIsTypedBack) {
         // The shown text a day later: a day later.
         TypeHere(QString::fromStdString(cb::rtl::DateTimeToStr(v + 1)));
         EXPECT_NEAR(line->XValues().Value(i), v + 1, 1e-6);
+    }
+}
+
+// A number is typed as the cells show it, grouped in thousands and with
+// the user's decimal separator, or as the program writes it ("1234.5").
+TEST_F(ChartGridUse, ANumberShownInACellIsTypedBack) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    auto restore = cb::rtl::OnScopeExit([&] { cb::rtl::FormatSettings() = kept; });
+    const int y = 2;  // #, Text, Y
+    for (const char* locale : {"C", "en_US", "de_DE", "fr_FR"}) {
+        SCOPED_TRACE(locale);
+        cb::os::LoadRegionalSettings(QLocale(QString::fromLatin1(locale)));
+        grid.setCurrentIndex(grid.model()->index(grid.HeaderRows(), y));
+        for (const double v : {1234.5, -98765.125, 12.25, 1234567.0}) {
+            const std::string shown = cb::rtl::FormatFloat(line->ValueFormat(), v);
+            SCOPED_TRACE(shown);
+            TypeHere(QString::fromStdString(shown));
+            EXPECT_DOUBLE_EQ(line->YValues().Value(0), v);
+            EXPECT_EQ(grid.CellText(y, grid.HeaderRows()), shown);
+            TypeHere("4321.5");
+            EXPECT_DOUBLE_EQ(line->YValues().Value(0), 4321.5);
+        }
+        // Digits that are not grouped in threes are no number.
+        TypeHere(cb::rtl::FormatSettings().DecimalSeparator == ',' ? "12.34.5" : "12,34,5");
+        EXPECT_DOUBLE_EQ(line->YValues().Value(0), 4321.5);
+    }
+}
+
+// Series added or changed elsewhere while a cell is edited show once the
+// edit ends, however it ends.
+TEST_F(ChartGridUse, WhatChangedDuringAnEditShowsWhenItEnds) {
+    for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(end == Qt::Key_Return ? "Enter" : "Escape");
+        grid.setCurrentIndex(grid.model()->index(grid.HeaderRows(), 2));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        const int columns = grid.ColCount();
+        TChartSeries* added = chart->AdoptSeries(std::make_unique<cb::chart::TLineSeries>());
+        added->AddValue(1);
+        added->NotifyDataChanged();
+        QTest::keyClick(editor, end);
+        QApplication::processEvents();
+        EXPECT_FALSE(grid.Editing());
+        EXPECT_EQ(grid.ColCount(), columns + 1);
+        EXPECT_EQ(grid.ColumnSeries(columns), added);
     }
 }
 

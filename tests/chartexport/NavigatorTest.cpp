@@ -2,6 +2,8 @@
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/navigator/PlotNavigator.h"
 
+#include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +99,52 @@ TEST(Navigator, HeldButtonRepeatsAfter400ThenEvery100Ms) {
     QTest::mouseRelease(next, Qt::LeftButton, {}, next->rect().center());
     EXPECT_FALSE(next->RepeatTimer()->isActive());
     EXPECT_EQ(nav.FocusedButton(), nbNext);
+}
+
+// Dark pixels along row y of the image, from 3 pixels in on either side.
+int DarkAlong(const QImage& image, int y) {
+    int dark = 0;
+    for (int x = 3; x < image.width() - 3; ++x) dark += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+}
+
+// With the focus in the bar, its focused button shows a dotted ring 3
+// pixels inside its edges (a pixel lower and to the right while pressed),
+// however the focus came; the other buttons show none, nor does any once
+// the bar has lost the focus.
+TEST(Navigator, TheFocusedButtonShowsADottedRingWhileTheBarHasTheFocus) {
+    QWidget window;
+    auto* nav = new CountingNavigator;
+    nav->setParent(&window);
+    nav->EnableButtons();
+    auto* other = new QPushButton("other", &window);
+    other->move(0, 40);
+    window.resize(260, 80);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* next = nav->Button(nbNext);
+    const auto rows = [](QWidget* b, int y) { return DarkAlong(b->grab().toImage(), y); };
+    const int bottom = next->height() - 4;
+    // The focus comes by a click on a button, or by the keyboard.
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    ASSERT_TRUE(nav->hasFocus());
+    ASSERT_EQ(nav->FocusedButton(), nbNext);
+    const int width = next->width() - 6;
+    EXPECT_GE(rows(next, 3), width / 3) << "the ring's top";
+    EXPECT_LE(rows(next, 3), width * 2 / 3 + 1) << "dotted, not solid";
+    EXPECT_GE(rows(next, bottom), width / 3) << "the ring's bottom";
+    EXPECT_EQ(rows(nav->Button(nbPrior), 3), 0) << "not the focused button";
+    next->setDown(true);
+    EXPECT_EQ(rows(next, 3), 0) << "pressed: the ring moves down a pixel";
+    EXPECT_GE(rows(next, 4), width / 3);
+    next->setDown(false);
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(rows(next, 3), 0) << "the bar lost the focus";
+    nav->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(nav, Qt::Key_Left);
+    EXPECT_GE(rows(nav->Button(nbPrior), 3), width / 3);
+    EXPECT_EQ(rows(next, 3), 0);
 }
 
 TEST(Navigator, ListensToItsPanelUntilThePanelGoes) {
