@@ -17,6 +17,7 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace cb::charteditors {
 
@@ -44,7 +47,28 @@ std::string TimeText(double v) {
     return cb::rtl::FormatDateTime("hh:nn:ss", v);
 }
 
-// A date "yyyy-mm-dd" and a time "hh:mm[:ss]" read back into a day count.
+// A number as the user writes it: the decimal separator of the regional
+// settings (the text never groups thousands, so a '.' reads as a decimal
+// point too).
+QString NumberText(double v, int digits) {
+    QString t = QString::number(v, 'g', digits);
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.') t.replace(QLatin1Char('.'), QLatin1Char(decimal));
+    return t;
+}
+bool ReadNumber(const QString& text, double& value) {
+    std::string t = text.trimmed().toStdString();
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.') std::replace(t.begin(), t.end(), decimal, '.');
+    double v = 0;
+    if (!cb::rtl::TryStrToFloat(t, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+// A date "yyyy-mm-dd" and a time "hh:mm[:ss]" (with the time separator of
+// the regional settings, as TimeText writes it, or ':') read back into a
+// day count.
 bool ReadDate(const QString& text, double& days) {
     const QStringList p = text.trimmed().split('-');
     if (p.size() != 3) return false;
@@ -53,7 +77,9 @@ bool ReadDate(const QString& text, double& days) {
     return a && b && c && cb::rtl::TryEncodeDate(y, m, d, days);
 }
 bool ReadTime(const QString& text, double& fraction) {
-    const QStringList p = text.trimmed().split(':');
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(cb::rtl::FormatSettings().TimeSeparator), QLatin1Char(':'));
+    const QStringList p = t.split(':');
     if (p.size() < 2 || p.size() > 3) return false;
     bool a = false, b = false, c = true;
     const int h = p[0].toInt(&a), m = p[1].toInt(&b), s = p.size() == 3 ? p[2].toInt(&c) : 0;
@@ -105,7 +131,7 @@ void TAxisMaxMin::showEvent(QShowEvent* e) {
         EMaximum->setToolTip(QString());
         EMinimum->setToolTip(QString());
         Label1->setText("Value:");
-        EMaximum->setText(QString::number(Value, 'g', 15));
+        EMaximum->setText(NumberText(Value, 15));
         Label2->hide();
         EMinimum->hide();
     }
@@ -122,7 +148,7 @@ void TAxisMaxMin::OkClicked() {
             bad = EMinimum->text();
         v = date + time;
     } else {
-        if (!ParseDecimal(EMaximum->text(), v)) bad = EMaximum->text();
+        if (!ReadNumber(EMaximum->text(), v)) bad = EMaximum->text();
     }
     if (!bad.isNull()) {
         ShowIncorrectValue("\"" + bad.toStdString() + "\" is not a valid " + (IsDateTime ? "date or time" : "number"),
@@ -355,7 +381,7 @@ void TFormPlotAxis::ConnectScales() {
     });
     connect(ELogBase, &QLineEdit::textEdited, this, [this] { LogBaseTyped(); });
     connect(LogE, &QCheckBox::clicked, this, [this] {
-        ELogBase->setText(QString::number(std::exp(1.0), 'g', 17));
+        ELogBase->setText(NumberText(std::exp(1.0), 17));
         LogBaseTyped();
         LogE->setEnabled(false);
     });
@@ -600,7 +626,7 @@ void TFormPlotAxis::LoadScales() {
     CBLogarithmic->setChecked(a->Logarithmic());
     CBLogarithmic->setEnabled(!a->IsDepthAxis());
     LogE->setChecked(a->LogarithmicBase() == std::exp(1.0));
-    ELogBase->setText(QString::number(a->LogarithmicBase(), 'g', 17));
+    ELogBase->setText(NumberText(a->LogarithmicBase(), 17));
     ELogBase->setEnabled(CBLogarithmic->isChecked() && CBLogarithmic->isEnabled());
     LogE->setEnabled(ELogBase->isEnabled());
     CBInverted->setChecked(a->Inverted());
@@ -665,7 +691,7 @@ void TFormPlotAxis::LogBaseTyped() {
     TChartAxis* a = Axis();
     double base = a->LogarithmicBase();
     double typed = 0;
-    if (ParseDecimal(ELogBase->text(), typed)) base = typed;
+    if (ReadNumber(ELogBase->text(), typed)) base = typed;
     if (base != 1 && base != 0 && base > 0) a->SetLogarithmicBase(base);
     SetCheck(LogE, a->LogarithmicBase() == std::exp(1.0) || std::abs(a->LogarithmicBase() - std::exp(1.0)) < 1e-12);
     LogE->setEnabled(!LogE->isChecked());

@@ -800,7 +800,7 @@ void TChartEditForm::RefreshButtons() {
         BMoveDown->setEnabled(false);
         BMoveUP->setEnabled(false);
     }
-    if (FSeriesNode && FSeriesNode->childCount() != LBSeries->count()) RebuildSeriesNodes();
+    if (FSeriesNode && !SeriesNodesFollowList()) RebuildSeriesNodes();
 }
 
 void TChartEditForm::EditSelectedSeries() {

@@ -189,6 +189,9 @@ public:
     QTreeWidgetItem* ToolsNode() const { return FToolsNode; }
     QTreeWidgetItem* FindNode(const QString& text) const;
     void RebuildSeriesNodes();
+    // The series nodes stand for the list's series, in its order (a change
+    // of type puts a new series in its place, a move reorders them).
+    bool SeriesNodesFollowList() const;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -102,10 +102,22 @@ void TChartEditForm::RebuildSeriesNodes() {
     if (!FSeriesNode) return;
     const bool was = FInTree;
     FInTree = true;
+    // A series node that was the current one stays current for its series.
+    QTreeWidgetItem* current = Tree->currentItem();
+    void* shown = current && current->parent() == FSeriesNode ? ObjectOf(current) : nullptr;
     qDeleteAll(FSeriesNode->takeChildren());
-    for (int i = 0; i < LBSeries->count(); ++i)
-        Node(FSeriesNode, Tree, LBSeries->item(i)->text(), nkSeries, LBSeries->SeriesAtRow(i));
+    for (int i = 0; i < LBSeries->count(); ++i) {
+        QTreeWidgetItem* n = Node(FSeriesNode, Tree, LBSeries->item(i)->text(), nkSeries, LBSeries->SeriesAtRow(i));
+        if (shown && ObjectOf(n) == shown) Tree->setCurrentItem(n);
+    }
     FInTree = was;
+}
+
+bool TChartEditForm::SeriesNodesFollowList() const {
+    if (!FSeriesNode || FSeriesNode->childCount() != LBSeries->count()) return false;
+    for (int i = 0; i < LBSeries->count(); ++i)
+        if (ObjectOf(FSeriesNode->child(i)) != LBSeries->SeriesAtRow(i)) return false;
+    return true;
 }
 
 QTreeWidgetItem* TChartEditForm::FindNode(const QString& text) const {

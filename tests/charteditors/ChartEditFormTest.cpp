@@ -29,13 +29,16 @@
 #include "charteditors/dialog/View3DPage.h"
 #include "charteditors/dialog/WallPage.h"
 #include "charteditors/gallery/ChartGalleryPanel.h"
+#include "charteditors/series/SeriesTab.h"
 #include "chartexport/core/PlotExportFormat.h"
 #include "chartexport/dialog/PlotExportForm.h"
 #include "chartexport/navigator/PlotNavigator.h"
 #include "extras/HelpHook.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontDialog>
 #include <QGuiApplication>
@@ -55,6 +58,7 @@
 #include <QTreeWidget>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -1002,6 +1006,126 @@ TEST_F(ChartEditor, PageHooksRunOnShowingAndOnOtherMainPages) {
     ChartEditorPageHooks().clear();
     ASSERT_EQ(pages.size(), 2u) << "Data has its own set-up";
     EXPECT_EQ(pages[1], form->TabChart);
+}
+
+// With HighlightTabs the caption of the tab just opened is drawn in the
+// highlight colour and the tab left loses it; without it no caption is.
+TEST_F(ChartEditor, HighlightTabsDrawsTheOpenedTabsCaptionHighlighted) {
+    auto marked = [](TChartEditForm& form, QTabWidget* tabs, QWidget* page) {
+        QCoreApplication::processEvents();
+        const QColor mark = form.palette().highlight().color();
+        return CountPixels(tabs->tabBar()->grab().toImage(), tabs->tabBar()->tabRect(tabs->indexOf(page)),
+                           [mark](QColor c) {
+                               return std::abs(c.red() - mark.red()) < 40 && std::abs(c.green() - mark.green()) < 40 &&
+                                      std::abs(c.blue() - mark.blue()) < 40;
+                           });
+    };
+    // The highlight pixels of the tabs after each step: Axis opened, Legend
+    // opened (Axis left), Data opened, Chart opened again (Data left).
+    auto steps = [&](bool highlight) {
+        auto form = Open([highlight](TChartEditForm& f) { f.HighlightTabs = highlight; });
+        std::vector<int> seen;
+        ClickTab(form->SubPage, form->TabAxis);
+        seen.push_back(marked(*form, form->SubPage, form->TabAxis));
+        ClickTab(form->SubPage, form->TabLegend);
+        seen.push_back(marked(*form, form->SubPage, form->TabAxis));
+        seen.push_back(marked(*form, form->SubPage, form->TabLegend));
+        ClickTab(form->MainPage, form->TabData);
+        seen.push_back(marked(*form, form->MainPage, form->TabData));
+        ClickTab(form->MainPage, form->TabChart);
+        seen.push_back(marked(*form, form->MainPage, form->TabData));
+        if (highlight) Shot(form.get(), "charteditor_highlight_tabs");
+        return seen;
+    };
+    const std::vector<int> on = steps(true), off = steps(false);
+    const bool opened[] = {true, false, true, true, false};
+    for (std::size_t i = 0; i < on.size(); ++i) {
+        if (opened[i]) {
+            EXPECT_GT(on[i], off[i] + 10) << "step " << i << ": the opened tab is not highlighted";
+        } else {
+            EXPECT_LE(on[i], off[i] + 2) << "step " << i << ": the tab left keeps its highlight";
+        }
+    }
+}
+
+// Ticking "Horizontal" for a custom axis on the Axis page moves it, on the
+// series page, from the vertical axes a series may use to the horizontal
+// ones.
+TEST_F(ChartEditor, AnAxisMadeHorizontalIsOfferedToTheSeriesAsHorizontal) {
+    auto form = Open();
+    ClickTab(form->MainPage, form->TabSeries);
+    TFormPlotSeries* series = form->SeriesPage();
+    ASSERT_NE(series, nullptr);
+    auto* page = SubPage<TFormPlotAxis>(*form, form->TabAxis, cetAxis);
+    ASSERT_NE(page, nullptr);
+    Click(page->BAdd);
+    ASSERT_GT(chart->CustomAxes().Count(), 0);
+    TChartAxis* custom = chart->CustomAxes().AxisAt(chart->CustomAxes().Count() - 1);
+    ASSERT_EQ(page->Axis(), custom);
+    ClickTab(page->PageControl, page->PageControl->widget(5));  // Position
+    Click(page->CBHorizAxis);
+    ASSERT_TRUE(custom->Horizontal());
+    auto offers = [custom](QComboBox* c) { return c->findData(QVariant::fromValue<void*>(custom)) >= 0; };
+    EXPECT_TRUE(offers(series->CBHorizAxis));
+    EXPECT_FALSE(offers(series->CBVertAxis));
+}
+
+// In tree mode the dialog is wider by the tree; it stores the width it has
+// without the tree, so closing it at its own size stores none, and a width
+// the user gave it is stored without the tree.
+TEST_F(ChartEditor, TreeModeStoresTheWidthWithoutTheTree) {
+    WriteEditorSettingBool("TreeMode", true);
+    for (const int grown : {0, 50}) {
+        {
+            TChartEditForm form;
+            ASSERT_TRUE(form.RememberSize);
+            form.SetChart(chart);
+            form.show();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(form.TreeMode());
+            EXPECT_GE(form.width(), kEditorDefaultWidth + 126);
+            if (grown) {
+                form.resize(form.width() + grown, form.height());
+                QCoreApplication::processEvents();
+            }
+            form.close();
+        }
+        EXPECT_EQ(ReadEditorSettingInteger("Width", -1), grown ? kEditorDefaultWidth + grown : -1) << grown;
+        EXPECT_EQ(ReadEditorSettingInteger("Height", -1), -1) << grown;
+        RemoveEditorSetting("Width");
+    }
+}
+
+// A tool given to the dialog opens the Tools page on it (unless the Tools
+// tab is hidden: then the first series is selected); without registered
+// tool types there is no Tools tab.
+TEST_F(ChartEditor, AGivenToolOpensTheToolsPageAndNoToolTypesHideIt) {
+    const TProgramToolsAside aside(chart);
+    chart->Tools().AddTool(new TCursorTool);
+    TPlotCustomTool* given = new TNearestTool;
+    chart->Tools().AddTool(given);
+    {
+        auto form = Open([given](TChartEditForm& f) { f.Tool = given; });
+        EXPECT_EQ(form->MainPage->currentWidget(), form->TabTools);
+        ASSERT_NE(form->ToolsPage(), nullptr);
+        EXPECT_EQ(form->ToolsPage()->SelectedTool(), given);
+        EXPECT_EQ(form->Tool.Get(), nullptr);
+    }
+    {
+        auto form = Open([given](TChartEditForm& f) {
+            f.Tool = given;
+            f.HiddenPages = {cetTools};
+        });
+        EXPECT_EQ(form->MainPage->currentWidget(), form->TabChart);
+        EXPECT_EQ(form->LBSeries->currentRow(), 0);
+    }
+    std::vector<const TToolClass*> registered;
+    for (int i = 0; i < ToolTypes().Count(); ++i) registered.push_back(ToolTypes().GetItem(i));
+    UnregisterToolTypes(registered);
+    const auto restore = cb::rtl::OnScopeExit([&] { RegisterToolTypes(registered); });
+    auto form = Open();
+    EXPECT_FALSE(form->MainPage->isTabVisible(form->MainPage->indexOf(form->TabTools)));
+    EXPECT_TRUE(form->MainPage->isTabVisible(form->MainPage->indexOf(form->TabData)));
 }
 
 }  // namespace

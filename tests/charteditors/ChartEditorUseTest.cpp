@@ -5,6 +5,7 @@
 #include "ChartEditorTestSupport.h"
 #include "tests/common/ModalSupport.h"
 
+#include "chart/core/PlotHelpers.h"
 #include "chart/functions/ManySeriesFunctions.h"
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/bar/BarSeries.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <set>
 
@@ -242,6 +244,53 @@ TEST_F(ChartEditor, ChangingTypeOffersWhatMayReplaceTheSeries) {
         EXPECT_EQ(now->Name(), c.name);
         EXPECT_EQ(form->LBSeries->SelectedSeries(), now);
         made[i] = now;
+    }
+}
+
+// In tree mode the series nodes stand for the series the list shows, also
+// after a change of type (a new series in the old one's place) and after a
+// move: a click on a series node opens that series.
+TEST_F(ChartEditor, TreeSeriesNodesFollowTheListThroughAChangeOfTypeAndAMove) {
+    WriteEditorSettingBool("TreeMode", true);
+    DuplicateSeries(*chart->SeriesAt(0));
+    auto form = Open();
+    ASSERT_TRUE(form->TreeMode());
+    const int last = chart->NumberOfSeries() - 1;
+    ASSERT_GE(last, 1);
+    auto clickNode = [&](int row) {
+        form->Tree->setCurrentItem(form->SeriesNode());
+        form->Tree->setCurrentItem(form->SeriesNode()->child(row));
+    };
+
+    form->Tree->setCurrentItem(form->SeriesNode());
+    ClickSeriesRow(form->LBSeries, chart->SeriesAt(last));
+    cbtest::OnNextModal([&](QWidget* w) {
+        auto* d = dynamic_cast<TPlotGallery*>(w);
+        ASSERT_NE(d, nullptr);
+        ClickTabBar(d->TabPages(), "Standard");
+        TGalleryChart* target = ChartTitled(*d->Gallery(), "Area");
+        ASSERT_NE(target, nullptr);
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        Click(d->BOk());
+    });
+    Click(form->BChangeTypeSeries);
+    TChartSeries* changed = chart->SeriesAt(last);
+    ASSERT_EQ(SeriesClassName(*changed), "TAreaSeries");
+    ClickSeriesRow(form->LBSeries, chart->SeriesAt(0));
+    clickNode(last);
+    EXPECT_EQ(form->LBSeries->SelectedSeries(), changed);
+    ASSERT_NE(form->SeriesPage(), nullptr);
+    EXPECT_EQ(form->SeriesPage()->Series(), changed);
+
+    form->Tree->setCurrentItem(form->SeriesNode());
+    TChartSeries* first = chart->SeriesAt(0);
+    ClickSeriesRow(form->LBSeries, first);
+    Click(form->BMoveDown);
+    ASSERT_EQ(chart->SeriesAt(1), first);
+    for (int row = 0; row < 2; ++row) {
+        clickNode(row);
+        EXPECT_EQ(form->LBSeries->SelectedSeries(), chart->SeriesAt(row)) << row;
+        EXPECT_EQ(form->SeriesPage()->Series(), chart->SeriesAt(row)) << row;
     }
 }
 

@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -40,6 +41,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,96 @@ TEST_F(Pages, ValuesTheAxisRefusesAreReportedAndChangeNothing) {
         EXPECT_EQ(page->LAxisMin->text(), "10");
     }
     SetEngineErrorSink({});
+}
+
+// The limit dialog and the log base show numbers and times in the user's
+// notation and read back what they show: with German settings (where a dot
+// groups thousands) a maximum of 1.234 shows "1,234" and an untouched OK
+// keeps it; with Finnish ones a time shows as 06.00.00 and reads back.
+TEST_F(Pages, LimitAndLogBaseReadBackWhatTheyShowInTheUsersNotation) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    const QLocale keptLocale;
+    auto restore = cb::rtl::OnScopeExit([&] {
+        cb::rtl::FormatSettings() = kept;
+        QLocale::setDefault(keptLocale);
+    });
+    // A refusal's message box is closed and counted (none is expected).
+    auto refusals = std::make_shared<int>(0);
+    auto closeARefusal = [refusals] {
+        QTimer::singleShot(0, [refusals] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++*refusals;
+                box->buttons().front()->click();
+            }
+        });
+    };
+    for (const char* name : {"de_DE", "fi_FI", "en_US"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);  // the program takes its settings from the system, as Qt does
+        cb::os::LoadRegionalSettings(locale);
+        const QString dec(QChar(cb::rtl::FormatSettings().DecimalSeparator));
+        const QString sep(QChar(cb::rtl::FormatSettings().TimeSeparator));
+
+        TChartAxis& axis = chart->LeftAxis();
+        axis.SetAutomatic(false);
+        axis.SetMaximum(1.234);
+        axis.SetMinimum(1);
+        axis.SetLogarithmic(true);
+        axis.SetLogarithmicBase(1.5);
+        auto page = Show<TFormPlotAxis>(&axis);
+        EXPECT_EQ(page->ELogBase->text(), "1" + dec + "5");
+        Type(page->ELogBase, "2" + dec + "5");
+        EXPECT_EQ(axis.LogarithmicBase(), 2.5);
+
+        const struct {
+            QString typed;  // null: left as shown
+            double expected;
+        } numbers[] = {{QString(), 1.234}, {"2" + dec + "5", 2.5}};
+        for (const auto& c : numbers) {
+            QString shown;
+            cbtest::OnNextModal([&](QWidget* w) {
+                auto* d = dynamic_cast<TAxisMaxMin*>(w);
+                ASSERT_NE(d, nullptr);
+                shown = d->EMaximum->text();
+                if (!c.typed.isNull()) Type(d->EMaximum, c.typed);
+                closeARefusal();
+                d->BitBtn1->click();
+                if (d->isVisible()) d->BitBtn2->click();
+            });
+            page->BAxisMax->click();
+            EXPECT_EQ(axis.Maximum(), c.expected) << c.typed.toStdString();
+            if (c.typed.isNull()) {
+                EXPECT_EQ(shown, "1" + dec + "234");
+            }
+        }
+
+        const struct {
+            double value;
+            QString time;  // as shown
+            QString typed;
+            double expected;
+        } times[] = {
+            {0.25, "06" + sep + "00" + sep + "00", QString(), 0.25},
+            {0.25, "06" + sep + "00" + sep + "00", "18" + sep + "00", 0.75},
+            {45000.5, "12" + sep + "00" + sep + "00", QString(), 45000.5},
+        };
+        for (const auto& c : times) {
+            TAxisMaxMin d;
+            d.IsDateTime = true;
+            d.Value = c.value;
+            d.show();
+            EXPECT_EQ(d.EMinimum->text(), c.time);
+            if (!c.typed.isNull()) Type(d.EMinimum, c.typed);
+            closeARefusal();
+            d.BitBtn1->click();
+            EXPECT_EQ(d.result(), QDialog::Accepted) << c.time.toStdString();
+            EXPECT_DOUBLE_EQ(d.Value, c.expected);
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(*refusals, 0) << "a text the dialog showed was refused";
+        *refusals = 0;
+    }
 }
 
 TEST_F(Pages, LegendCustomPositionMarginAndCheckBoxes) {
