@@ -135,6 +135,7 @@ public:
     int WallSizeOfAxis(const TChartAxis* axis) override;
     void DrawTitlesAndLegend(bool beforeSeries) override;
     void DrawWalls() override;
+    bool WallsDrawFrontAxes() override { return View3D() && View3DWalls() && UsesAxesArea(); }
     void DrawFrontWalls();
     std::string LegendTextOfPoint(TChartSeries* series, int index) override;
     bool IsColorFree(TColor color, bool checkBackgrounds, const TChartSeries* except) override;

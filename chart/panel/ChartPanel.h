@@ -111,6 +111,10 @@ public:
     virtual void DrawTitlesAndLegend(bool beforeSeries) { (void)beforeSeries; }
     virtual bool DepthPlaneFacesViewer(int depth);
     virtual void DrawWalls() {}
+    // Whether the walls' pass draws the top and bottom axes when the front
+    // plane faces the viewer (a chart that draws 3D walls); the axes' pass
+    // then leaves the bottom axis to it.
+    virtual bool WallsDrawFrontAxes() { return false; }
     // Clips to the chart box when clipping is allowed; True when it did.
     bool ClipToChartBox();
 
