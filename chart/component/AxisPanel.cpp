@@ -383,13 +383,18 @@ void TAxisPanel::RefillSeries(TChartSeries* series) {
     if (!series->ManualData() && series->MayAddSampleValues()) series->FillSampleValues(series->DefaultSampleCount());
 }
 
+void TAxisPanel::SetCustomAxes(const TChartCustomAxes& axes) {
+    if (&axes == FCustomAxes.get()) return;
+    FCustomAxes->Clear();
+    for (int i = 0; i < axes.Count(); ++i) FCustomAxes->Add()->Assign(*axes.AxisAt(i));
+}
+
 void TAxisPanel::Assign(const TCustomAxisPanel& source) {
     // Handed itself, the panel would first clear the custom axes it copies.
     if (&source == this) return;
     auto& s = const_cast<TCustomAxisPanel&>(source);
     FBottomAxis->Assign(s.BottomAxis());
-    FCustomAxes->Clear();
-    for (int i = 0; i < s.CustomAxes().Count(); ++i) FCustomAxes->Add()->Assign(*s.CustomAxes().AxisAt(i));
+    SetCustomAxes(s.CustomAxes());
     FLeftAxis->Assign(s.LeftAxis());
     FDepthAxis->Assign(s.DepthAxis());
     FDepthTopAxis->Assign(s.DepthTopAxis());

@@ -31,6 +31,16 @@ public:
     TChartDepthAxis& DepthTopAxis() override { return *FDepthTopAxis; }
     TChartCustomAxes& CustomAxes() override { return *FCustomAxes; }
     TChartSeriesList& SeriesList() override { return *FSeriesList; }
+    // The published axes are assigned into the chart's own; handed its own,
+    // the chart keeps it.
+    void SetBottomAxis(const TChartAxis& a) { AssignAxis(*FBottomAxis, a); }
+    void SetTopAxis(const TChartAxis& a) { AssignAxis(*FTopAxis, a); }
+    void SetLeftAxis(const TChartAxis& a) { AssignAxis(*FLeftAxis, a); }
+    void SetRightAxis(const TChartAxis& a) { AssignAxis(*FRightAxis, a); }
+    void SetDepthAxis(const TChartDepthAxis& a) { AssignAxis(*FDepthAxis, a); }
+    void SetDepthTopAxis(const TChartDepthAxis& a) { AssignAxis(*FDepthTopAxis, a); }
+    // The custom axes become copies of the given ones.
+    void SetCustomAxes(const TChartCustomAxes& axes);
     TChartAxes& Axes() override { return *FAxes; }
     TChartTools& Tools() override { return *FTools; }
     // The tools' overlays over the shown picture.
@@ -90,6 +100,10 @@ public:
     void Assign(const TCustomAxisPanel& source) override;
 
 private:
+    static void AssignAxis(TChartAxis& own, const TChartAxis& given) {
+        if (&own != &given) own.Assign(given);
+    }
+
     std::unique_ptr<TChartTools> FTools;
     std::unique_ptr<TChartSeriesList> FSeriesList;
     TOwnedList<TChartSeries> FOwnedSeries;  // every series of the chart

@@ -130,7 +130,9 @@ void TAxisPanel::ApplyAxisPixelMargins(TChartAxis* axis) {
 void TAxisPanel::DrawAxes() {
     if (!AxisVisible()) return;
     FireBeforeDrawAxes();
-    const bool bottomByWalls = DepthPlaneFacesViewer(0);
+    // Left to the walls only where they draw it: a chart seen from behind
+    // without 3D walls draws it here.
+    const bool bottomByWalls = WallsDrawFrontAxes() && DepthPlaneFacesViewer(0);
     for (TChartAxis* a : cb::rtl::LiveItems(AxesOf(*FAxes))) {
         if (!a->IsShown() || (a == FBottomAxis && bottomByWalls)) continue;
         WhileAxisStays([a] { a->Draw(); });

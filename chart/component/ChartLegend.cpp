@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 namespace cb::chart {
 
@@ -160,10 +161,17 @@ std::string TCustomChartLegend::ItemText(int index) {
             text = FChart->LegendTextOfPoint(s, s->PointCount() - 1);
         }
     }
-    if (OnGetText) {
-        const THeldPointsScope held;
-        OnGetText(this, index, text);
+    // The chart's OnGetLegendText for every legend of the chart (its own, a
+    // pie's other-slice legend, an extra legend), then the legend's own
+    // handler and hooks. Either may free the legend: it is read no more
+    // once it went.
+    const THeldPointsScope held;
+    if (auto* chart = dynamic_cast<TCustomChart*>(FChart)) {
+        const std::weak_ptr<const int> life = FLife;
+        chart->FireGetLegendText(EffectiveStyle(), index, text);
+        if (life.expired()) return text;
     }
+    if (OnGetText) OnGetText(this, index, text);
     return text;
 }
 

@@ -285,6 +285,8 @@ private:
     int FCheckBoxX = 0;
     int FItemAreaX = 0;
     int FTitleHeight = 0;
+    // Expires when the legend goes (a text handler may free it).
+    std::shared_ptr<const int> FLife = std::make_shared<const int>(0);
 };
 
 class TChartLegend : public TCustomChartLegend {

@@ -36,9 +36,6 @@ TCustomChart::TCustomChart(QWidget* parent) : TAxisPanel(parent) {
     FSubFoot = std::make_unique<TChartFootTitle>(this);
     FWalls = std::make_unique<TChartWalls>(this);
     FLegend = std::make_unique<TChartLegend>(this);
-    FLegend->OnGetText = [this](TCustomChartLegend* legend, int index, std::string& text) {
-        cb::rtl::CallOut(OnGetLegendText, this, legend->EffectiveStyle(), index, text);
-    };
     FLegend->OnGetRect = [this](TRect& r) { cb::rtl::CallOut(OnGetLegendRect, this, r); };
     FLegend->OnGetPos = [this](int index, int& x, int& y, int& xColor) {
         cb::rtl::CallOut(OnGetLegendPos, this, index, x, y, xColor);
@@ -96,6 +93,10 @@ TChartSeries* FirstActiveSeries(TSeriesChart& panel) {
 
 void TCustomChart::LegendItemText(TCustomChartLegend& legend, int index, std::string& text) {
     text = legend.ItemText(index);
+}
+
+void TCustomChart::FireGetLegendText(TLegendStyle style, int index, std::string& text) {
+    cb::rtl::CallOut(OnGetLegendText, this, style, index, text);
 }
 
 TColor TCustomChart::PanelBackColor() const {

@@ -120,8 +120,11 @@ public:
     std::string AxisTitleOrName(TChartAxis* axis);
     // False when every active series is circular (no walls, no zoom).
     bool UsesAxesArea() const;
-    // The legend text of one item after OnGetLegendText.
+    // The legend text of one item of any legend of the chart, after
+    // OnGetLegendText.
     void LegendItemText(TCustomChartLegend& legend, int index, std::string& text);
+    // OnGetLegendText for one item of a legend of the chart shown in style.
+    void FireGetLegendText(TLegendStyle style, int index, std::string& text);
     // True: the side wall stands between the viewer and the series.
     bool RightWallFacesAway();
     bool LeftWallFacesAway();
@@ -132,6 +135,7 @@ public:
     int WallSizeOfAxis(const TChartAxis* axis) override;
     void DrawTitlesAndLegend(bool beforeSeries) override;
     void DrawWalls() override;
+    bool WallsDrawFrontAxes() override { return View3D() && View3DWalls() && UsesAxesArea(); }
     void DrawFrontWalls();
     std::string LegendTextOfPoint(TChartSeries* series, int index) override;
     bool IsColorFree(TColor color, bool checkBackgrounds, const TChartSeries* except) override;

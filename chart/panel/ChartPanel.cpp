@@ -50,6 +50,12 @@ int TChartPanel::MultiLineTextWidth(const std::string& text, int* lines) {
 }
 
 void TChartPanel::PrintPageRange(QPrinter& printer, int from, int to) {
+    // A handler called while the pages print (a page change, a drawing) may
+    // free the chart: it goes once the printing is over, which ends there.
+    const cb::desktop::TWidgetBusy busy(*this);
+    auto checkStays = [this] {
+        if (Gone()) throw ChartException(kChartGoneWhilePrinting);
+    };
     // Pages past the last would print the last one again.
     const int pages = NumPages();
     if (to <= 0 || to > pages) to = pages;
@@ -69,8 +75,10 @@ void TChartPanel::PrintPageRange(QPrinter& printer, int from, int to) {
         });
         for (int p = from; p <= to; ++p) {
             SetPage(p);
+            checkStays();
             cb::gfx::TCanvas canvas(&painter);
             DrawOnPrinterCanvas(&canvas, r);
+            checkStays();
             if (p < to) printer.newPage();
         }
         abortJob.Dismiss();

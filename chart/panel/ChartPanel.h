@@ -17,6 +17,10 @@ namespace cb::chart {
 // The chart's page or page size changed.
 class TChartChangePage : public TPlotEvent {};
 
+// What printing says when a handler freed the chart while its pages printed.
+inline constexpr const char* kChartGoneWhilePrinting =
+    "The chart was freed while it printed: the print job was cancelled.";
+
 class TChartPanel : public TCustomPlotPanelExtended {
 public:
     // Every setting of its own Assign copies.
@@ -51,9 +55,15 @@ public:
     void SetScaleLastPage(bool on) { StoreBooleanAndInvalidate(FSettings.ScaleLastPage, on); }
     bool View3DWalls() const { return FSettings.View3DWalls; }
     void SetView3DWalls(bool on) { StoreBooleanAndInvalidate(FSettings.View3DWalls, on); }
-    // While a stored form is read, axis limits are accepted in any order.
-    bool Loading() const { return FLoading; }
-    void SetLoading(bool on) { FLoading = on; }
+    // While a stored chart is read (the panel's loading, Loading()), axis
+    // limits are accepted in any order; ending it runs Loaded() (the cursor
+    // to restore and the round window region are taken then).
+    void SetLoading(bool on) {
+        if (on)
+            BeginLoading();
+        else if (Loading())
+            Loaded();
+    }
 
     // --- series, by count and title ---
     virtual int NumberOfSeries() const = 0;
@@ -101,6 +111,10 @@ public:
     virtual void DrawTitlesAndLegend(bool beforeSeries) { (void)beforeSeries; }
     virtual bool DepthPlaneFacesViewer(int depth);
     virtual void DrawWalls() {}
+    // Whether the walls' pass draws the top and bottom axes when the front
+    // plane faces the viewer (a chart that draws 3D walls); the axes' pass
+    // then leaves the bottom axis to it.
+    virtual bool WallsDrawFrontAxes() { return false; }
     // Clips to the chart box when clipping is allowed; True when it did.
     bool ClipToChartBox();
 
@@ -132,7 +146,6 @@ private:
     bool FInvertedRotation = false;
     TColor FLegendColor = clWhite;
     TChartPen* FLegendPen = nullptr;  // guarded: set while a legend draws its items, null after
-    bool FLoading = false;
 };
 
 }  // namespace cb::chart

@@ -106,6 +106,8 @@ void TCustomPlotPanel::SetMonochrome(bool on) {
 }
 
 void TCustomPlotPanel::SetShadow(const TPlotShadow& s) {
+    // The shadow it has already costs no new drawing.
+    if (FShadow->Settings() == s.Settings()) return;
     FShadow->Assign(s);
     Invalidate();
 }
@@ -119,6 +121,7 @@ void TCustomPlotPanel::SetView3D(bool on) {
 }
 
 void TCustomPlotPanel::SetView3DOptions(const TView3DOptions& o) {
+    if (FView3DOptions->Settings() == o.Settings()) return;
     FView3DOptions->Assign(o);
     Invalidate();
 }
@@ -580,7 +583,15 @@ void TCustomPlotPanel::AdjustPenForPrinting(cb::gfx::TPen& pen) {
 
 void TCustomPlotPanel::Assign(const TCustomPlotPanel& s) {
     if (this == &s) return;
+    // The colour and the corner size take effect on the window as their
+    // setters give it (a transparent window, the round region).
+    const TColor color = FSettings.Color;
+    const int round = FSettings.BorderRound;
     FSettings = s.FSettings;
+    FSettings.Color = color;
+    FSettings.BorderRound = round;
+    SetColor(s.FSettings.Color);
+    SetBorderRound(s.FSettings.BorderRound);
     FBorder->Assign(*s.FBorder);
     SetBuffered(s.GetBuffered());
     SetMonochrome(s.Monochrome());

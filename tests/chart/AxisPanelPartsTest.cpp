@@ -41,6 +41,58 @@ TEST(AxisPanelParts, OffsetsAtTheirEnds) {
         }
 }
 
+// The published axes are assigned into the chart's own: each keeps its
+// object and takes the given axis' settings, and the custom axes become
+// copies of the given ones, axes of this chart; handed its own, a chart
+// keeps what it has.
+TEST(AxisPanelParts, AxesAreAssignedIntoTheChartsOwn) {
+    struct Row {
+        const char* name;
+        std::function<TChartAxis&(TChart&)> axis;
+        std::function<void(TChart& to, TChart& from)> set;
+    };
+    const Row rows[] = {
+        {"BottomAxis", [](TChart& c) -> TChartAxis& { return c.BottomAxis(); },
+         [](TChart& t, TChart& f) { t.SetBottomAxis(f.BottomAxis()); }},
+        {"LeftAxis", [](TChart& c) -> TChartAxis& { return c.LeftAxis(); },
+         [](TChart& t, TChart& f) { t.SetLeftAxis(f.LeftAxis()); }},
+        {"RightAxis", [](TChart& c) -> TChartAxis& { return c.RightAxis(); },
+         [](TChart& t, TChart& f) { t.SetRightAxis(f.RightAxis()); }},
+        {"TopAxis", [](TChart& c) -> TChartAxis& { return c.TopAxis(); },
+         [](TChart& t, TChart& f) { t.SetTopAxis(f.TopAxis()); }},
+        {"DepthAxis", [](TChart& c) -> TChartAxis& { return c.DepthAxis(); },
+         [](TChart& t, TChart& f) { t.SetDepthAxis(f.DepthAxis()); }},
+        {"DepthTopAxis", [](TChart& c) -> TChartAxis& { return c.DepthTopAxis(); },
+         [](TChart& t, TChart& f) { t.SetDepthTopAxis(f.DepthTopAxis()); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TChart source, target;
+        r.axis(source).Title().SetCaption("given");
+        r.axis(source).SetInverted(true);
+        TChartAxis* own = &r.axis(target);
+        r.set(target, source);
+        EXPECT_EQ(&r.axis(target), own);
+        EXPECT_EQ(own->Title().Caption(), "given");
+        EXPECT_TRUE(own->Inverted());
+        EXPECT_EQ(own->ParentChart(), &target);
+        r.set(target, target);
+        EXPECT_EQ(own->Title().Caption(), "given");
+    }
+    TChart source, target;
+    source.CustomAxes().Add()->Title().SetCaption("one");
+    source.CustomAxes().Add()->Title().SetCaption("two");
+    target.CustomAxes().Add()->Title().SetCaption("old");
+    target.SetCustomAxes(source.CustomAxes());
+    ASSERT_EQ(target.CustomAxes().Count(), 2);
+    EXPECT_EQ(target.CustomAxes().AxisAt(0)->Title().Caption(), "one");
+    EXPECT_EQ(target.CustomAxes().AxisAt(1)->Title().Caption(), "two");
+    EXPECT_EQ(target.CustomAxes().AxisAt(1)->ParentChart(), &target);
+    target.SetCustomAxes(target.CustomAxes());
+    ASSERT_EQ(target.CustomAxes().Count(), 2);
+    EXPECT_EQ(target.CustomAxes().AxisAt(1)->Title().Caption(), "two");
+}
+
 // Free colours come from the palette in order, with every entry taken the
 // last one; automatic colours are handed out again in list order, stored
 // ones kept.

@@ -2,6 +2,8 @@
 // whether it draws axes, the legend text of a point, the wall beside each
 // axis and the back colour read from older files.
 #include "chart/component/Chart.h"
+#include "chart/component/ExtraLegendTool.h"
+#include "chart/component/PieOtherLegend.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/pie/PieSeries.h"
 
@@ -11,6 +13,8 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace cb::chart;
 
@@ -102,6 +106,83 @@ TEST(ChartQueries, BackColorOfOlderFiles) {
     EXPECT_TRUE(chart->BackWall().IsColorStored());
     chart->BackWall().SetColor(clSilver);
     EXPECT_FALSE(chart->BackWall().IsColorStored());
+}
+
+// The stored chart reader's loading (SetLoading) and the form's
+// (BeginLoading until Loaded) are one state: either way the round window
+// region waits for its end, and an older file's back colour leaves the back
+// wall's brush as stored; read after loading, it fills the wall.
+TEST(ChartQueries, OneLoadingStateForEveryReader) {
+    for (bool reader : {false, true}) {
+        SCOPED_TRACE(reader ? "SetLoading" : "BeginLoading");
+        QWidget window;
+        window.resize(400, 250);
+        auto* chart = new TChart(&window);
+        chart->BackWall().Brush().SetStyle(cb::gfx::bsCross);
+        if (reader)
+            chart->SetLoading(true);
+        else
+            chart->BeginLoading();
+        EXPECT_TRUE(chart->Loading());
+        chart->SetBorderRound(40);
+        EXPECT_TRUE(chart->mask().isEmpty());
+        EXPECT_TRUE(chart->ReadLegacyProperty("BackColor", "clWhite"));
+        EXPECT_EQ(chart->BackWall().Color(), clWhite);
+        EXPECT_EQ(chart->BackWall().Brush().Style(), cb::gfx::bsCross);
+        if (reader)
+            chart->SetLoading(false);
+        else
+            chart->Loaded();
+        EXPECT_FALSE(chart->Loading());
+        EXPECT_FALSE(chart->mask().contains(QPoint(0, 0)));
+        EXPECT_TRUE(chart->mask().contains(QPoint(200, 125)));
+        EXPECT_TRUE(chart->ReadLegacyProperty("BackColor", "clYellow"));
+        EXPECT_EQ(chart->BackWall().Brush().Style(), cb::gfx::bsSolid);
+    }
+}
+
+// OnGetLegendText changes the items of every legend of the chart, each
+// handed with the style it shows: the chart's legend, a pie's other-slice
+// legend and an extra legend, asked through LegendItemText and drawn.
+TEST(ChartQueries, OnGetLegendTextReachesEveryLegend) {
+    TChart chart;
+    chart.resize(500, 400);
+    chart.SetView3D(false);
+    auto* pie = chart.CreateSeries<TPieSeries>();
+    for (int v : {50, 40, 6, 3, 1}) pie->AddValue(v, "p" + std::to_string(v));
+    pie->OtherSlice().SetStyle(poBelowPercent);
+    pie->OtherSlice().SetValue(5);
+    TChartLegend& other = OtherSliceLegend(*pie);
+    other.SetVisible(true);
+    auto* tool = new TExtraLegendTool();
+    chart.Tools().AddTool(tool);
+    tool->SetSeries(pie);
+    TChartLegend& extra = tool->Legend();
+    chart.Legend().SetLegendStyle(lsSeries);
+    std::vector<TLegendStyle> styles;
+    chart.OnGetLegendText = [&](TCustomAxisPanel* sender, TLegendStyle style, int, std::string& text) {
+        EXPECT_EQ(sender, &chart);
+        styles.push_back(style);
+        text = "<" + text;
+    };
+    const auto marked = [](const std::string& text) { return !text.empty() && text.front() == '<'; };
+    const std::pair<TChartLegend*, TLegendStyle> legends[] = {
+        {&chart.Legend(), lsSeries}, {&other, lsValues}, {&extra, lsValues}};
+    for (const auto& [legend, style] : legends) {
+        SCOPED_TRACE(legend == &chart.Legend() ? "chart's" : legend == &other ? "other slice's" : "extra");
+        legend->EffectiveStyle();
+        styles.clear();
+        std::string text;
+        chart.LegendItemText(*legend, 0, text);
+        EXPECT_TRUE(marked(text)) << text;
+        EXPECT_EQ(styles, std::vector<TLegendStyle>{style});
+    }
+    chart.DrawToBitmap(clWhite, chart.PanelRect());
+    for (const auto& [legend, style] : legends) {
+        SCOPED_TRACE(legend == &chart.Legend() ? "chart's" : legend == &other ? "other slice's" : "extra");
+        ASSERT_FALSE(legend->ItemTexts().empty());
+        for (const TLegendItemText& item : legend->ItemTexts()) EXPECT_TRUE(marked(item.Column[0])) << item.Column[0];
+    }
 }
 
 // A new chart's titles, legend and walls as the program and the editors

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <tuple>
 
 #include "chart/canvas/StylePaint.h"
 #include "tests/common/TestSupport.h"
@@ -173,6 +175,82 @@ TEST(Panel, BufferedPaintReusesBuffer) {
     panel.SetMargin(0, 20);
     panel.render(&target);
     EXPECT_EQ(panel.drawings, 2);  // no invalidation while auto repaint is off
+}
+
+// The shadow, the 3D options and the border are assigned into the panel's
+// own: handed what the panel has, it keeps its picture (the buffer is shown
+// again); handed another setting, it draws anew.
+TEST(Panel, AssignedPartsRepaintOnlyOnChange) {
+    struct Row {
+        const char* name;
+        std::function<void(FillPanel&, bool change)> set;
+    };
+    const Row rows[] = {
+        {"Shadow",
+         [](FillPanel& p, bool change) {
+             TPlotShadow s;
+             s.Assign(p.Shadow());
+             if (change) s.SetSize(4);
+             p.SetShadow(s);
+         }},
+        {"View3DOptions",
+         [](FillPanel& p, bool change) {
+             TView3DOptions o;
+             o.Assign(p.View3DOptions());
+             if (change) o.SetPerspective(o.Perspective() + 5);
+             p.SetView3DOptions(o);
+         }},
+        {"Border",
+         [](FillPanel& p, bool change) {
+             TChartHiddenPen pen;
+             pen.Assign(p.Border());
+             if (change) pen.SetVisible(true);
+             p.SetBorder(pen);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FillPanel panel;
+        QImage target(400, 250, QImage::Format_RGB32);
+        panel.render(&target);
+        ASSERT_EQ(panel.drawings, 1);
+        r.set(panel, false);
+        panel.render(&target);
+        EXPECT_EQ(panel.drawings, 1);
+        r.set(panel, true);
+        panel.render(&target);
+        EXPECT_EQ(panel.drawings, 2);
+    }
+}
+
+// A panel given another's settings puts its colour and corner size on its
+// window as their setters do: no colour makes the window transparent, a
+// corner size gives it the round region; given a plain panel's, both go.
+TEST(Panel, AssignPutsColourAndCornersOnTheWindow) {
+    QWidget parent;
+    parent.resize(400, 250);
+    auto* source = new FillPanel;
+    auto* set = new FillPanel;
+    auto* assigned = new FillPanel;
+    for (FillPanel* p : {source, set, assigned}) p->setParent(&parent);
+    source->SetColor(clNone);
+    source->SetBorderRound(40);
+    set->SetColor(clNone);
+    set->SetBorderRound(40);
+    assigned->Assign(*source);
+    const auto window = [](const FillPanel& p) {
+        return std::tuple(p.Color(), p.testAttribute(Qt::WA_TranslucentBackground),
+                          p.testAttribute(Qt::WA_OpaquePaintEvent), p.mask());
+    };
+    EXPECT_TRUE(std::get<1>(window(*set)));
+    EXPECT_FALSE(std::get<3>(window(*set)).contains(QPoint(0, 0)));
+    EXPECT_EQ(window(*assigned), window(*set));
+    FillPanel plain;
+    assigned->Assign(plain);
+    set->SetColor(plain.Color());
+    set->SetBorderRound(0);
+    EXPECT_TRUE(std::get<3>(window(*set)).isEmpty());
+    EXPECT_EQ(window(*assigned), window(*set));
 }
 
 TEST(Panel, View3DBroadcastsOnlyOnChange) {

@@ -1,10 +1,14 @@
 #include "chart/component/AxisPanel.h"
+#include "chart/component/Chart.h"
 #include "chart/core/PlotExceptions.h"
 
 #include "platform/gfx/Bitmap.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +155,48 @@ TEST(Pipeline, ThreeDSizes) {
     chart.SetChart3DPercent(1);
     chart.SetChart3DPercent(100);
     EXPECT_EQ(chart.Chart3DPercent(), 100);
+}
+
+// Turned so that its front plane faces away (seen from behind), a chart
+// still draws its bottom axis: in the walls' pass when it draws 3D walls,
+// else with the other axes.
+TEST(Pipeline, BottomAxisSeenFromBehindIsDrawn) {
+    constexpr TColor kAxis = 0x0000F0;
+    struct Row {
+        const char* name;
+        bool component, walls;
+    };
+    const Row rows[] = {
+        {"chart with 3D walls", true, true}, {"chart without 3D walls", true, false}, {"axis panel", false, true}};
+    for (const Row& r : rows)
+        for (int rotation : {345, 180}) {
+            SCOPED_TRACE(testing::Message() << r.name << ", rotation " << rotation);
+            std::unique_ptr<TAxisPanel> chart;
+            if (r.component)
+                chart = std::make_unique<TChart>();
+            else
+                chart = std::make_unique<TAxisPanel>();
+            chart->resize(400, 300);
+            chart->SetView3DWalls(r.walls);
+            TView3DOptions& view = chart->View3DOptions();
+            view.SetOrthogonal(false);
+            view.SetPerspective(0);
+            view.SetElevation(345);
+            view.SetRotation(rotation);
+            auto* s = chart->CreateSeries<TChartSeries>();
+            for (int i = 0; i <= 4; ++i) s->AddPoint(i * 25, i * 25);
+            chart->BottomAxis().AxisPen().SetColor(kAxis);
+            auto bitmap = chart->DrawToBitmap(clWhite, chart->PanelRect());
+            bitmap->Canvas().ReleasePainter();
+            const QImage& image = bitmap->Image();
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb p = image.pixel(x, y);
+                    n += cb::gfx::RGB(qRed(p), qGreen(p), qBlue(p)) == kAxis;
+                }
+            EXPECT_GT(n, 100);
+        }
 }
 
 TEST(Pipeline, Paging) {

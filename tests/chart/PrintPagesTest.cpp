@@ -1,14 +1,18 @@
 #include "chart/component/AxisPanel.h"
 #include "chart/core/PlotExceptions.h"
+#include "tests/common/DeferredDeletes.h"
 #include "tests/common/TestSupport.h"
 
+#include <QPointer>
 #include <QPrinter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cb::chart;
@@ -107,6 +111,57 @@ TEST(PrintPages, FailureRestoresThePageAndPropagates) {
     }
     EXPECT_EQ(t.chart.Page(), 2);
     EXPECT_NE(printer->printerState(), QPrinter::Active);
+}
+
+// A handler that frees the chart while its pages print (OnPageChange, a
+// handler of the drawing, a page-change listener) ends the print there:
+// it says so, the file printed before stays as it was, and the chart goes
+// once the printing is over.
+TEST(PrintPages, AHandlerThatFreesTheChartEndsThePrint) {
+    struct FreeOnPageChange : TPlotEventListener {
+        std::function<void()> free;
+        void HandleEvent(TPlotEvent& e) override {
+            if (dynamic_cast<TChartChangePage*>(&e)) free();
+        }
+    };
+    enum Way {
+        kOnPageChange,
+        kDrawing,
+        kListener
+    };
+    for (Way way : {kOnPageChange, kDrawing, kListener}) {
+        SCOPED_TRACE(int(way));
+        QPointer<TAxisPanel> chart = new TAxisPanel;
+        chart->resize(400, 300);
+        auto* series = chart->CreateSeries<TChartSeries>();
+        for (int i = 0; i < 10; ++i) series->AddValue(i);
+        chart->SetMaxPointsPerPage(4);
+        chart->SetPage(2);
+        bool freed = false;
+        const auto free = [&] {
+            if (!std::exchange(freed, true)) delete chart.data();
+        };
+        FreeOnPageChange listener;
+        listener.free = free;
+        if (way == kListener) chart->Listeners().Add(&listener);
+        if (way == kOnPageChange) chart->OnPageChange = [&](TCustomAxisPanel*) { free(); };
+        if (way == kDrawing) chart->OnBeforeDrawChart = [&](TCustomAxisPanel*) { free(); };
+        cbtest::TempDir dir;
+        const std::string file = dir.file("chart.pdf");
+        cbtest::writeFile(file, "the chart printed before");
+        auto printer = PdfPrinter(file);
+        try {
+            chart->PrintPageRange(*printer, 0, 0);
+            ADD_FAILURE() << "the print said nothing";
+        } catch (const ChartException& e) {
+            EXPECT_EQ(e.Message(), "The chart was freed while it printed: the print job was cancelled.");
+        }
+        EXPECT_TRUE(freed);
+        cbtest::RunDeferredDeletes();
+        EXPECT_TRUE(chart.isNull());
+        EXPECT_EQ(cbtest::readFile(file), "the chart printed before");
+        if (chart) chart->RemoveListener(&listener);
+    }
 }
 
 // Printed over a file on a disk that fills up: the print says it failed and
