@@ -239,7 +239,7 @@ void TExtInplaceEdit::GrowColumnToText() {
     if (FGrid.ColWidths(col) >= width) return;
     // The width's handler may free the grid with its editor, or take the
     // column away.
-    const QPointer<TExtInplaceEdit> alive(this);
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
     FGrid.UpdateAutoColumnSize(col, width);
     if (!alive || col >= FGrid.ColCount()) return;
     FGrid.SetColWidths(col, TSizingState::ApplyLimits(width, FGrid.MinColumnWidth, FGrid.MaxColumnWidth));
