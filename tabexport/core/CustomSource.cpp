@@ -1,5 +1,6 @@
 #include "tabexport/core/CustomSource.h"
 
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Strings.h"
 
@@ -17,8 +18,8 @@ std::string TqeCustomColumn::GetValue() {
     std::string value;
     if (FSource && FSource->OnGetColumnValue) {
         // through a copy: the handler may free the source, and this column
-        const auto handler = FSource->OnGetColumnValue;
-        handler(*FSource, FSource->RecNo(), *this, value);
+        const auto getValue = FSource->OnGetColumnValue;
+        cb::rtl::CallOut(getValue, *FSource, FSource->RecNo(), *this, value);
     }
     return value;
 }
