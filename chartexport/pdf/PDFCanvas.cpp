@@ -231,7 +231,9 @@ void TPDFCanvas::DrawPie(int x1, int y1, int x2, int y2, int x3, int y3, int x4,
 }
 
 void TPDFCanvas::ArcOps(bool pie, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    // An arc is drawn by the pen alone, as on the screen.
     if (BrushClear() && PenClear()) return;
+    if (!pie && PenClear()) return;
     const bool fill = pie && !BrushClear();
     Out(PenText() + (fill ? std::string(" ") + BrushText() + kCRLF : std::string(" ")));
     const double cx = (double(x1) + x2) / 2, rx = (double(x2) - x1) / 2, ry = (double(y2) - y1) / 2;
@@ -387,8 +389,10 @@ void TPDFCanvas::TextOps(double x, double y, const std::string& text, double ang
     if (n < 0) n = FObject.Fonts.Add(font);
     const TPlotPDFFontListEntry& entry = FObject.Fonts.Item(n);
     const int spacing = ChartFont() ? ChartFont()->InterCharSize() : 0;
+    // The size the canvas font has, which the widths below are measured
+    // with: the chart font's, zoomed by the view's font zoom.
     std::string s = ColorText(Font().Color()) + " rg " + "BT " + std::string("/F") + std::to_string(n) + " " +
-                    std::to_string(font.Size()) + std::string(" Tf ") + std::to_string(spacing) + " Tc " + " ";
+                    std::to_string(Font().Size()) + std::string(" Tf ") + std::to_string(spacing) + " Tc " + " ";
     double w = 0;
     const unsigned align = GetTextAlignment();
     if ((align & cb::gfx::TA_CENTER) == cb::gfx::TA_CENTER)

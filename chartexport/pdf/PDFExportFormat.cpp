@@ -28,6 +28,10 @@ void TPlotPDFPage::BeginObject(cb::rtl::TStream& stream) {
 }
 
 void TPlotPDFPage::SaveToStream(cb::rtl::TStream& s) {
+    // Objects are numbered from 1 each time, so a second writing of the
+    // page is a whole file too.
+    FObjectCounter = 0;
+    FOffsets.clear();
     const std::int64_t base = s.Position();
     auto begin = [&] {
         ++FObjectCounter;

@@ -4,6 +4,10 @@
 #include "chart/canvas/PlotCanvas.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "chartexport/raster/GIFExportFormat.h"
+#include "chartexport/raster/RasterOptions.h"
+
+#include <QComboBox>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +58,31 @@ TEST(GIFFormat, ChartsOfFewAndManyColoursAreWrittenAndRead) {
         EXPECT_EQ(info["format"].toString(), "GIF");
         EXPECT_LT(info["meandiff"].toDouble(), c.meanDiff);
     }
+}
+
+// The options form starts at LZW, nearest colour and no reduction; RLE
+// chosen on it is what the next file holds: the same picture, coded
+// otherwise.
+TEST(GIFFormat, TheFormsCompressionChoiceIsWritten) {
+    BarPanel bars(400, 250);
+    TGIFExportFormat f;
+    f.Panel = &bars;
+    auto* form = dynamic_cast<TPlotGIFOptions*>(f.Options(true));
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->RBLZW->isChecked());
+    EXPECT_EQ(form->CBDither->currentText(), "Nearest");
+    EXPECT_EQ(form->CBReduction->currentText(), "None");
+    cbtest::TempDir dir;
+    const QImage expected = DrawChartImage(bars, 0, 0, 400, 250);
+    f.SaveToFile(dir.file("lzw.gif"));
+    form->RBRLE->setChecked(true);
+    f.SaveToFile(dir.file("rle.gif"));
+    for (const char* name : {"lzw.gif", "rle.gif"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(RunProgram("/usr/bin/giftext", {dir.file(name)}).code, 0);
+        EXPECT_LT(ProbeImage(dir.file(name), &expected)["meandiff"].toDouble(), 0.5);
+    }
+    EXPECT_NE(cbtest::readFile(dir.file("rle.gif")), cbtest::readFile(dir.file("lzw.gif")));
 }
 
 }  // namespace

@@ -89,6 +89,14 @@ TEST(PDFCanvas, OperatorsOfTheBasicShapes) {
          },
          "0.000 100.000 m\r\n10.000 100.000 l\r\n0.000 90.000 l\r\nh 1.00 1.00 1.00 rg f\r\n"},
         {"text escaped", 300, [](TPDFCanvas& c) { c.OutputText(0, 0, "a(b)c\\"); }, "(a\\(b\\)c\\\\) Tj "},
+        {"arc without a pen", 300,
+         [](TPDFCanvas& c) {
+             // Only the pen draws an arc, whatever the brush.
+             c.Pen().SetStyle(cb::gfx::psClear);
+             c.Brush().SetColor(0x0000FF);
+             c.DrawArc(0, 0, 10, 20, 10, 10, 0, 10);
+         },
+         ""},
         {"everything clear", 300,
          [](TPDFCanvas& c) {
              c.Pen().SetStyle(cb::gfx::psClear);

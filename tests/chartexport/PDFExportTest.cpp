@@ -2,8 +2,11 @@
 // of the same chart.
 #include "ChartExportTestSupport.h"
 
+#include "chart/canvas/View3DOptions.h"
 #include "chart/component/Chart.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/style/PlotFont.h"
+#include "chartexport/pdf/PDFCanvas.h"
 #include "chartexport/pdf/PDFExportFormat.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "chartexport/raster/JPEGExportFormat.h"
@@ -13,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+#include <sstream>
 
 #include "tests/common/TestSupport.h"
 
@@ -160,6 +165,162 @@ TEST(PDFExport, TheChartComponentAsOnScreen) {
             EXPECT_NEAR(onPage, inPicture, inPicture * 0.1) << std::hex << c;
         }
     }
+}
+
+// The view's font zoom reaches the page's texts as it reaches the screen's:
+// each is written at the size its width was measured with.
+TEST(PDFExport, TextsTakeTheViewsFontZoom) {
+    auto chart = RealBarChart(400, 250);
+    chart->Title().Font().SetSize(20);
+    cbtest::TempDir dir;
+    for (int zoom : {100, 150}) {
+        SCOPED_TRACE(zoom);
+        chart->View3DOptions().SetFontZoom(zoom);
+        const std::string file = dir.file("zoom.pdf");
+        SaveChartToPDFFile(*chart, file, 0, 0);
+        const std::string pdf = cbtest::readFile(file);
+        const std::string title = " " + std::to_string(20 * zoom / 100) + " Tf ";
+        EXPECT_NE(pdf.find(title), std::string::npos) << title;
+        if (zoom != 100) {
+            EXPECT_EQ(pdf.find(" 20 Tf "), std::string::npos);
+        }
+    }
+}
+
+// A page 300 x 200 with three texts: Arial at 8 and 12 (one font) and
+// Arial in bold (a second).
+void DrawTwoFontPage(TPlotPDFPage& page) {
+    page.PageWidth = 300;
+    page.PageHeight = 200;
+    {
+        TPDFCanvas canvas(page.ChartObject());
+        cb::chart::TView3DOptions options;
+        canvas.BeginDraw(nullptr, &options, cb::chart::clWhite, false, {0, 0, 300, 200});
+        cb::chart::TPlotFont plain, bold;
+        plain.SetName("Arial");
+        bold.SetName("Arial");
+        bold.SetStyle(cb::gfx::fsBold);
+        for (int size : {8, 12}) {
+            plain.SetSize(size);
+            canvas.AssignFont(plain);
+            canvas.OutputText(10, 10 * size, "plain");
+        }
+        canvas.AssignFont(bold);
+        canvas.OutputText(10, 150, "bold");
+        canvas.EndDraw(nullptr, nullptr, {0, 0, 300, 200});
+    }
+}
+
+// The objects of a page with two fonts, line by line: information,
+// content, each font with its descriptor and widths, resources, page tree,
+// page, catalogue, cross-reference table and trailer.
+TEST(PDFExport, ObjectsOfAPageWithTwoFontsLineByLine) {
+    TPlotPDFPage page;
+    DrawTwoFontPage(page);
+    cb::rtl::TMemoryStream out;
+    page.SaveToStream(out);
+    const std::string pdf(out.View());
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, next; at < pdf.size(); at = next + 2) {
+        next = pdf.find("\r\n", at);
+        ASSERT_NE(next, std::string::npos) << "every line ends with CR LF";
+        lines.push_back(pdf.substr(at, next - at));
+    }
+    const auto from = [&](const std::string& first, std::size_t count) {
+        const auto it = std::find(lines.begin(), lines.end(), first);
+        return it == lines.end() ? std::vector<std::string>{}
+                                 : std::vector<std::string>(
+                                       it, it + long(std::min<std::size_t>(count, std::size_t(lines.end() - it))));
+    };
+    EXPECT_EQ(lines[0], "%PDF-1.4");
+    EXPECT_EQ(from("1 0 obj", 11),
+              (std::vector<std::string>{"1 0 obj", "<<", "/Creator (DezAvoze Pro v7)", "/Producer (DezAvoze Pro v7)",
+                                        lines[5], "/ModDate ()", "/Keywords ()", "/Title (TChart Export)", ">>",
+                                        "endobj", "2 0 obj"}));
+    EXPECT_TRUE(std::regex_match(lines[5], std::regex(R"(/CreationDate \(D:\d{14}\))"))) << lines[5];
+    struct Font {
+        int object;
+        const char* name;
+    } fonts[] = {{3, "Arial"}, {6, "Arial,Bold"}};
+    for (int n = 0; n < 2; ++n) {
+        const Font& f = fonts[n];
+        const std::string no = std::to_string(f.object);
+        const auto font = from(no + " 0 obj", 13);
+        ASSERT_EQ(font.size(), 13u) << f.name;
+        EXPECT_EQ(font, (std::vector<std::string>{no + " 0 obj", "<< /Type /Font", "/Subtype /TrueType",
+                                                  std::string("/BaseFont /") + f.name, "/Name /F" + std::to_string(n),
+                                                  font[5], font[6], "/Encoding /WinAnsiEncoding",
+                                                  "/FontDescriptor " + std::to_string(f.object + 1) + " 0 R",
+                                                  "/Widths " + std::to_string(f.object + 2) + " 0 R", ">>", "endobj",
+                                                  std::to_string(f.object + 1) + " 0 obj"}));
+        const int first = std::stoi(font[5].substr(std::string("/FirstChar ").size()));
+        const int last = std::stoi(font[6].substr(std::string("/LastChar ").size()));
+        EXPECT_EQ(font[5], "/FirstChar " + std::to_string(first));
+        EXPECT_EQ(font[6], "/LastChar " + std::to_string(last));
+        const auto descriptor = from(std::to_string(f.object + 1) + " 0 obj", 15);
+        ASSERT_EQ(descriptor.size(), 15u);
+        const char* keys[] = {"<< /Type /FontDescriptor",
+                              "/FontName /",
+                              "/Flags 32",
+                              "/FontBBox [",
+                              "/CapHeight ",
+                              "/Ascent ",
+                              "/Descent ",
+                              "/MaxWidth ",
+                              "/AvgWidth ",
+                              "/ItalicAngle ",
+                              "/StemV 0",
+                              ">>",
+                              "endobj"};
+        for (int k = 0; k < 13; ++k) EXPECT_EQ(descriptor[std::size_t(k) + 1].rfind(keys[k], 0), 0u) << keys[k];
+        EXPECT_EQ(descriptor[2], std::string("/FontName /") + f.name);
+        EXPECT_TRUE(std::regex_match(descriptor[4], std::regex(R"(/FontBBox \[-?\d+ -?\d+ -?\d+ -?\d+\])")));
+        // One width a code from the first to the last, a line ending after
+        // each code whose remainder modulo 15 is 14.
+        auto widths = from(std::to_string(f.object + 2) + " 0 obj", 100);
+        ASSERT_GE(widths.size(), 3u);
+        ASSERT_EQ(widths[1], "[");
+        int code = first;
+        std::size_t row = 2;
+        for (; row < widths.size() && widths[row] != "]"; ++row) {
+            std::istringstream numbers(widths[row]);
+            for (int w; numbers >> w;) ++code;
+            if (code <= last) {
+                EXPECT_EQ((code - 1) % 15, 14) << "line " << row << " ends after code " << code - 1;
+                EXPECT_EQ(widths[row].back(), ' ');
+            }
+        }
+        EXPECT_EQ(code, last + 1);
+        ASSERT_LT(row + 1, widths.size());
+        EXPECT_EQ(widths[row + 1], "endobj");
+    }
+    EXPECT_EQ(from("9 0 obj", 8), (std::vector<std::string>{"9 0 obj", "<< /ProcSet [/PDF /Text /ImageC]", "/Font << ",
+                                                            "/F0 3 0 R", "/F1 6 0 R", ">>", ">>", "endobj"}));
+    EXPECT_EQ(from("10 0 obj", 6),
+              (std::vector<std::string>{"10 0 obj", "<< /Type /Pages", "/Kids [11 0 R]", "/Count 1", ">>", "endobj"}));
+    EXPECT_EQ(from("11 0 obj", 8),
+              (std::vector<std::string>{"11 0 obj", "<< /Type /Page", "/Parent 10 0 R", "/MediaBox [ 0 0 300 200 ]",
+                                        "/Contents 2 0 R", "/Resources 9 0 R", ">>", "endobj"}));
+    EXPECT_EQ(from("12 0 obj", 5),
+              (std::vector<std::string>{"12 0 obj", "<< /Type /Catalog", "/Pages 10 0 R", ">>", "endobj"}));
+    const auto xref = from("xref", 3);
+    EXPECT_EQ(xref, (std::vector<std::string>{"xref", "0 13", "0000000000 65535 f"}));
+    const auto trailer = from("trailer", 9);
+    ASSERT_EQ(trailer.size(), 8u);
+    EXPECT_EQ(trailer, (std::vector<std::string>{"trailer", "<< /Size 13", "/Root 12 0 R", "/Info 1 0 R", ">>",
+                                                 "startxref", std::to_string(pdf.find("\r\nxref\r\n") + 2), "%%EOF"}));
+}
+
+// A page written twice is the same whole file twice (but for its date).
+TEST(PDFExport, APageWrittenAgainIsTheSameFile) {
+    TPlotPDFPage page;
+    DrawTwoFontPage(page);
+    cb::rtl::TMemoryStream first, again;
+    page.SaveToStream(first);
+    page.SaveToStream(again);
+    const std::regex date("/CreationDate \\(D:\\d{14}\\)");
+    EXPECT_EQ(std::regex_replace(std::string(again.View()), date, ""),
+              std::regex_replace(std::string(first.View()), date, ""));
 }
 
 TEST(PDFExport, ChartWithoutTextHasNoFontObjects) {

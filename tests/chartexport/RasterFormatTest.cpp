@@ -56,6 +56,15 @@ TEST(JPEGFormat, DefaultsAndSettingsAsReadByPIL) {
             for (const auto& table : info["qtables"].toObject()) EXPECT_EQ(table.toArray(), QJsonArray({1}));
         }
     }
+    // Untouched, the format writes quality 95, not the encoder's own 90.
+    for (int quality : {95, 90}) {
+        TJPEGSettings settings;
+        settings.Quality = quality;
+        const std::string name = "q" + std::to_string(quality) + ".jpg";
+        TJPEGImage(bitmap, settings).SaveToFile(dir.file(name));
+        EXPECT_EQ(ProbeImage(dir.file("default.jpg"))["qtables"] == ProbeImage(dir.file(name))["qtables"],
+                  quality == 95);
+    }
 }
 
 TEST(JPEGFormat, ProgressiveAndFastDCT) {

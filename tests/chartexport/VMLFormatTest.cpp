@@ -3,6 +3,9 @@
 #include "ChartExportTestSupport.h"
 
 #include "chart/canvas/PlotBlend.h"
+#include "chart/canvas/View3DOptions.h"
+#include "chart/style/ChartPen.h"
+#include "chart/style/PlotFont.h"
 #include "chartexport/vml/VMLCanvas.h"
 #include "chartexport/vml/VMLExportFormat.h"
 #include "platform/gfx/Canvas.h"
@@ -13,6 +16,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -111,6 +115,159 @@ TEST(VMLCanvas, ColoursPensGradientsAndText) {
         << text;
     EXPECT_EQ(text.find("font-weight="), std::string::npos);
     EXPECT_NE(text.find("turned"), std::string::npos);
+}
+
+// The lines each drawing operation adds, with a solid black pen of width 1
+// and a solid red brush unless the case says otherwise.
+TEST(VMLCanvas, ElementsOfEachShape) {
+    const std::string opening = "<v:shape style=\"position:absolute;width:200;height:100\"";
+    struct Case {
+        const char* name;
+        std::function<void(TVMLCanvas&)> draw;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"arc",
+         [](TVMLCanvas& c) { c.DrawArc(0, 0, 10, 20, 10, 10, 0, 10); },
+         {opening + " fillcolor=\"red\" strokecolor=\"black\">", " <v:path v=\"ar 0,0 10,20 10,10 0,10 e\"></v:path>",
+          "</v:shape>"}},
+        {"arc without a pen",
+         [](TVMLCanvas& c) {
+             c.Pen().SetStyle(cb::gfx::psClear);
+             c.DrawArc(0, 0, 10, 20, 10, 10, 0, 10);
+         },
+         {}},
+        {"pie from its centre",
+         [](TVMLCanvas& c) { c.DrawPie(0, 0, 10, 20, 10, 10, 0, 10); },
+         {opening + " fillcolor=\"red\" strokecolor=\"black\">",
+          " <v:path v=\"m 5,10 at 0,0 10,20 10,10 0,10 x e\"></v:path>", "</v:shape>"}},
+        {"pie with nothing to draw",
+         [](TVMLCanvas& c) {
+             c.Pen().SetStyle(cb::gfx::psClear);
+             c.Brush().SetStyle(cb::gfx::bsClear);
+             c.DrawPie(0, 0, 10, 20, 10, 10, 0, 10);
+         },
+         {}},
+        {"polygon without a brush",
+         [](TVMLCanvas& c) {
+             c.Brush().SetStyle(cb::gfx::bsClear);
+             const TPoint p[3] = {{0, 0}, {10, 0}, {0, 10}};
+             c.DrawPolygon(p);
+         },
+         {opening + " filled=\"f\" strokecolor=\"black\">", " <v:path v=\"m 0,0 l 10,0 0,10  x e\"></v:path>",
+          "</v:shape>"}},
+        {"polygon without a pen",
+         [](TVMLCanvas& c) {
+             c.Pen().SetStyle(cb::gfx::psClear);
+             const TPoint p[3] = {{0, 0}, {10, 0}, {0, 10}};
+             c.DrawPolygon(p);
+         },
+         {opening + " fillcolor=\"red\" stroked=\"f\">", " <v:path v=\"m 0,0 l 10,0 0,10  x e\"></v:path>",
+          "</v:shape>"}},
+        {"polyline",
+         [](TVMLCanvas& c) {
+             const TPoint p[3] = {{0, 0}, {10, 0}, {0, 10}};
+             c.DrawPolyline(p);
+             c.Pen().SetStyle(cb::gfx::psClear);
+             c.DrawPolyline(p);
+         },
+         {opening + " fillcolor=\"red\" strokecolor=\"black\">", " <v:path v=\"m 0,0 l 10,0 0,10  e\"></v:path>",
+          "</v:shape>"}},
+        {"oval",
+         [](TVMLCanvas& c) { c.DrawEllipse(1, 2, 11, 22); },
+         {"<v:oval style=\"position:absolute;left:1;top:2;height:20;width:10\" fillcolor=\"red\" "
+          "strokecolor=\"black\"></v:oval>"}},
+        {"rectangle given right to left",
+         [](TVMLCanvas& c) { c.DrawRect(12, 8, 2, 3); },
+         {"<v:rect style=\"position:absolute;left:2;top:3;width:9;height:4\" fillcolor=\"red\" "
+          "strokecolor=\"black\"></v:rect>"}},
+        {"rounded rectangle without a brush",
+         [](TVMLCanvas& c) {
+             c.Brush().SetStyle(cb::gfx::bsClear);
+             c.Pen().SetWidth(2);
+             c.DrawRoundedRect(2, 3, 12, 8, 4, 4);
+         },
+         {"<v:roundrect style=\"position:absolute;left:2;top:3;width:9;height:4\" filled=\"false\" "
+          "strokecolor=\"black\" strokeweight=\"2\" ></v:roundrect>"}},
+        {"pixel",
+         [](TVMLCanvas& c) { c.PutPixel(3, 4, 0xFF0000); },
+         {"<v:line from=\"3,4\" to=\"3,4\" strokecolor=\"blue\"></v:line>"}},
+        {"dash styles",
+         [](TVMLCanvas& c) {
+             for (auto style : {cb::gfx::psDot, cb::gfx::psDashDot, cb::gfx::psDashDotDot}) {
+                 c.Pen().SetStyle(style);
+                 c.DrawLine(0, 0, 5, 5);
+             }
+         },
+         {"<v:line from=\"0,0\" to=\"5,5\" strokecolor=\"black\"><v:stroke dashstyle=\"dot\"></v:stroke></v:line>",
+          "<v:line from=\"0,0\" to=\"5,5\" strokecolor=\"black\"><v:stroke dashstyle=\"dashdot\"></v:stroke></v:line>",
+          "<v:line from=\"0,0\" to=\"5,5\" strokecolor=\"black\"><v:stroke dashstyle=\"longdashdotdot\"></v:stroke>"
+          "</v:line>"}},
+        {"chart pen of small dots",
+         [](TVMLCanvas& c) {
+             cb::chart::TChartPen pen;
+             pen.SetSmallDots(true);
+             pen.SetWidth(3);
+             c.SelectPenWithColor(pen, 0x000080);
+             c.DrawLine(0, 0, 5, 0);
+         },
+         {"<v:line from=\"0,0\" to=\"5,0\" strokecolor=\"maroon\"><v:stroke dashstyle=\"dot\"></v:stroke></v:line>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cb::rtl::TStringList lines;
+        TVMLCanvas canvas(lines);
+        cb::chart::TView3DOptions options;
+        canvas.BeginDraw(nullptr, &options, cb::chart::clWhite, false, {0, 0, 200, 100});
+        canvas.Pen().SetStyle(cb::gfx::psSolid);
+        canvas.Pen().SetWidth(1);
+        canvas.Pen().SetColor(0);
+        canvas.Brush().SetStyle(cb::gfx::bsSolid);
+        canvas.Brush().SetColor(0x0000FF);
+        const int before = lines.Count();
+        c.draw(canvas);
+        const std::vector<std::string> all = Lines(lines);
+        EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), c.expected);
+    }
+}
+
+// Text boxes moved left by their width when anchored right or centred, and
+// a shadowed font's two copies: the shadow first, in its colour.
+TEST(VMLCanvas, TextBoxesByAlignmentAndShadow) {
+    cb::rtl::TStringList lines;
+    TVMLCanvas c(lines);
+    cb::chart::TView3DOptions options;
+    c.BeginDraw(nullptr, &options, cb::chart::clWhite, false, {0, 0, 200, 100});
+    cb::chart::TPlotFont font;
+    font.SetName("Arial");
+    font.SetSize(10);
+    font.SetColor(0x0000FF);
+    c.AssignFont(font);
+    const int width = c.TextWidth("Mid");
+    ASSERT_GT(width, 4);
+    struct Case {
+        unsigned align;
+        int left;
+    } cases[] = {{cb::gfx::TA_LEFT, 101}, {cb::gfx::TA_CENTER, 101 - width / 2}, {cb::gfx::TA_RIGHT, 101 - width}};
+    for (const Case& k : cases) {
+        c.SetTextAlignment(k.align);
+        c.OutputText(100, 50, "Mid");
+        EXPECT_EQ(
+            lines[lines.Count() - 3].rfind(
+                "<v:textbox style=\"position:absolute; left:" + std::to_string(k.left) + "; top:51; color:red; ", 0),
+            0u)
+            << k.align << " " << lines[lines.Count() - 3];
+    }
+    c.SetTextAlignment(cb::gfx::TA_LEFT);
+    font.Shadow().SetHorizSize(2);
+    font.Shadow().SetVertSize(-3);
+    font.Shadow().SetColor(0x808080);
+    c.AssignFont(font);
+    const int before = lines.Count();
+    c.OutputText(10, 20, "S");
+    ASSERT_EQ(lines.Count(), before + 6);
+    EXPECT_NE(lines[before].find("left:13; top:21; color:gray;"), std::string::npos) << lines[before];
+    EXPECT_NE(lines[before + 3].find("left:11; top:24; color:red;"), std::string::npos) << lines[before + 3];
+    EXPECT_EQ(lines[before + 4], "S");
 }
 
 TEST(VMLPage, XmllintAndChromiumReadThePage) {
