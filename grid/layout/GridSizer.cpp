@@ -143,7 +143,7 @@ void TExtStringGrid::FormResized(int oldWidth, int oldHeight, int newWidth, int 
 TSize TGridSizer::MeasureCellContent(int col, int row, bool wrap) {
     TCanvas canvas;
     FGrid.SelectCellFont(canvas, col, row);
-    return MeasureContentWith(canvas, col, row, wrap, FGrid.GetCellGraphic(col, row));
+    return MeasureContentWith(canvas, col, row, wrap, nullptr);
 }
 
 TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wrap, const TCellGraphic* graphic) {
@@ -202,6 +202,9 @@ TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wra
         // The height of "gh": the font's line height.
         size = {widest + 2 * mx, canvas.TextMetrics().Height * lines + 2 * my};
     }
+    // The events the text asked may have taken the graphic handed in away:
+    // the rotation is the one the cell holds now.
+    graphic = g.GetCellGraphic(col, row);
     if (graphic && graphic->CellType == ctRotated) {
         const double rad = graphic->CellAngle * std::numbers::pi / 180.0;
         const double c = std::abs(std::cos(rad));
@@ -213,6 +216,20 @@ TSize TGridSizer::MeasureContentWith(TCanvas& canvas, int col, int row, bool wra
 }
 
 namespace {
+
+// What a cell needs across (or down) with its graphic beside its content of
+// that size: the graphic's screen size plus the content, or for a graphic
+// filling the cell that size less the lines and margins. The graphic is the
+// one the cell holds after the events its size asks (they may take it away).
+std::int64_t WithGraphic(TExtStringGrid& g, int col, int row, bool across, std::int64_t content) {
+    const TSize size = g.GetCellGraphicSize(col, row);
+    const TCellGraphic* graphic = g.GetCellGraphic(col, row);
+    if (!graphic) return content;
+    const std::int64_t room = across ? size.cx : size.cy;
+    if (graphic->CellVAlign != vaFull) return room + content;
+    const TPoint margin = HeldTextMargin(g);
+    return room - 2 * std::int64_t(g.GridLineWidth()) - (across ? margin.X : margin.Y) - 2;
+}
 
 // Canvases for measuring, one per font a column's cells use, so cells that
 // take their font from their properties alone cost no font change.
@@ -283,6 +300,8 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
             const TCellProperties* p = g.GetCellObject(rc, r);
             // Merged across: a base cell with a span, or a covered cell.
             if (p && (p->CellSpanX > 0 || !p->IsBaseCell) && g.IsMergedAcross(rc, r)) continue;
+            // Read before the events below, which may take the cell away.
+            const TCellGraphic* graphic = p ? p->Graphic.get() : nullptr;
             TCanvas* canvas = &custom;
             if (propertyLook) {
                 const bool fixed = col < fixedCols || r < fixedRows;
@@ -290,12 +309,8 @@ std::vector<int> TGridSizer::MeasureColumnWidths(int first, int last) {
             } else {
                 g.SelectCellFont(custom, rc, r);
             }
-            const TCellGraphic* graphic = p ? p->Graphic.get() : nullptr;
-            std::int64_t needed = MeasureContentWith(*canvas, rc, r, false, graphic).cx;
-            if (graphic) {
-                const std::int64_t gw = g.GetCellGraphicSize(rc, r).cx;
-                needed = graphic->CellVAlign == vaFull ? gw - lines - mx - 2 : gw + needed;
-            }
+            std::int64_t needed = MeasureContentWith(*canvas, rc, r, false, nullptr).cx;
+            if (graphic) needed = WithGraphic(g, rc, r, true, needed);
             std::int64_t& m = most[size_t(col - first)];
             m = std::max(m, needed);
         }
@@ -343,12 +358,8 @@ void TGridSizer::MeasureRowHeight(int row, bool onlyGrow) {
         std::int64_t needed = 0;
         if (g.IsBaseCellAt(rc, row)) {
             g.SelectCellFont(canvas, rc, row);
-            const TCellGraphic* graphic = g.GetCellGraphic(rc, row);
-            needed = MeasureContentWith(canvas, rc, row, g.WordWrap(), graphic).cy;
-            if (graphic) {
-                const std::int64_t gh = g.GetCellGraphicSize(rc, row).cy;
-                needed = graphic->CellVAlign == vaFull ? gh - lines - my - 2 : gh + needed;
-            }
+            needed = MeasureContentWith(canvas, rc, row, g.WordWrap(), nullptr).cy;
+            if (g.GetCellGraphic(rc, row)) needed = WithGraphic(g, rc, row, false, needed);
         }
         largest = std::max(largest, needed);
     }

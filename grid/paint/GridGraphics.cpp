@@ -94,6 +94,9 @@ bool TGridGraphics::ToggleCheckBox(int col, int row, bool ask) {
         bool can = true;
         FGrid.CanEditCell(col, row, can);
         if (!can) return false;
+        // The event may have taken the check box (or its row) away.
+        g = FGrid.GetCellGraphic(col, row);
+        if (!g || !IsCheckType(g->CellType)) return false;
     }
     if (g->CellType == ctCheckBox) {
         g->CellBoolean = !g->CellBoolean;
@@ -127,26 +130,34 @@ bool TGridGraphics::IsRadioCell(int col, int row) const {
 }
 
 void TGridGraphics::CycleRadio(int col, int row, bool ask) {
-    TCellGraphic* g = FGrid.GetCellGraphic(col, row);
-    if (!g || g->CellType != ctRadio || g->RadioItems.empty()) return;
+    // The radio group as it stands; the events asked below may take it (or
+    // its row) away, and then nothing changes.
+    auto group = [this, col, row]() -> TCellGraphic* {
+        TCellGraphic* g = FGrid.GetCellGraphic(col, row);
+        return g && g->CellType == ctRadio && !g->RadioItems.empty() ? g : nullptr;
+    };
+    TCellGraphic* g = group();
+    if (!g) return;
     if (ask) {
         bool can = true;
         FGrid.CanEditCell(col, row, can);
-        if (!can) return;
+        if (!can || !(g = group())) return;
     }
-    const auto& items = g->RadioItems;
+    const std::vector<std::string> items = g->RadioItems;
+    const int index = g->CellIndex;
     long long next;
-    if (g->CellIndex >= 0) {
+    if (index >= 0) {
         // An index at or past the last item (any the graphic was given)
         // goes round to the first.
-        next = g->CellIndex >= int(items.size()) - 1 ? 0 : g->CellIndex + 1;
+        next = index >= int(items.size()) - 1 ? 0 : index + 1;
     } else {
         const std::string text = FGrid.GetCellText(col, row);
+        if (!(g = group())) return;
         const auto at = std::find(items.begin(), items.end(), text);
         next = at == items.end() ? 0 : (at - items.begin()) + 1;
     }
     if (next >= (long long)items.size()) next = 0;
-    if (g->CellIndex >= 0) g->CellIndex = int(next);
+    if (index >= 0) g->CellIndex = int(next);
     FGrid.SetCellText(col, row, items[size_t(next)]);
     FGrid.InvalidateCellArea(FGrid.DisplColIndex(col), row);
 }
@@ -293,15 +304,21 @@ TSize TGridGraphics::GraphicKindSize(const TCellGraphic& g, TSize area) const {
 }
 
 TSize TGridGraphics::GetCellGraphicSize(int col, int row) {
+    if (!FGrid.GetCellGraphic(col, row)) return {0, 0};
+    // The text's and the font's events may take the graphic away or put
+    // another in: the graphic is read after them.
+    const bool emptyText = FGrid.GetCellText(col, row).empty();
+    TCanvas canvas;
     const TCellGraphic* g = FGrid.GetCellGraphic(col, row);
+    if (g && g->CellType == ctRadio) {
+        FGrid.SelectCellFont(canvas, col, row);
+        g = FGrid.GetCellGraphic(col, row);
+    }
     if (!g) return {0, 0};
     const TSize merged = FGrid.GetMergedCellSize(FGrid.DisplColIndex(col), row);
-    const bool bitmapWidth =
-        g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || FGrid.GetCellText(col, row).empty();
+    const bool bitmapWidth = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || emptyText;
     TSize size;
     if (g->CellType == ctRadio) {
-        TCanvas canvas;
-        FGrid.SelectCellFont(canvas, col, row);
         size = RadioGroupSize(canvas, *g);
     } else {
         size = GraphicKindSize(*g, merged);
@@ -318,15 +335,20 @@ TSize TGridGraphics::GetCellGraphicPrintSize(int col, int row, int availWidth, i
     if (g->CellType == ctRadio) {
         TCanvas canvas;
         FGrid.SelectCellFont(canvas, col, row);
-        return RadioGroupSize(canvas, *g);
+        // The font's events may have taken the group away.
+        g = FGrid.GetCellGraphic(col, row);
+        return g && g->CellType == ctRadio ? RadioGroupSize(canvas, *g) : TSize{0, 0};
     }
     if (g->CellType == ctPicture || g->CellType == ctFilePicture) {
         const TSize s = g->GetPictureSize(availWidth, availHeight);
         if (scale <= 0) return s;
         return {int(std::lround(s.cx / scale)), int(std::lround(s.cy / scale))};
     }
-    const bool bitmapWidth =
-        g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || FGrid.GetCellText(col, row).empty();
+    const bool emptyText = FGrid.GetCellText(col, row).empty();
+    // The text's events may have taken the graphic away.
+    g = FGrid.GetCellGraphic(col, row);
+    if (!g) return {0, 0};
+    const bool bitmapWidth = g->CellHAlign == haBeforeText || g->CellHAlign == haAfterText || emptyText;
     // Only an image of the list leaves its width out beside a text.
     TSize size = GraphicKindSize(*g, {availWidth, availHeight});
     if (!bitmapWidth && g->CellType == ctImageList) size.cx = 0;
@@ -371,7 +393,12 @@ void TGridGraphics::ClickRadioItem(int col, int row, int yOffset, int xOffset) {
     TCellGraphic* g = FGrid.GetCellGraphic(b.X, b.Y);
     if (!g || g->CellType != ctRadio) return;
     const int display = FGrid.DisplColIndex(b.X);
-    if (FGrid.Col() != display || FGrid.Row() != b.Y) FGrid.FocusCell(display, b.Y, true);
+    if (FGrid.Col() != display || FGrid.Row() != b.Y) {
+        FGrid.FocusCell(display, b.Y, true);
+        // The selection's events may have taken the group (or its row) away.
+        g = FGrid.GetCellGraphic(b.X, b.Y);
+        if (!g || g->CellType != ctRadio) return;
+    }
     const TControlStyle style = FGrid.ControlLook.ControlStyle();
     const int r = style == csClassic || style == csFlat ? HeldGlyphSize(FGrid.ControlLook.RadioSize()) : 16;
     const auto& items = g->RadioItems;

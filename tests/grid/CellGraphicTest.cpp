@@ -104,6 +104,69 @@ TEST(CellGraphic, RadioGroupsCycle) {
     EXPECT_EQ(grid.GetRadioItems(1, 1)->size(), 3u);
 }
 
+// The can-edit and text events asked while a check box toggles or a radio
+// group moves on may take the graphic (or its row) away: the cell is left
+// as the handler left it.
+TEST(CellGraphic, ToggleAndCycleWhenTheirEventsTakeTheGraphicAway) {
+    enum TTake {
+        tkGraphic,
+        tkRows,
+        tkOtherGraphic
+    };
+    const struct {
+        const char* name;
+        TCellType kind;
+        bool textEvent;
+        TTake take;
+    } cases[] = {
+        {"check box, can-edit takes the graphic", ctCheckBox, false, tkGraphic},
+        {"check box, can-edit takes the rows", ctCheckBox, false, tkRows},
+        {"check box, can-edit puts another graphic in", ctCheckBox, false, tkOtherGraphic},
+        {"data check box, can-edit takes the graphic", ctDataCheckBox, false, tkGraphic},
+        {"radio group, can-edit takes the graphic", ctRadio, false, tkGraphic},
+        {"radio group, can-edit takes the rows", ctRadio, false, tkRows},
+        {"radio group, can-edit puts another graphic in", ctRadio, false, tkOtherGraphic},
+        {"radio group, display text takes the graphic", ctRadio, true, tkGraphic},
+        {"radio group, display text takes the rows", ctRadio, true, tkRows},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid grid;
+        grid.SetRowCount(5);
+        TCellGraphic* g = grid.CreateCellGraphic(1, 2);
+        g->CellType = c.kind;
+        g->RadioItems = {"one", "two", "three"};
+        g->CellIndex = c.textEvent ? -1 : 0;
+        grid.SetCellText(1, 2, "two");
+        bool taken = false;
+        auto take = [&grid, &taken, &c](int col, int row) {
+            if (taken || col != 1 || row != 2) return;
+            taken = true;
+            if (c.take == tkRows)
+                grid.SetRowCount(1);
+            else if (c.take == tkGraphic)
+                grid.RemoveCellGraphic(1, 2);
+            else
+                grid.CreateCellGraphic(1, 2)->CellType = ctComment;
+        };
+        if (c.textEvent)
+            grid.OnGetDisplText = [take](QObject*, int col, int row, std::string&) { take(col, row); };
+        else
+            grid.OnCanEditCell = [take](QObject*, int row, int col, bool&) { take(col, row); };
+        const bool toggled = c.kind == ctRadio ? (grid.CycleRadio(1, 2, true), false) : grid.ToggleCheckBox(1, 2, true);
+        EXPECT_TRUE(taken);
+        EXPECT_FALSE(toggled);
+        if (c.take == tkOtherGraphic) {
+            ASSERT_EQ(grid.GetCellGraphicType(1, 2), ctComment);
+            EXPECT_FALSE(grid.GetCellGraphic(1, 2)->CellBoolean);
+            EXPECT_EQ(grid.GetCellGraphic(1, 2)->CellIndex, 0);
+        }
+        if (c.take != tkRows) {
+            EXPECT_EQ(grid.Cells(1, 2), "two");
+        }
+    }
+}
+
 TEST(CellGraphic, PictureSizeByStretchMode) {
     TCellGraphic g;
     g.CellType = ctPicture;

@@ -1,11 +1,17 @@
 #include "grid/ExtStringGrid.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace cb::grid;
 using namespace cb::grid::test;
@@ -172,6 +178,74 @@ TEST_F(PaintGrid, PasswordCellsMaskEachCharacterOnce) {
     EXPECT_EQ(ink(1, 1), ink(2, 1)) << "two characters, two masks";
     EXPECT_EQ(ink(3, 1), ink(1, 2)) << "six characters, six masks";
     EXPECT_NE(ink(1, 2), ink(2, 2));
+}
+
+// The number-format event sees whether the text is a number and the grid's
+// format, and its answer decides the drawn text: the number in the format it
+// gives (with the user's decimal comma), or the text as it stands.
+TEST_F(PaintGrid, FloatFormatEventDecidesTheDrawnText) {
+    const cb::rtl::TFormatSettings saved = cb::rtl::FormatSettings();
+    auto restore = cb::rtl::OnScopeExit([&saved] { cb::rtl::FormatSettings() = saved; });
+    cb::rtl::FormatSettings().DecimalSeparator = ',';
+    cb::rtl::FormatSettings().ThousandSeparator = '.';
+    const struct {
+        const char* text;
+        bool answer;
+        bool seenFloat;
+        const char* drawn;
+    } cases[] = {
+        {"2,5", true, true, "2,500"},  // a decimal number, formatted
+        {"7", false, true, "7"},       // a number the event keeps as text
+        {"abc", false, false, "abc"},  // not a number
+    };
+    std::vector<std::pair<bool, std::string>> seen(std::size(cases));
+    grid.OnGetFloatFormat = [&](QObject*, int col, int row, bool& isFloat, std::string& format) {
+        if (col != 1 || row < 1 || row > int(std::size(cases))) {
+            isFloat = false;
+            return;
+        }
+        seen[size_t(row - 1)] = {isFloat, format};
+        isFloat = cases[row - 1].answer;
+        format = "%.3f";
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        grid.SetCellText(1, i + 1, cases[i].text);
+        grid.SetCellText(2, i + 1, cases[i].drawn);
+    }
+    const QImage img = grid.RenderToImage();
+    auto ink = [&](int col, int row) {
+        const TRect r = Cell(col, row);
+        return img.copy(r.Left, r.Top, r.Right - r.Left - 1, r.Bottom - r.Top - 1);
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(seen[size_t(i)], std::make_pair(cases[i].seenFloat, grid.FloatFormat));
+        EXPECT_EQ(ink(1, i + 1), ink(2, i + 1));
+    }
+}
+
+// While repainting is suspended nothing is painted; the last resume paints
+// everything once more, and clearing the suspension ends it at once.
+TEST_F(PaintGrid, NothingIsPaintedWhileRepaintingIsSuspended) {
+    grid.SetCellBrushColor(2, 2, 0x0000FF);
+    const TRect c = Cell(2, 2);
+    auto shows = [&] { return Px(grid.grab().toImage(), MidX(c), MidY(c)) == 0x0000FFu; };
+    EXPECT_TRUE(shows());
+    grid.SuspendRepaint();
+    grid.SuspendRepaintQuietly();
+    EXPECT_FALSE(shows());
+    grid.ResumeRepaint();
+    EXPECT_EQ(grid.RepaintSuspendCount(), 1);
+    EXPECT_FALSE(shows());
+    grid.ResumeRepaint();
+    EXPECT_TRUE(shows());
+    grid.ResumeRepaint();  // one more leaves the count at 0
+    EXPECT_EQ(grid.RepaintSuspendCount(), 0);
+    grid.SuspendRepaintQuietly();
+    grid.SuspendRepaint();
+    grid.ClearRepaintSuspension();
+    EXPECT_EQ(grid.RepaintSuspendCount(), 0);
+    EXPECT_TRUE(shows());
 }
 
 TEST_F(PaintGrid, MergedRangeIsDrawnOnceWithoutInnerLines) {

@@ -207,6 +207,49 @@ TEST_F(Clicks, RadioItemsArePicked) {
     EXPECT_EQ(radio->CellIndex, -1);
 }
 
+// A click on a radio item of a cell that is not the current one selects the
+// cell first; the selection event may take the radio group (or its row)
+// away or put another graphic in, and then no item is picked.
+TEST_F(Clicks, RadioItemsOfAGroupTheSelectionEventTakesAway) {
+    enum TTake {
+        tkGraphic,
+        tkRows,
+        tkOtherGraphic
+    };
+    for (const TTake take : {tkGraphic, tkRows, tkOtherGraphic}) {
+        SCOPED_TRACE(int(take));
+        grid.SetRowCount(8);
+        grid.FocusCell(1, 1, true);
+        grid.SetRowHeights(3, 60);
+        grid.SetCellText(2, 3, "");
+        TCellGraphic* radio = grid.CreateCellGraphic(2, 3);
+        radio->CellType = ctRadio;
+        radio->RadioItems = {"a", "b", "c"};
+        radio->CellIndex = -1;
+        int picked = -1;
+        grid.OnRadioClick = [&](QObject*, int, int, int index) { picked = index; };
+        bool taken = false;
+        grid.OnSelectCell = [&](QObject*, int col, int row, bool&) {
+            if (taken || col != 2 || row != 3) return;
+            taken = true;
+            if (take == tkRows)
+                grid.SetRowCount(2);
+            else if (take == tkGraphic)
+                grid.RemoveCellGraphic(2, 3);
+            else
+                grid.CreateCellGraphic(2, 3)->CellType = ctComment;
+        };
+        QTest::mouseClick(&grid, Qt::LeftButton, {}, At(2, 3, 5, 3));
+        EXPECT_TRUE(taken);
+        EXPECT_EQ(picked, -1);
+        if (take != tkRows) {
+            EXPECT_EQ(grid.Cells(2, 3), "");
+        }
+        grid.OnSelectCell = nullptr;
+        grid.RemoveCellGraphic(2, 3);
+    }
+}
+
 TEST_F(Clicks, SpaceTogglesEditableCheckBoxesAndCyclesRadioGroups) {
     TCellGraphic* box = grid.CreateCellGraphic(2, 3);
     box->CellType = ctCheckBox;

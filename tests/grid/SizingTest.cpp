@@ -24,8 +24,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace cb::grid;
@@ -182,6 +184,75 @@ TEST(Measure, RowsFitTheirTallestCell) {
     EXPECT_EQ(grid.RowHeights(3), std::max(4 + 2 * (h + h / 8), grid.MinRowHeight));
 }
 
+// The events measuring asks (the cell's text, colour and number format) may
+// take the measured cell's graphic or its row away, or put another graphic
+// in: measuring goes on with what the cell holds then.
+TEST(Measure, EventsThatTakeTheMeasuredGraphicAway) {
+    enum TTake {
+        tkGraphic,
+        tkRows,
+        tkOtherGraphic
+    };
+    using TSet = std::function<void(TExtStringGrid&, std::function<void(int, int)>)>;
+    const struct {
+        const char* name;
+        TSet set;
+    } events[] = {
+        {"display text",
+         [](TExtStringGrid& g, std::function<void(int, int)> take) {
+             g.OnGetDisplText = [take](QObject*, int col, int row, std::string&) { take(col, row); };
+         }},
+        {"cell colour",
+         [](TExtStringGrid& g, std::function<void(int, int)> take) {
+             g.OnGetCellColor = [take](QObject*, int row, int col, TGridDrawState, cb::gfx::TBrush&, cb::gfx::TFont&) {
+                 take(col, row);
+             };
+         }},
+        {"float format",
+         [](TExtStringGrid& g, std::function<void(int, int)> take) {
+             g.OnGetFloatFormat = [take](QObject*, int col, int row, bool&, std::string&) { take(col, row); };
+         }},
+    };
+    const std::pair<const char*, std::function<void(TExtStringGrid&)>> measures[] = {
+        {"fit the column", [](TExtStringGrid& g) { g.FitColumnWidths(false, 0); }},
+        {"fit the row", [](TExtStringGrid& g) { g.FitRowHeight(1); }},
+        {"measure the cell", [](TExtStringGrid& g) { (void)g.MeasureCellContent(1, 1, false); }},
+        {"measure the cell wrapped", [](TExtStringGrid& g) { (void)g.MeasureCellContent(1, 1, true); }},
+    };
+    const TCellType kinds[] = {ctRotated, ctRadio, ctImageList, ctButton};
+    for (const auto& e : events)
+        for (const auto& [measureName, measure] : measures)
+            for (const TCellType kind : kinds)
+                for (const TTake t : {tkGraphic, tkRows, tkOtherGraphic}) {
+                    SCOPED_TRACE(std::string(e.name) + ", " + measureName + ", kind " + std::to_string(kind) +
+                                 ", take " + std::to_string(t));
+                    TExtStringGrid grid;
+                    grid.SetColCount(3);
+                    grid.SetRowCount(4);
+                    TGridImageList images(16, 16);
+                    grid.GridImages = &images;
+                    grid.SetCellText(1, 1, "12");
+                    TCellGraphic* graphic = grid.CreateCellGraphic(1, 1);
+                    graphic->CellType = kind;
+                    graphic->CellAngle = 90;
+                    graphic->CellVAlign = vaFull;
+                    graphic->RadioItems = {"one", "two"};
+                    int calls = 0;
+                    e.set(grid, [&grid, &calls, t](int col, int row) {
+                        if (col != 1 || row != 1 || ++calls != 1) return;
+                        if (t == tkRows)
+                            grid.SetRowCount(1);
+                        else if (t == tkGraphic)
+                            grid.RemoveCellGraphic(1, 1);
+                        else
+                            grid.CreateCellGraphic(1, 1)->CellType = ctComment;
+                    });
+                    measure(grid);
+                    EXPECT_GT(calls, 0);
+                    grid.GridImages = nullptr;
+                }
+}
+
 TEST(ExchangeRows, RowsTakeTheirHeightsAndObjects) {
     TExtStringGrid grid;
     grid.SetCellText(1, 1, "one");
@@ -243,6 +314,27 @@ TEST_F(Shown, ColumnsFollowTheGridWidth) {
     grid.SetColWidths(1, 100);
     grid.resize(300, 100);
     EXPECT_EQ(grid.ColWidths(1), 150);
+}
+
+// With SizeWithForm the grid keeps its distance to its form's right and
+// bottom edges as the form is resized; without it the grid keeps its size.
+TEST(SizeWithForm, TheGridKeepsItsDistanceToTheFormsEdges) {
+    for (const bool follow : {true, false}) {
+        SCOPED_TRACE(follow);
+        QWidget form;
+        form.resize(300, 200);
+        auto* grid = new TExtStringGrid(&form);
+        grid->setGeometry(10, 10, 250, 150);
+        grid->SizeWithForm = follow;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.resize(400, 260);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->size(), follow ? QSize(350, 210) : QSize(250, 150));
+        form.resize(200, 120);
+        QApplication::processEvents();
+        EXPECT_EQ(grid->size(), follow ? QSize(150, 70) : QSize(250, 150));
+    }
 }
 
 // Following the grid's width through a width of nothing scales nothing, so
