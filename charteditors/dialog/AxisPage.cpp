@@ -47,25 +47,6 @@ std::string TimeText(double v) {
     return cb::rtl::FormatDateTime("hh:nn:ss", v);
 }
 
-// A number as the user writes it: the decimal separator of the regional
-// settings (the text never groups thousands, so a '.' reads as a decimal
-// point too).
-QString NumberText(double v, int digits) {
-    QString t = QString::number(v, 'g', digits);
-    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
-    if (decimal != '.') t.replace(QLatin1Char('.'), QLatin1Char(decimal));
-    return t;
-}
-bool ReadNumber(const QString& text, double& value) {
-    std::string t = text.trimmed().toStdString();
-    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
-    if (decimal != '.') std::replace(t.begin(), t.end(), decimal, '.');
-    double v = 0;
-    if (!cb::rtl::TryStrToFloat(t, v) || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
 // A date "yyyy-mm-dd" and a time "hh:mm[:ss]" (with the time separator of
 // the regional settings, as TimeText writes it, or ':') read back into a
 // day count.
@@ -131,7 +112,7 @@ void TAxisMaxMin::showEvent(QShowEvent* e) {
         EMaximum->setToolTip(QString());
         EMinimum->setToolTip(QString());
         Label1->setText("Value:");
-        EMaximum->setText(NumberText(Value, 15));
+        EMaximum->setText(DecimalText(Value, 15));
         Label2->hide();
         EMinimum->hide();
     }
@@ -148,7 +129,7 @@ void TAxisMaxMin::OkClicked() {
             bad = EMinimum->text();
         v = date + time;
     } else {
-        if (!ReadNumber(EMaximum->text(), v)) bad = EMaximum->text();
+        if (!ParseDecimal(EMaximum->text(), v)) bad = EMaximum->text();
     }
     if (!bad.isNull()) {
         ShowIncorrectValue("\"" + bad.toStdString() + "\" is not a valid " + (IsDateTime ? "date or time" : "number"),
@@ -381,7 +362,7 @@ void TFormPlotAxis::ConnectScales() {
     });
     connect(ELogBase, &QLineEdit::textEdited, this, [this] { LogBaseTyped(); });
     connect(LogE, &QCheckBox::clicked, this, [this] {
-        ELogBase->setText(NumberText(std::exp(1.0), 17));
+        ELogBase->setText(DecimalText(std::exp(1.0), 17));
         LogBaseTyped();
         LogE->setEnabled(false);
     });
@@ -626,7 +607,7 @@ void TFormPlotAxis::LoadScales() {
     CBLogarithmic->setChecked(a->Logarithmic());
     CBLogarithmic->setEnabled(!a->IsDepthAxis());
     LogE->setChecked(a->LogarithmicBase() == std::exp(1.0));
-    ELogBase->setText(NumberText(a->LogarithmicBase(), 17));
+    ELogBase->setText(DecimalText(a->LogarithmicBase(), 17));
     ELogBase->setEnabled(CBLogarithmic->isChecked() && CBLogarithmic->isEnabled());
     LogE->setEnabled(ELogBase->isEnabled());
     CBInverted->setChecked(a->Inverted());
@@ -691,7 +672,7 @@ void TFormPlotAxis::LogBaseTyped() {
     TChartAxis* a = Axis();
     double base = a->LogarithmicBase();
     double typed = 0;
-    if (ReadNumber(ELogBase->text(), typed)) base = typed;
+    if (ParseDecimal(ELogBase->text(), typed)) base = typed;
     if (base != 1 && base != 0 && base > 0) a->SetLogarithmicBase(base);
     SetCheck(LogE, a->LogarithmicBase() == std::exp(1.0) || std::abs(a->LogarithmicBase() - std::exp(1.0)) < 1e-12);
     LogE->setEnabled(!LogE->isChecked());

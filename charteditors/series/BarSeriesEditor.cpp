@@ -201,7 +201,7 @@ void TStackBarSeriesEditor::FormShow() {
     if (TCustomBarSeries* s = Series()) {
         RGMultiBar[int(s->MultiBar())]->setChecked(true);
         CBYOrigin->setChecked(s->UseYOrigin());
-        EYOrigin->setText(QString::number(s->YOrigin(), 'g', 15));
+        EYOrigin->setText(DecimalText(s->YOrigin()));
         EYOrigin->setEnabled(s->UseYOrigin());
         EGroup->setValue(s->StackGroup());
         UpdateGroup();

@@ -124,7 +124,7 @@ void TChartShapeEditor::FormShow() {
         const bool two = s->PointCount() == 2;
         for (auto [edit, value] : {std::pair{SEX0, two ? s->X0() : 0.0}, std::pair{SEY0, two ? s->Y0() : 0.0},
                                    std::pair{SEX1, two ? s->X1() : 0.0}, std::pair{SEY1, two ? s->Y1() : 0.0}})
-            edit->setText(two ? QString::number(value, 'g', 15) : QString());
+            edit->setText(two ? DecimalText(value) : QString());
         QStringList lines;
         for (const std::string& l : s->Text()) lines << QString::fromStdString(l);
         MemoText->setPlainText(lines.join('\n'));

@@ -83,7 +83,7 @@ void TPlotFunctionEditor::StyleChanged() {
     else if (style == 1)
         ENum->setText(QString::number(std::max(0LL, std::llround(FPeriod))));
     else
-        ENum->setText(QString::number(FPeriod, 'g', 15));
+        ENum->setText(DecimalText(FPeriod));
     if (ENum->isEnabled() && isVisible()) ENum->setFocus();
 }
 
@@ -104,7 +104,7 @@ void TPlotFunctionEditor::ChangeRange() {
     // The function may go while the dialog is up; the editor then stays
     // disabled and keeps its text.
     if (!dialog.Exec(this) || !Function()) return;
-    ENum->setText(QString::number(dialog->Increment, 'g', 15));
+    ENum->setText(DecimalText(dialog->Increment));
     MarkPending();
 }
 
@@ -159,8 +159,8 @@ TCustomFunctionEditor::TCustomFunctionEditor(QWidget* owner) : TBaseFunctionEdit
 void TCustomFunctionEditor::LoadOptions(TPlotFunction& f) {
     auto* c = dynamic_cast<TCustomPlotFunction*>(&f);
     if (!c) return;
-    EStart->setText(QString::number(c->StartX(), 'g', 15));
-    EStep->setText(QString::number(c->Period(), 'g', 15));
+    EStart->setText(DecimalText(c->StartX()));
+    EStep->setText(DecimalText(c->Period()));
     ENum->setText(QString::number(c->NumPoints()));
 }
 

@@ -140,7 +140,7 @@ void TPieSeriesEditor::FormShow() {
     Edit2->setValue(s->DarkPen());
     CBMultiple->setCurrentIndex(s->MultiPie() == mpDisabled ? 1 : 0);
     EOtherLabel->setText(QString::fromStdString(s->OtherSlice().Text()));
-    EOtherValue->setText(QString::number(s->OtherSlice().Value(), 'g', 15));
+    EOtherValue->setText(DecimalText(s->OtherSlice().Value()));
     CBOther->setCurrentIndex(int(s->OtherSlice().Style()));
     UpdateOther();
     CBColorEach->setChecked(s->ColorEachPoint());

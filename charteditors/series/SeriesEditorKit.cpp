@@ -1,10 +1,12 @@
 #include "charteditors/series/SeriesEditorKit.h"
 
 #include "charteditors/common/EditorButtons.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 
-#include <QLocale>
-
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace cb::charteditors {
 
@@ -88,13 +90,20 @@ QLabel* LabelFor(const QWidget* form, const QWidget* control) {
 }
 
 bool ParseDecimal(const QString& text, double& value) {
-    bool ok = false;
-    const QString t = text.trimmed();
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok) v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
+    std::string t = text.trimmed().toStdString();
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.') std::replace(t.begin(), t.end(), decimal, '.');
+    double v = 0;
+    if (!cb::rtl::TryStrToFloat(t, v) || !std::isfinite(v)) return false;
     value = v;
     return true;
+}
+
+QString DecimalText(double value, int digits) {
+    QString t = QString::number(value, 'g', digits);
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.') t.replace(QLatin1Char('.'), QLatin1Char(decimal));
+    return t;
 }
 
 bool ParseInteger(const QString& text, long long& value) {

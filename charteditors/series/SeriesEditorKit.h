@@ -46,9 +46,14 @@ private:
     QLabel* FLastLabel = nullptr;  // part
 };
 
-// A decimal number typed by the user: none for partial or bad input ("",
+// A decimal number typed by the user, in the notation DecimalText shows:
+// the decimal separator of the regional settings, or '.', and no thousands
+// grouped (so "1.234" is never 1234). None for partial or bad input ("",
 // "-", "1e", "abc"), so a handler that runs on every keystroke never raises.
 bool ParseDecimal(const QString& text, double& value);
+// A number as an editor shows it for typing: to `digits` significant
+// digits, with the decimal separator of the regional settings.
+QString DecimalText(double value, int digits = 15);
 // The label whose buddy is the control, among the form's children, or none.
 QLabel* LabelFor(const QWidget* form, const QWidget* control);
 // The same for a whole number.

@@ -25,6 +25,9 @@
 #include "charteditors/series/PieSeriesEditor.h"
 #include "charteditors/series/SeriesEditorKit.h"
 #include "charteditors/series/SeriesPointerEditor.h"
+#include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +36,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -338,6 +342,50 @@ TEST_F(SeriesEditors, StackPageGroupOnlyWhenStackedAndOriginTolerantOfTyping) {
     for (const char* partial : {"", "-", "-e", "abc"}) {
         EXPECT_NO_THROW(Type(e->EYOrigin, partial)) << partial;
         EXPECT_EQ(s->YOrigin(), 12.5) << partial;
+    }
+}
+
+// The bar's origin and the pie's other-slice value show in the user's
+// notation and read back what they show: under German settings "1,234" is
+// one and a bit, and a "1.234" typed there is too, never 1234.
+TEST_F(SeriesEditors, NumbersShowAndReadInTheUsersNotation) {
+    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
+    const QLocale keptLocale;
+    auto restore = cb::rtl::OnScopeExit([&] {
+        cb::rtl::FormatSettings() = kept;
+        QLocale::setDefault(keptLocale);
+    });
+    auto* bar = Add<TBarSeries>();
+    auto* pie = Add<TPieSeries>();
+    for (const char* name : {"de_DE", "fr_FR", "en_US"}) {
+        SCOPED_TRACE(name);
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        cb::os::LoadRegionalSettings(locale);
+        const QString dec(QChar(cb::rtl::FormatSettings().DecimalSeparator));
+
+        bar->SetUseYOrigin(true);
+        bar->SetYOrigin(1.234);
+        auto stack = std::make_unique<TStackBarSeriesEditor>();
+        stack->BindObject(TEditedObject::Element(bar));
+        stack->show();
+        EXPECT_EQ(stack->EYOrigin->text(), "1" + dec + "234");
+        pie->OtherSlice().SetStyle(poBelowValue);
+        pie->OtherSlice().SetValue(1.234);
+        auto circled = Open<TPieSeriesEditor>(pie);
+        ASSERT_TRUE(circled);
+        EXPECT_EQ(circled->EOtherValue->text(), "1" + dec + "234");
+
+        const struct {
+            QString typed;
+            double read;
+        } typed[] = {{"2" + dec + "5", 2.5}, {"1.234", 1.234}, {"-0" + dec + "75", -0.75}, {"1e3", 1000}};
+        for (const auto& c : typed) {
+            Type(stack->EYOrigin, c.typed);
+            EXPECT_EQ(bar->YOrigin(), c.read) << c.typed.toStdString();
+            Type(circled->EOtherValue, c.typed);
+            EXPECT_EQ(pie->OtherSlice().Value(), c.read) << c.typed.toStdString();
+        }
     }
 }
 
