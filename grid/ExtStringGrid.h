@@ -787,10 +787,11 @@ protected:
 
     // Drawing pieces.
     struct TGraphicLayout;
-    // Draws the text beside the cell's graphic; gives the text's width + 2
-    // for placing the graphic (0 when not measured) and its alignment.
+    // Draws the text beside the cell's graphic in the alignments the cell's
+    // look gave; gives the text's width + 2 for placing the graphic (0 when
+    // not measured).
     void DrawCellText(TCanvas& canvas, int col, int row, TRect rect, TGridDrawState state, TColor savedBrush,
-                      TColor savedFont, const TGraphicLayout& layout, int& textWidth, TAlignment& textAlign);
+                      TColor savedFont, const TGraphicLayout& layout, TAlignment ha, TVAlignment va, int& textWidth);
     // DrawCellText's steps. The selection's colours (or the saved ones when
     // the selection is not shown); link takes the colour links are drawn in.
     // True when the cell is drawn as selected.
@@ -857,7 +858,7 @@ protected:
     // textWidth: the measured text width + 2 (0 without text).
     class TGraphicPainter;
     void DrawCellGraphic(TCanvas& canvas, TRect rect, const TGraphicLayout& layout, int col, int row,
-                         TGridDrawState state, TAlignment hAlign, int textWidth);
+                         TGridDrawState state, TAlignment hAlign, TVAlignment vAlign, int textWidth);
     void DrawCheckGlyph(TCanvas& canvas, const TRect& rect, bool checked, bool enabled, TControlStyle style);
     void DrawRadioGroup(TCanvas& canvas, const TRect& rect, int count, int selected,
                         const std::vector<std::string>& captions, bool disabled, bool horizontal,

@@ -121,9 +121,10 @@ TRect PlaceGraphic(const TRect& rect, int w, int h, TCellHAlign hAlign, TCellVAl
 class TExtStringGrid::TGraphicPainter {
 public:
     TGraphicPainter(TExtStringGrid& grid, TCanvas& canvas, const TRect& rect, const TGraphicLayout& layout, int col,
-                    int row, TGridDrawState state, TAlignment textAlign, int textWidth)
+                    int row, TGridDrawState state, TAlignment textAlign, TVAlignment textVAlign, int textWidth)
         : FGrid(grid), FCanvas(canvas), FRect(rect), FG(*layout.Graphic), FW(layout.Width), FH(layout.Height),
-          FCol(col), FRow(row), FState(state), FTextAlign(textAlign), FRoom(textWidth > 0 ? textWidth + 2 : 0),
+          FCol(col), FRow(row), FState(state), FTextAlign(textAlign), FTextVAlign(textVAlign),
+          FRoom(textWidth > 0 ? textWidth + 2 : 0),
           FPlace(PlaceGraphic(rect, FW, FH, layout.HAlign, layout.VAlign, textAlign, FRoom)) {}
 
     void Paint();
@@ -152,13 +153,14 @@ private:
     const int FCol, FRow;
     const TGridDrawState FState;
     const TAlignment FTextAlign;
+    const TVAlignment FTextVAlign;
     const int FRoom;
     TRect FPlace;
 };
 
 void TExtStringGrid::DrawCellGraphic(TCanvas& canvas, TRect rect, const TGraphicLayout& layout, int col, int row,
-                                     TGridDrawState state, TAlignment hAlign, int textWidth) {
-    TGraphicPainter(*this, canvas, rect, layout, col, row, state, hAlign, textWidth).Paint();
+                                     TGridDrawState state, TAlignment hAlign, TVAlignment vAlign, int textWidth) {
+    TGraphicPainter(*this, canvas, rect, layout, col, row, state, hAlign, vAlign, textWidth).Paint();
 }
 
 void TExtStringGrid::TGraphicPainter::Paint() {
@@ -300,12 +302,11 @@ void TExtStringGrid::TGraphicPainter::CheckBox() {
 
 void TExtStringGrid::TGraphicPainter::Rotated() {
     // An angle of any number of turns is the same angle (read before the
-    // events below, which may take the graphic away).
+    // events below, which may take the graphic away). The text takes the
+    // alignments the cell's look gave.
     const int angle = FG.CellAngle % 360;
-    TVAlignment va = vtaTop;
-    const TAlignment ha = FGrid.ResolveTextAlignment(FCol, FRow, va);
     const std::string text = FGrid.GetCellText(FCol, FRow);
-    const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, angle, va, ha, text);
+    const TPoint origin = FGrid.CalcRotatedTextOrigin(FCanvas, FRect, angle, FTextVAlign, FTextAlign, text);
     const int keepOrientation = FCanvas.Font().Orientation();
     const unsigned keepAlign = FCanvas.TextAlign();
     // Tenths of a degree of the angle within one turn.

@@ -124,6 +124,8 @@ void TExtStringGrid::GetCellAppearance(int col, int row, TGridDrawState& state, 
 
 void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect rect, TGridDrawState state) {
     const int rc = RealColIndex(col);
+    TAlignment ha = taLeftJustify;
+    TVAlignment va = vtaTop;
     if (FD->FPaintLook.Valid && FD->FPaintLook.Col == col && FD->FPaintLook.Row == row && !OnGetCellColor) {
         // The canvas holds this cell's looks from painting its background;
         // the content wants them without the selection colours, which only
@@ -135,9 +137,8 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
             if (FD->FSelectionTextColor != clNone) canvas.Font().SetColor(FD->FSelectionTextColor);
             state |= gdSelected;
         }
+        ha = ResolveTextAlignment(rc, row, va);
     } else {
-        TAlignment ha = taLeftJustify;
-        TVAlignment va = vtaTop;
         GetCellAppearance(col, row, state, false, false, true, canvas.Brush(), canvas.Font(), ha, va);
     }
     FD->FPaintLook.Valid = false;
@@ -160,8 +161,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
 
     const TGraphicLayout layout = GetCellGraphicLayout(rc, row);
     int textWidth = 0;
-    TAlignment textAlign = taLeftJustify;
-    DrawCellText(canvas, col, row, rect, state, savedBrush, savedFont, layout, textWidth, textAlign);
+    DrawCellText(canvas, col, row, rect, state, savedBrush, savedFont, layout, ha, va, textWidth);
 
     canvas.Brush().SetColor(savedBrush);
     canvas.Font().SetColor(savedFont);
@@ -248,7 +248,7 @@ void TExtStringGrid::DrawCellContent(TCanvas& canvas, int col, int row, TRect re
     if (layout.Graphic && GetCellGraphic(rc, row) == layout.Graphic) {
         const TColor keepBrush = canvas.Brush().Color();
         canvas.Brush().SetColor(savedBrush);
-        DrawCellGraphic(canvas, rect, layout, rc, row, state, textAlign, textWidth);
+        DrawCellGraphic(canvas, rect, layout, rc, row, state, ha, va, textWidth);
         canvas.Brush().SetColor(keepBrush);
     }
 
@@ -279,8 +279,8 @@ bool TExtStringGrid::SortGlyphShown(int col, int row) const {
 }
 
 void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect, TGridDrawState state,
-                                  TColor savedBrush, TColor savedFont, const TGraphicLayout& layout, int& textWidth,
-                                  TAlignment& textAlign) {
+                                  TColor savedBrush, TColor savedFont, const TGraphicLayout& layout, TAlignment ha,
+                                  TVAlignment va, int& textWidth) {
     const int rc = RealColIndex(col);
     textWidth = 0;
     TColor link = FD->FURLColor;
@@ -316,9 +316,6 @@ void TExtStringGrid::DrawCellText(TCanvas& canvas, int col, int row, TRect rect,
 
     if (FD->FSelectionRectangle && IsCellSelected(col, row)) DrawSelectionRectangle(canvas, col, row, rect);
 
-    TVAlignment va = vtaTop;
-    const TAlignment ha = ResolveTextAlignment(rc, row, va);
-    textAlign = ha;
     if (!layout.DrawText) return;
 
     const TRect cell = rect;

@@ -110,6 +110,67 @@ TEST_F(PaintGrid, SelectionColourAndBands) {
     EXPECT_EQ(Px(img, MidX(Cell(2, 3)), MidY(Cell(2, 3))), 0x00FFFFu);
 }
 
+// The events of one painted cell, in one list: the colour and alignment
+// events once for the background and once for the content, then the text's,
+// the borders' and the drawing events. The colour event sees the brush
+// before the selection's colour, which the cell is still drawn in.
+TEST_F(PaintGrid, PaintEventsOfACellInTheirOrder) {
+    struct TCase {
+        const char* name;
+        bool colourEvent;
+        TCellType graphic;
+        std::vector<std::string> expected;
+    };
+    const std::vector<std::string> all = {"colour", "alignment", "colour",    "alignment",  "float",
+                                          "border", "pens",      "draw cell", "custom draw"};
+    const TCase cases[] = {
+        {"with the colour event", true, ctNone, all},
+        {"without the colour event",
+         false,
+         ctNone,
+         {"alignment", "alignment", "float", "border", "pens", "draw cell", "custom draw"}},
+        {"rotated text", true, ctRotated, all},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        g.resize(420, 260);
+        g.SetColCount(5);
+        g.SetRowCount(8);
+        g.SetColor(cb::gfx::clWhite);
+        g.SetCells(2, 2, "1.5");
+        g.SetSelection({2, 2, 2, 2});
+        g.SetSelectionColor(0x00FF0000);
+        if (c.graphic != ctNone) g.CreateCellGraphic(2, 2)->CellType = c.graphic;
+        std::vector<std::string> seen;
+        std::vector<TColor> brushes;
+        auto note = [&seen](int col, int row, const char* what) {
+            if (col == 2 && row == 2) seen.push_back(what);
+        };
+        if (c.colourEvent)
+            g.OnGetCellColor = [&](QObject*, int row, int col, TGridDrawState, TBrush& brush, TFont&) {
+                note(col, row, "colour");
+                if (col == 2 && row == 2) brushes.push_back(brush.Color());
+            };
+        g.OnGetAlignment = [&](QObject*, int row, int col, TAlignment&, TVAlignment&) { note(col, row, "alignment"); };
+        g.OnGetFloatFormat = [&](QObject*, int col, int row, bool&, std::string&) { note(col, row, "float"); };
+        g.OnGetCellBorder = [&](QObject*, int row, int col, cb::gfx::TPen&, TCellBorders&) {
+            note(col, row, "border");
+        };
+        g.OnGetCellBorderProp = [&](QObject*, int row, int col, cb::gfx::TPen&, cb::gfx::TPen&, cb::gfx::TPen&,
+                                    cb::gfx::TPen&) { note(col, row, "pens"); };
+        g.OnDrawCell = [&](QObject*, int col, int row, TRect, TGridDrawState) { note(col, row, "draw cell"); };
+        g.OnCustomCellDraw = [&](QObject*, TCanvas&, int col, int row, TGridDrawState, TRect, bool) {
+            note(col, row, "custom draw");
+        };
+        const QImage img = g.RenderToImage();
+        EXPECT_EQ(seen, c.expected);
+        for (TColor b : brushes) EXPECT_EQ(b, cb::gfx::clWhite);
+        const TRect r = g.GetPlainCellRect(2, 2);
+        EXPECT_EQ(Px(img, r.Left + 4, r.Bottom - 4), 0xFF0000u);
+    }
+}
+
 TEST_F(PaintGrid, DisjunctCellsAreDrawnSelected) {
     grid.MouseActions.DisjunctCellSelect = true;
     grid.SetSelectionColor(0x00FF0000);
