@@ -4,6 +4,7 @@
 #include "chart/component/AxisPanel.h"
 #include "chart/component/Chart.h"
 #include "chart/series/line/LineSeries.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -172,7 +173,7 @@ TEST(AxisPanelParts, APageListenerFreesTheChart) {
         listener.free = [&] { delete chart.data(); };
         chart->Listeners().Add(&listener);
         change(*chart);
-        EXPECT_TRUE(chart.isNull());
+        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(chart));
         EXPECT_EQ(pageChanges, 0);
         delete chart.data();
     }

@@ -5,6 +5,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include "platform/gfx/Bitmap.h"
 
@@ -352,7 +353,7 @@ TEST(ChartLegend, CheckBoxSwitchesOutliveWhatTheListenersFree) {
         }
         EXPECT_TRUE(listener.free == nullptr) << "the listener was not reached";
         if (c.victim == vChart) {
-            EXPECT_TRUE(chart.isNull());
+            EXPECT_TRUE(cbtest::WentOnceCallsAreOver(chart));
             delete chart.data();
             continue;
         }
