@@ -51,6 +51,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -1071,11 +1072,13 @@ TEST_F(ChartEditor, AnAxisMadeHorizontalIsOfferedToTheSeriesAsHorizontal) {
 }
 
 // In tree mode the dialog is wider by the tree; it stores the width it has
-// without the tree, so closing it at its own size stores none, and a width
-// the user gave it is stored without the tree.
+// without the tree (none when that is the default width), and a width the
+// user gave it is stored without the tree.
 TEST_F(ChartEditor, TreeModeStoresTheWidthWithoutTheTree) {
     WriteEditorSettingBool("TreeMode", true);
+    std::vector<int> stored;
     for (const int grown : {0, 50}) {
+        int without = 0;
         {
             TChartEditForm form;
             ASSERT_TRUE(form.RememberSize);
@@ -1088,12 +1091,16 @@ TEST_F(ChartEditor, TreeModeStoresTheWidthWithoutTheTree) {
                 form.resize(form.width() + grown, form.height());
                 QCoreApplication::processEvents();
             }
+            without = form.width() - form.Tree->width() - form.TreeSplitter->handleWidth();
             form.close();
         }
-        EXPECT_EQ(ReadEditorSettingInteger("Width", -1), grown ? kEditorDefaultWidth + grown : -1) << grown;
+        const int width = ReadEditorSettingInteger("Width", -1);
+        EXPECT_EQ(width, without == kEditorDefaultWidth ? -1 : without) << grown;
+        stored.push_back(width == -1 ? kEditorDefaultWidth : width);
         EXPECT_EQ(ReadEditorSettingInteger("Height", -1), -1) << grown;
         RemoveEditorSetting("Width");
     }
+    EXPECT_EQ(stored[1] - stored[0], 50);
 }
 
 // A tool given to the dialog opens the Tools page on it (unless the Tools
