@@ -338,12 +338,7 @@ TEST_F(Pages, ValuesTheAxisRefusesAreReportedAndChangeNothing) {
 // groups thousands) a maximum of 1.234 shows "1,234" and an untouched OK
 // keeps it; with Finnish ones a time shows as 06.00.00 and reads back.
 TEST_F(Pages, LimitAndLogBaseReadBackWhatTheyShowInTheUsersNotation) {
-    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
-    const QLocale keptLocale;
-    auto restore = cb::rtl::OnScopeExit([&] {
-        cb::rtl::FormatSettings() = kept;
-        QLocale::setDefault(keptLocale);
-    });
+    const cbtest::TLocaleScope kept;
     // A refusal's message box is closed and counted (none is expected).
     auto refusals = std::make_shared<int>(0);
     auto closeARefusal = [refusals] {
@@ -356,9 +351,7 @@ TEST_F(Pages, LimitAndLogBaseReadBackWhatTheyShowInTheUsersNotation) {
     };
     for (const char* name : {"de_DE", "fi_FI", "en_US"}) {
         SCOPED_TRACE(name);
-        const QLocale locale{QString::fromLatin1(name)};
-        QLocale::setDefault(locale);  // the program takes its settings from the system, as Qt does
-        cb::os::LoadRegionalSettings(locale);
+        cbtest::TLocaleScope::Use(name);
         const QString dec(QChar(cb::rtl::FormatSettings().DecimalSeparator));
         const QString sep(QChar(cb::rtl::FormatSettings().TimeSeparator));
 

@@ -7,6 +7,8 @@
 #include "chart/series/ChartSeries.h"
 #include "chart/series/SeriesTypes.h"
 #include "charteditors/common/EditorHelpers.h"
+#include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/FormatSettings.h"
 #include "tests/common/ModalSupport.h"
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +53,29 @@ inline std::unique_ptr<cb::chart::TChart> MakeSampleChart() {
 
 // Runs act on the next modal window once it is up (a colour dialog, a
 // question box, a modal editor), from the event loop the modal runs.
+// The program's regional settings and the toolkit's default locale as they
+// were, given back at the end of the scope; Use takes those of a locale, as
+// the program takes the system's at start.
+class TLocaleScope {
+public:
+    TLocaleScope() = default;
+    TLocaleScope(const TLocaleScope&) = delete;
+    TLocaleScope& operator=(const TLocaleScope&) = delete;
+    ~TLocaleScope() {
+        cb::rtl::FormatSettings() = FSettings;
+        QLocale::setDefault(FLocale);
+    }
+    static void Use(const char* name) {
+        const QLocale locale{QString::fromLatin1(name)};
+        QLocale::setDefault(locale);
+        cb::os::LoadRegionalSettings(locale);
+    }
+
+private:
+    const cb::rtl::TFormatSettings FSettings = cb::rtl::FormatSettings();
+    const QLocale FLocale;
+};
+
 inline void OnNextModal(std::function<void(QWidget*)> act) {
     int triesLeft = 200;
     WatchForWindow(

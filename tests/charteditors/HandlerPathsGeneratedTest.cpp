@@ -658,6 +658,22 @@ TStation ScrollBarStation() {
     return s;
 }
 
+// Two pages of one class on one object: the first on the plain panel, the
+// second (its sibling) beside the panel on the form: a plain panel that goes
+// with two embedded dialogs in it would hand the focus from the first to the
+// second while both go.
+template <class TPage>
+void EmbedTwoPages(TWorld& w, const TEditedObject& object, int height = 260) {
+    auto* a = new TPage(w.Owner);
+    auto* b = new TPage(w.Form);
+    EmbedFormWithObject(a, w.Owner, object);
+    EmbedFormWithObject(b, w.Form, object);
+    a->setGeometry(0, 0, 740, height);
+    b->setGeometry(0, 260, 740, height);
+    w.Sender = a;
+    w.Sibling = b;
+}
+
 // --- the Tools page ---
 
 TStation ToolsPageStation() {
@@ -670,17 +686,7 @@ TStation ToolsPageStation() {
         for (int i = 0; i < 3 && i < ToolTypes().Count(); ++i)
             w.Chart->Tools().AddTool(ToolTypes().GetItem(i)->Create().release());
         TCustomChart* chart = w.Chart.get();
-        auto* a = new TFormPlotTools(w.Owner);
-        // The sibling page stands beside the panel: a plain panel that goes
-        // with two embedded dialogs in it hands the focus from the first to
-        // the second while both go.
-        auto* b = new TFormPlotTools(w.Form);
-        EmbedFormWithObject(a, w.Owner, TEditedObject::Part(chart, chart));
-        EmbedFormWithObject(b, w.Form, TEditedObject::Part(chart, chart));
-        a->setGeometry(0, 0, 740, 260);
-        b->setGeometry(0, 260, 740, 260);
-        w.Sender = a;
-        w.Sibling = b;
+        EmbedTwoPages<TFormPlotTools>(w, TEditedObject::Part(chart, chart));
     };
     s.ArmEvery = [](TWorld& w, const TRecord& r) {
         auto* p = w.A<TFormPlotTools>();
@@ -722,17 +728,7 @@ TStation AxisPageStation() {
         TChartAxis* custom = w.Chart->CustomAxes().Add();
         w.Chart->SeriesAt(0)->SetCustomVertAxis(custom);
         TCustomChart* chart = w.Chart.get();
-        auto* a = new TFormPlotAxis(w.Owner);
-        // The sibling page stands beside the panel: a plain panel that goes
-        // with two embedded dialogs in it hands the focus from the first to
-        // the second while both go.
-        auto* b = new TFormPlotAxis(w.Form);
-        EmbedFormWithObject(a, w.Owner, TEditedObject::Part(custom, chart));
-        EmbedFormWithObject(b, w.Form, TEditedObject::Part(custom, chart));
-        a->setGeometry(0, 0, 740, 260);
-        b->setGeometry(0, 260, 740, 260);
-        w.Sender = a;
-        w.Sibling = b;
+        EmbedTwoPages<TFormPlotAxis>(w, TEditedObject::Part(custom, chart));
     };
     s.ArmEvery = [](TWorld& w, const TRecord& r) {
         Arm(w.A<TFormPlotAxis>()->OnHorizontalChanged, Recorder(r, "TFormPlotAxis::OnHorizontalChanged"));
@@ -769,18 +765,8 @@ TStation FunctionEditorStation() {
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the function takes the first series: " << e.what();
         }
-        auto* a = new TPlotFunctionEditor(w.Owner);
-        // The sibling page stands beside the panel: a plain panel that goes
-        // with two embedded dialogs in it hands the focus from the first to
-        // the second while both go.
-        auto* b = new TPlotFunctionEditor(w.Form);
         TPlotFunction* function = series->Function();
-        EmbedFormWithObject(a, w.Owner, TEditedObject::Part(function, series));
-        EmbedFormWithObject(b, w.Form, TEditedObject::Part(function, series));
-        a->setGeometry(0, 0, 740, 200);
-        b->setGeometry(0, 260, 740, 200);
-        w.Sender = a;
-        w.Sibling = b;
+        EmbedTwoPages<TPlotFunctionEditor>(w, TEditedObject::Part(function, series), 200);
     };
     s.ArmEvery = [](TWorld& w, const TRecord& r) {
         Arm(w.A<TPlotFunctionEditor>()->OnPending, Recorder(r, "TBaseFunctionEditor::OnPending"));
@@ -828,14 +814,7 @@ TStation FunctionSourceStation() {
         } catch (const std::exception& e) {
             ADD_FAILURE() << "the functions take their sources: " << e.what();
         }
-        auto* a = new TPlotFuncEditor(w.Owner);
-        auto* b = new TPlotFuncEditor(w.Form);
-        EmbedFormWithObject(a, w.Owner, TEditedObject::Element(output));
-        EmbedFormWithObject(b, w.Form, TEditedObject::Element(output));
-        a->setGeometry(0, 0, 740, 260);
-        b->setGeometry(0, 260, 740, 260);
-        w.Sender = a;
-        w.Sibling = b;
+        EmbedTwoPages<TPlotFuncEditor>(w, TEditedObject::Element(output));
     };
     s.ArmEvery = [](TWorld& w, const TRecord& r) {
         Arm(w.A<TPlotFuncEditor>()->OnApplyError, Recorder(r, "TPlotFuncEditor::OnApplyError"));
@@ -874,14 +853,7 @@ TStation ExtraLegendStation() {
         auto* tool = new TExtraLegendTool;
         w.Chart->Tools().AddTool(tool);
         tool->SetSeries(w.Chart->SeriesAt(0));
-        auto* a = new TExtraLegendEditor(w.Owner);
-        auto* b = new TExtraLegendEditor(w.Form);
-        EmbedFormWithObject(a, w.Owner, TEditedObject::Element(tool));
-        EmbedFormWithObject(b, w.Form, TEditedObject::Element(tool));
-        a->setGeometry(0, 0, 740, 260);
-        b->setGeometry(0, 260, 740, 260);
-        w.Sender = a;
-        w.Sibling = b;
+        EmbedTwoPages<TExtraLegendEditor>(w, TEditedObject::Element(tool));
     };
     s.ArmEvery = [](TWorld& w, const TRecord& r) {
         Arm(w.A<TExtraLegendEditor>()->OnLegendDialog, Recorder(r, "TExtraLegendEditor::OnLegendDialog"));

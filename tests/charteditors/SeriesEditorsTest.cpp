@@ -25,9 +25,6 @@
 #include "charteditors/series/PieSeriesEditor.h"
 #include "charteditors/series/SeriesEditorKit.h"
 #include "charteditors/series/SeriesPointerEditor.h"
-#include "platform/desktop/RegionalSettings.h"
-#include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -349,19 +346,12 @@ TEST_F(SeriesEditors, StackPageGroupOnlyWhenStackedAndOriginTolerantOfTyping) {
 // notation and read back what they show: under German settings "1,234" is
 // one and a bit, and a "1.234" typed there is too, never 1234.
 TEST_F(SeriesEditors, NumbersShowAndReadInTheUsersNotation) {
-    const cb::rtl::TFormatSettings kept = cb::rtl::FormatSettings();
-    const QLocale keptLocale;
-    auto restore = cb::rtl::OnScopeExit([&] {
-        cb::rtl::FormatSettings() = kept;
-        QLocale::setDefault(keptLocale);
-    });
+    const cbtest::TLocaleScope kept;
     auto* bar = Add<TBarSeries>();
     auto* pie = Add<TPieSeries>();
     for (const char* name : {"de_DE", "fr_FR", "en_US"}) {
         SCOPED_TRACE(name);
-        const QLocale locale{QString::fromLatin1(name)};
-        QLocale::setDefault(locale);
-        cb::os::LoadRegionalSettings(locale);
+        cbtest::TLocaleScope::Use(name);
         const QString dec(QChar(cb::rtl::FormatSettings().DecimalSeparator));
 
         bar->SetUseYOrigin(true);
