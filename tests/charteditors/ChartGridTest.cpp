@@ -178,10 +178,10 @@ TEST_F(ChartGrid, NavigatorMovesInsertsAndDeletes) {
 }
 
 // A host that shows the navigator's edit, post and cancel buttons, clicked
-// with the mouse beside the grid: Post writes what was typed, Escape leaves
+// with the mouse beside the grid: Post writes what was typed, Cancel leaves
 // the point as it was, and post and cancel are enabled exactly while the
 // cell editor is open, however it closes.
-TEST_F(ChartGrid, NavigatorEditsAndPostsByTheMouse) {
+TEST_F(ChartGrid, NavigatorEditsPostsAndCancelsByTheMouse) {
     QWidget window;
     auto* g = new TChartGrid(&window);
     g->setGeometry(0, 0, 400, 200);
@@ -203,7 +203,7 @@ TEST_F(ChartGrid, NavigatorEditsAndPostsByTheMouse) {
     const struct {
         const char* how;
         double written;
-    } ends[] = {{"Post", 77}, {"Enter", 77}, {"Escape", 10}};
+    } ends[] = {{"Post", 77}, {"Cancel", 10}, {"Enter", 77}, {"Escape", 10}};
     for (const auto& end : ends) {
         SCOPED_TRACE(end.how);
         line->YValues().SetValue(0, 10);
@@ -217,8 +217,8 @@ TEST_F(ChartGrid, NavigatorEditsAndPostsByTheMouse) {
         editor->selectAll();
         QTest::keyClicks(editor, "77");
         const std::string how = end.how;
-        if (how == "Post")
-            click(nbPost);
+        if (how == "Post" || how == "Cancel")
+            click(how == "Post" ? nbPost : nbCancel);
         else
             QTest::keyClick(editor, how == "Enter" ? Qt::Key_Return : Qt::Key_Escape);
         QApplication::processEvents();
