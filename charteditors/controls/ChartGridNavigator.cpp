@@ -64,14 +64,10 @@ void TChartGridNavigator::EnableForRow(int row) {
     Button(nbEdit)->setEnabled(insert);
     Button(nbPost)->setEnabled(g->Editing());
     Button(nbCancel)->setEnabled(g->Editing());
-    // While a cell is edited a click on the bar leaves the focus in the
-    // editor: the toolkit gives a click's focus to the first parent of the
-    // button that takes click focus, and an editor losing it is committed.
-    setFocusPolicy(g->Editing() ? Qt::TabFocus : Qt::StrongFocus);
-}
-
-bool TChartGridNavigator::MayTakeFocus() const {
-    return !FGrid || !FGrid->Editing();
+    // While a cell is edited the bar takes no focus, so a click on it (the
+    // toolkit's or the bar's own press) leaves the focus in the editor, which
+    // would be committed on losing it: Cancel finds the typed text unwritten.
+    setFocusPolicy(g->Editing() ? Qt::NoFocus : Qt::StrongFocus);
 }
 
 void TChartGridNavigator::BtnClick(TPlotNavigateBtn index) {

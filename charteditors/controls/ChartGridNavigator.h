@@ -21,9 +21,6 @@ public:
 
     void EnableButtons() override;
     void BtnClick(cb::chartexport::TPlotNavigateBtn index) override;
-    // While the grid edits a cell, a pressed button leaves the focus in
-    // the cell editor, so that Cancel finds the typed text not yet written.
-    bool MayTakeFocus() const override;
 
 private:
     void Detach();

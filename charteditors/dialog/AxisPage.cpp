@@ -17,7 +17,6 @@
 #include "platform/rtl/Event.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"
-#include "platform/rtl/Strings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +26,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
-#include <string>
 
 namespace cb::charteditors {
 

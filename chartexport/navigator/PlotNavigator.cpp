@@ -197,7 +197,7 @@ void TCustomPlotNavigator::BtnClick(TPlotNavigateBtn index) {
 void TCustomPlotNavigator::ButtonPressed(TPlotNavigateBtn index) {
     const TPlotNavigateBtn old = FFocusedButton;
     FFocusedButton = index;
-    if (!hasFocus() && focusPolicy() & Qt::TabFocus && isEnabled() && MayTakeFocus()) {
+    if (!hasFocus() && focusPolicy() & Qt::TabFocus && isEnabled()) {
         setFocus(Qt::MouseFocusReason);
     } else if (old != index) {
         FButtons[old]->update();

@@ -99,9 +99,6 @@ public:
 
     // Called by the buttons.
     void ButtonPressed(TPlotNavigateBtn index);
-    // Whether a pressed button may take the focus to the bar (a descendant
-    // whose target is editing keeps the focus in the target's editor).
-    virtual bool MayTakeFocus() const { return true; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
