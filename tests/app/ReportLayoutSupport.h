@@ -6,6 +6,7 @@
 #include "MainWindowTestSupport.h"
 #include "app/ui/dialogs/PublishDialog.h"
 #include "tests/common/ModalSupport.h"
+#include "tests/common/TestSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ inline std::string LaidOut(const std::string& file, int pictures = 0) {
     const std::string folder = path.parent_path().string();
     const std::string profile = folder + "/lo-profile";
     std::string out;
-    EXPECT_EQ(cbtest::runCommand("soffice -env:UserInstallation=file://" + profile +
+    EXPECT_EQ(cbtest::runCommand("soffice -env:UserInstallation=" + cbtest::officeProfile(profile) +
                                      " --headless --convert-to pdf --outdir '" + folder + "' '" + file + "' 2>&1",
                                  &out),
               0)

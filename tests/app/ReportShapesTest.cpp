@@ -19,6 +19,7 @@
 #include "chart/component/Chart.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "platform/rtl/Strings.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -401,7 +402,7 @@ TEST(ReportShapes, EveryCaptionAndLegendEntryWhereItsValuesAre) {
         }
     }
     // LibreOffice lays every RTF document out in one run.
-    std::string command = "soffice -env:UserInstallation=file://" + dir.file("lo-profile") +
+    std::string command = "soffice -env:UserInstallation=" + cbtest::officeProfile(dir.file("lo-profile")) +
                           " --headless --convert-to pdf --outdir '" + dir.file("laid-out") + "'";
     for (const std::string& file : laidOut) command += " '" + file + "'";
     std::string out;

@@ -6,6 +6,7 @@
 #include "chartexport/native/NativeChartFile.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Streams.h"
+#include "tests/common/TestSupport.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -199,8 +200,12 @@ z.close()
 }
 
 void PrintWithLibreOffice(const std::vector<std::string>& documents, const std::string& dir) {
-    std::vector<std::string> args = {
-        "-env:UserInstallation=file://" + dir + "/profile", "--headless", "--convert-to", "pdf", "--outdir", dir};
+    std::vector<std::string> args = {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/profile"),
+                                     "--headless",
+                                     "--convert-to",
+                                     "pdf",
+                                     "--outdir",
+                                     dir};
     args.insert(args.end(), documents.begin(), documents.end());
     const ToolRun convert = RunProgram("/usr/bin/soffice", args);
     if (convert.code != 0) ADD_FAILURE() << convert.err;

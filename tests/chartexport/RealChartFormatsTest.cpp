@@ -164,9 +164,10 @@ TEST(RealChartFormats, XlrdAndLibreOfficeReadTheSeriesWorkbook) {
     const ToolRun read = ReadWorkbookRows(file);
     ASSERT_EQ(read.code, 0) << read.err;
     EXPECT_EQ(read.out, "Text|Pie\nZürich|35.0\nGenève|25.0\nBasel|18.0\nBern|14.0\nLugano|8.0\n");
-    const ToolRun convert = RunProgram(
-        "/usr/bin/soffice", {"-env:UserInstallation=file://" + dir.file("profile"), "--headless", "--convert-to",
-                             "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path().string(), file});
+    const ToolRun convert =
+        RunProgram("/usr/bin/soffice",
+                   {"-env:UserInstallation=" + cbtest::officeProfile(dir.file("profile")), "--headless", "--convert-to",
+                    "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", dir.path().string(), file});
     ASSERT_EQ(convert.code, 0) << convert.err;
     EXPECT_EQ(ReadFile(dir.file("shares.csv")), "Text,Pie\nZürich,35\nGenève,25\nBasel,18\nBern,14\nLugano,8\n");
 }

@@ -5,6 +5,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/series/line/LineSeries.h"
 #include "platform/rtl/FileIO.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +163,8 @@ TEST(SeriesData, SpreadsheetReadByXlrdAndLibreOffice) {
     // The spreadsheet program reads the same cells (as UTF-8 CSV).
     const std::string dir = testing::TempDir() + "series-xls-lo";
     std::filesystem::remove_all(dir);
-    auto [status, log] = Shell("/usr/bin/soffice -env:UserInstallation=file://" + dir +
-                               "/profile --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
+    auto [status, log] = Shell("/usr/bin/soffice -env:UserInstallation=" + cbtest::officeProfile(dir + "/profile") +
+                               " --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76' "
                                "--outdir " +
                                dir + " " + path);
     ASSERT_EQ(status, 0) << log;

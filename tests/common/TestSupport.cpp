@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
@@ -81,6 +82,23 @@ int runCommand(const std::string& cmd, std::string* out) {
         if (out) out->append(buf.data(), n);
     int status = pclose(p);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string officeProfile(const std::string& folder) {
+    // The office compares the version a profile last ran at with its own:
+    // a later one, never reached, keeps it from counting this start as its
+    // first after an upgrade.
+    std::filesystem::create_directories(folder + "/user");
+    const std::string settings = folder + "/user/registrymodifications.xcu";
+    if (!std::filesystem::exists(settings))
+        writeFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<oor:items xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                            "xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
+                            "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                            "oor:op=\"fuse\"><value>99.9</value></prop></item>\n"
+                            "</oor:items>\n");
+    return "file://" + folder;
 }
 
 int runUnderX11(const std::string& filter, std::string* out) {

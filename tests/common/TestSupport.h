@@ -48,6 +48,13 @@ void writeFile(const std::string& path, const std::string& data);
 // Runs a shell command, returns its exit code and fills out with its stdout.
 int runCommand(const std::string& cmd, std::string* out = nullptr);
 
+// The user profile folder LibreOffice converts a document with, as its
+// -env:UserInstallation argument names it ("file://" and the folder). The
+// profile is made ready to say the office ran at this version already: a
+// profile without it runs the drawing back end's start-up checks, about ten
+// processor-seconds at every start.
+std::string officeProfile(const std::string& folder);
+
 // Runs this test program's tests that match filter (disabled ones too)
 // under an X server of their own (Xvfb, on a display no other holds) with a
 // window manager (openbox), on Qt's xcb platform, for real keys and mouse

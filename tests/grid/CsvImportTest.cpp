@@ -116,9 +116,10 @@ TEST(CsvImportTest, AgreesWithPythonAndLibreOffice) {
     // Columns 1 to 12 as text, so that LibreOffice keeps "1" as written.
     std::string formats;
     for (int c = 1; c <= 12; ++c) formats += (c > 1 ? "/" : "") + std::to_string(c) + "/2";
-    std::string lo = "cd '" + dir.path().string() + "' && /usr/bin/soffice -env:UserInstallation=file://" +
-                     dir.file("lo-profile") + " --headless --infilter='CSV:44,34,76,1," + formats +
-                     "' --convert-to xls --outdir lo" + paths + " >/dev/null 2>&1";
+    std::string lo = "cd '" + dir.path().string() +
+                     "' && /usr/bin/soffice -env:UserInstallation=" + cbtest::officeProfile(dir.file("lo-profile")) +
+                     " --headless --infilter='CSV:44,34,76,1," + formats + "' --convert-to xls --outdir lo" + paths +
+                     " >/dev/null 2>&1";
     ASSERT_EQ(cbtest::runCommand(lo), 0) << lo;
     cbtest::writeFile(dir.file("check.py"), Checker);
     std::string json;

@@ -10,6 +10,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "platform/rtl/Exception.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -59,8 +60,12 @@ QJsonObject FirstSheet(const std::string& file) {
 
 // LibreOffice lays the workbooks out, all in one run; the text of each.
 std::vector<std::string> LaidOut(const std::string& dir, const std::vector<std::string>& books) {
-    std::vector<std::string> args = {
-        "-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to", "pdf", "--outdir", dir};
+    std::vector<std::string> args = {"-env:UserInstallation=" + cbtest::officeProfile(dir + "lo-profile"),
+                                     "--headless",
+                                     "--convert-to",
+                                     "pdf",
+                                     "--outdir",
+                                     dir};
     args.insert(args.end(), books.begin(), books.end());
     RunProgram("/usr/bin/soffice", args, 300000);
     std::vector<std::string> texts;

@@ -4,6 +4,7 @@
 #include "tests/tabexport/TabExportTestSupport.h"
 
 #include "platform/rtl/Streams.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -116,8 +117,8 @@ TEST(RtfTable, DocumentReadsBackInUnrtfAndLibreOffice) {
     // As the word processor lays it out: the captions side by side on one
     // line, each data row on a line of its own.
     std::string out = dir + "/pdf";
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "/lo-profile", "--headless", "--convert-to",
-                                    "pdf", "--outdir", out, x.FileName});
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless",
+                                    "--convert-to", "pdf", "--outdir", out, x.FileName});
     std::string page = RunProgram("/usr/bin/pdftotext", {"-layout", out + "/table.pdf", "-"});
     for (const char* s : {"Q1 (draft {x} \\ caf\xC3\xA9", "End {y}", "\xE2\x82\xAC caf\xC3\xA9"})
         EXPECT_NE(page.find(s), std::string::npos) << s << "\n" << page;
@@ -444,8 +445,8 @@ TEST(RtfTable, ALineBreakPairInAValueMakesTwoParagraphsInItsCell) {
     EXPECT_NE(rtf.find("one \\par two"), std::string::npos) << rtf;
     // the word processor may take its time on a busy machine
     RunProgram("/usr/bin/soffice",
-               {"-env:UserInstallation=file://" + dir + "/lo-profile", "--headless", "--convert-to", "pdf", "--outdir",
-                dir + "/pairs", x.FileName},
+               {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless", "--convert-to",
+                "pdf", "--outdir", dir + "/pairs", x.FileName},
                600000);
     const std::string page = RunProgram("/usr/bin/pdftotext", {"-layout", dir + "/pairs/pairs.pdf", "-"});
     std::vector<std::string> lines;

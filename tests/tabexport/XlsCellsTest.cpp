@@ -8,6 +8,7 @@
 #include "tabexport/xls/SstStrings.h"
 #include "tabexport/xls/TabExportXLS.h"
 #include "tabexport/xls/XlsDrawing.h"
+#include "tests/common/TestSupport.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -298,8 +299,8 @@ TEST(XlsCells, LongTextsSplitBetweenWholeCharacters) {
         EXPECT_EQ(CellAt(s, r, 0)["v"].toString(), QString::fromStdString(texts[std::size_t(r)])) << r;
 
     const std::string out = dir + "lo/";
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
-                                    "ods", "--outdir", out, x.FileName});
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "lo-profile"), "--headless",
+                                    "--convert-to", "ods", "--outdir", out, x.FileName});
     const std::string content = RunProgram("/usr/bin/unzip", {"-p", out + "wide.ods", "content.xml"});
     for (std::size_t r = 0; r < texts.size(); ++r)
         EXPECT_NE(content.find(">" + texts[r] + "<"), std::string::npos) << r;

@@ -6,6 +6,7 @@
 
 #include "platform/rtl/DateTime.h"
 #include "tabexport/xls/TabExportXLS.h"
+#include "tests/common/TestSupport.h"
 
 #include <QJsonArray>
 
@@ -21,7 +22,7 @@ namespace {
 // The cells of the first sheet as LibreOffice shows them, row by row.
 std::vector<std::vector<std::string>> Shown(const std::string& dir, const std::string& file) {
     RunProgram("/usr/bin/soffice",
-               {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
+               {"-env:UserInstallation=" + cbtest::officeProfile(dir + "lo-profile"), "--headless", "--convert-to",
                 "csv:Text - txt - csv (StarCalc):9,34,76,1,,0,false,true,true", "--outdir", dir + "csv/", file});
     const std::string base = file.substr(file.rfind('/') + 1);
     std::istringstream in(ReadFile(dir + "csv/" + base.substr(0, base.size() - 4) + ".csv"));
@@ -113,8 +114,8 @@ TEST(XlsDateTimePictures, WidenedColumnsHoldTheDatesAsShown) {
     x.UserFormats.Add(rows.Source.Columns().Items(1).ColumnName() + "=dddd d mmmm yyyy");
     x.FileName = dir + "wide.xls";
     x.Execute();
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
-                                    "pdf", "--outdir", dir + "pdf/", x.FileName});
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "lo-profile"), "--headless",
+                                    "--convert-to", "pdf", "--outdir", dir + "pdf/", x.FileName});
     const std::string shown = RunProgram("/usr/bin/pdftotext", {"-layout", dir + "pdf/wide.pdf", "-"});
     for (const char* text : {"Wednesday, 25 December 2024", "Thursday, 26 December 2024", "Saturday 1 February 2025",
                              "Sunday 2 February 2025"})

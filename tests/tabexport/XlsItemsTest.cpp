@@ -4,6 +4,7 @@
 
 #include "tabexport/core/CustomSource.h"
 #include "tabexport/xls/TabExportXLS.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -290,8 +291,8 @@ TEST_F(XlsItems, XlrdReadsLinksAndNotes) {
 
 TEST_F(XlsItems, LibreOfficeShowsAnnotationsLinksAndCharts) {
     const std::string out = FDir + "lo/";
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + FDir + "lo-profile", "--headless", "--convert-to",
-                                    "ods", "--outdir", out, FDir + "items.xls"});
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(FDir + "lo-profile"), "--headless",
+                                    "--convert-to", "ods", "--outdir", out, FDir + "items.xls"});
     const std::string content = RunProgram("/usr/bin/unzip", {"-p", out + "items.ods", "content.xml"});
     auto count = [&](const std::string& what) {
         int n = 0;

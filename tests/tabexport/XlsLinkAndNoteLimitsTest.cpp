@@ -4,6 +4,7 @@
 #include "TabExportTestSupport.h"
 
 #include "tabexport/xls/TabExportXLS.h"
+#include "tests/common/TestSupport.h"
 
 #include <QJsonArray>
 
@@ -106,8 +107,8 @@ TEST(XlsLinkLimits, LongLinksAreWrittenWhole) {
     }
     // LibreOffice links each cell to the whole address.
     const std::string out = dir + "lo/";
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + dir + "lo-profile", "--headless", "--convert-to",
-                                    "ods", "--outdir", out, x.FileName});
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "lo-profile"), "--headless",
+                                    "--convert-to", "ods", "--outdir", out, x.FileName});
     const std::string content = RunProgram("/usr/bin/unzip", {"-p", out + "links.ods", "content.xml"});
     for (const char* end : {"?end=1001\"", "?end=1500\"", "?end=3000\"", "?end=2582\"", "@example.org\""})
         EXPECT_NE(content.find(end), std::string::npos) << end;

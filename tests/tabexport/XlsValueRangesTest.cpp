@@ -7,6 +7,7 @@
 
 #include "platform/rtl/IniFile.h"
 #include "tabexport/xls/TabExportXLS.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -162,7 +163,7 @@ protected:
     static void TearDownTestSuite() {
         const TLaidOut& books = ToLayOut();
         if (books.Books.empty()) return;
-        std::vector<std::string> lo = {"-env:UserInstallation=file://" + books.Dir + "lo-profile",
+        std::vector<std::string> lo = {"-env:UserInstallation=" + cbtest::officeProfile(books.Dir + "lo-profile"),
                                        "--headless",
                                        "--convert-to",
                                        "pdf",

@@ -5,6 +5,7 @@
 #include "platform/os/Files.h"
 #include "tabexport/core/CustomSource.h"
 #include "tabexport/xls/TabExportXLS.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -175,8 +176,8 @@ TEST_F(XlsWorkbook, PictureBelowTheData) {
 TEST_F(XlsWorkbook, LibreOfficeReadsTextAndPicture) {
     std::string out = FDir + "lo/";
     // Both workbooks in one run (LibreOffice's start is the slow part).
-    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=file://" + FDir + "lo-profile", "--headless", "--convert-to",
-                                    "ods", "--outdir", out, FDir + "view.xls", FDir + "picture.xls"});
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(FDir + "lo-profile"), "--headless",
+                                    "--convert-to", "ods", "--outdir", out, FDir + "view.xls", FDir + "picture.xls"});
     // Cell contents as stored, not as shown: numbers come out plain.
     const std::string csv = OdsRowsAsCsv(RunProgram("/usr/bin/unzip", {"-p", out + "view.ods", "content.xml"}));
     EXPECT_NE(csv.find("Sales report"), std::string::npos) << csv;
