@@ -118,8 +118,10 @@ endfunction()
 # cb_test_units(<program target> sources...)
 #   With CB_TEST_UNITY, the test sources compile a few at a time, each few as
 #   one unit, which parses the headers they share once. scripts/unity-groups
-#   chooses the units so that no two sources of one declare the same name at
-#   namespace scope (their file-local helpers would clash); a source named in
+#   chooses the units: most test sources go into units it writes, each source
+#   inside a namespace of its own, so that their file-local helpers never
+#   meet; the others into CMake's units, where no two sources of one may
+#   declare the same name at namespace scope. A source named in
 #   CB_TEST_UNITY_SKIP (tests/CMakeLists.txt) compiles on its own.
 function(cb_test_units target)
   if(NOT CB_TEST_UNITY)
@@ -132,18 +134,31 @@ function(cb_test_units target)
       list(APPEND grouped ${src})
     endif()
   endforeach()
-  # A changed test source may declare a new name: the units are chosen again.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${grouped})
-  execute_process(COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/unity-groups ${CB_TEST_UNITY_BATCH} ${grouped}
+  # A changed test source may declare a new name or include another header:
+  # the units are chosen and written again.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${grouped} ${PROJECT_SOURCE_DIR}/scripts/unity-groups)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_units)
+  file(MAKE_DIRECTORY ${dir})
+  execute_process(COMMAND python3 ${PROJECT_SOURCE_DIR}/scripts/unity-groups --out ${dir} --name ${target}
+                          ${CB_TEST_UNITY_BATCH} ${grouped}
                   OUTPUT_VARIABLE listing RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "scripts/unity-groups failed for ${target}")
   endif()
   string(REPLACE "\n" ";" lines "${listing}")
+  set(units "")
   foreach(line IN LISTS lines)
-    if(line MATCHES "^([^\t]+)\t(.+)$" AND NOT CMAKE_MATCH_1 STREQUAL "-")
+    if(line MATCHES "^=\t([^\t]+)\t(.+)$")
+      set_source_files_properties(${CMAKE_MATCH_1} PROPERTIES HEADER_FILE_ONLY ON)
+      list(APPEND units ${CMAKE_MATCH_2})
+    elseif(line MATCHES "^([^\t]+)\t(.+)$" AND NOT CMAKE_MATCH_1 STREQUAL "-")
       set_source_files_properties(${CMAKE_MATCH_2} PROPERTIES UNITY_GROUP ${target}_${CMAKE_MATCH_1})
     endif()
   endforeach()
+  if(units)
+    list(REMOVE_DUPLICATES units)
+    set_source_files_properties(${units} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    target_sources(${target} PRIVATE ${units})
+  endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
