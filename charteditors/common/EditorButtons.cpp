@@ -3,6 +3,7 @@
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/style/ChartPen.h"
 #include "charteditors/common/PenDialog.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/rtl/Event.h"
 
 #include <QMouseEvent>
@@ -11,6 +12,20 @@
 namespace cb::charteditors {
 
 using cb::gfx::TColor;
+
+namespace {
+
+// Whether the button, or the editor or page it lies on, was freed while its
+// dialog was up: a freed page waits for its deletion hidden, its buttons
+// still in it, and nothing more is written or called for it.
+bool WentMeanwhile(const QPointer<QWidget>& button) {
+    if (!button) return true;
+    for (const QWidget* w = button.data(); w; w = w->parentWidget())
+        if (cb::desktop::IsGone(w)) return true;
+    return false;
+}
+
+}  // namespace
 
 TColorButton::TColorButton(QWidget* parent) : TButtonColor(parent) {
     connect(this, &QPushButton::clicked, this, [this] { Edit(); });
@@ -42,10 +57,10 @@ void TColorButton::mouseReleaseEvent(QMouseEvent* e) {
 void TColorButton::Edit() {
     if (!Instance() || !Link().Set) return;
     TColor c = GetColor();
-    const QPointer<TColorButton> alive(this);
-    // The dialog's loop may free the object (the button unlinks) or the
-    // button itself.
-    if (!cb::chart::EditColorWithDialog(this, c) || !alive || !Instance()) return;
+    const QPointer<QWidget> alive(this);
+    // The dialog's loop may free the object (the button unlinks), the
+    // button itself or the page it lies on.
+    if (!cb::chart::EditColorWithDialog(this, c) || WentMeanwhile(alive) || !Instance()) return;
     Link().Set(c);
     update();
     cb::rtl::CallOut(OnClick);
@@ -80,8 +95,8 @@ void TButtonPen::Edit() {
         cb::rtl::CallOut(OnClick);
         return;
     }
-    const QPointer<TButtonPen> alive(this);
-    if (!EditChartPen(this, FPen.Get(), HideColor) || !alive) return;
+    const QPointer<QWidget> alive(this);
+    if (!EditChartPen(this, FPen.Get(), HideColor) || WentMeanwhile(alive)) return;
     update();
     cb::rtl::CallOut(OnClick);
 }

@@ -21,6 +21,7 @@
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/controls/ChartGrid.h"
 #include "charteditors/controls/ChartGridNavigator.h"
+#include "charteditors/format/FormatEditor.h"
 #include "charteditors/series/RandomSourcePanel.h"
 #include "charteditors/series/SeriesPointerEditor.h"
 #include "charteditors/series/SeriesTab.h"
@@ -39,6 +40,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+
+#include <functional>
+#include <string>
 
 using namespace cb::chart;
 using namespace cb::charteditors;
@@ -441,12 +445,12 @@ TEST_F(SeriesTab, FormatsShowInTheUsersNotationAndStoreWhatWasMeant) {
     const struct {
         const char* locale;
         QString grouped, oneDecimal, percent;  // "#,##0.###", "0.0" and "##0.## %" as shown
-        std::string groupedMark, oneDecimalMark;
+        std::string groupedMark, oneDecimalMark, groupedOneDecimal;
         QString typed;  // "#,##0.00" as the user types it
     } cases[] = {
-        {"de_DE", "#.##0,###", "0,0", "##0,## %", "1.234,56", "1234,6", "#.##0,00"},
-        {"fr_FR", "# ##0,###", "0,0", "##0,## %", "1 234,56", "1234,6", "# ##0,00"},
-        {"en_US", "#,##0.###", "0.0", "##0.## %", "1,234.56", "1234.6", "#,##0.00"},
+        {"de_DE", "#.##0,###", "0,0", "##0,## %", "1.234,56", "1234,6", "1.234,6", "#.##0,00"},
+        {"fr_FR", "# ##0,###", "0,0", "##0,## %", "1 234,56", "1234,6", "1 234,6", "# ##0,00"},
+        {"en_US", "#,##0.###", "0.0", "##0.## %", "1,234.56", "1234.6", "1,234.6", "#,##0.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -470,6 +474,37 @@ TEST_F(SeriesTab, FormatsShowInTheUsersNotationAndStoreWhatWasMeant) {
         tab->CBFormat->lineEdit()->selectAll();
         QTest::keyClicks(tab->CBFormat, c.typed);
         EXPECT_EQ(bar->ValueFormat(), "#,##0.00");
+
+        // The "..." dialogs get the stored format and give back what the
+        // user built there (one fixed decimal; the percents as they were),
+        // shown again in the user's notation.
+        const struct {
+            QPushButton* button;
+            std::function<std::string()> stored;
+            std::function<QString()> shown;
+            std::string built;
+        } dialogs[] = {
+            {tab->Button1, [bar] { return bar->ValueFormat(); }, [this] { return tab->CBFormat->currentText(); },
+             "#,##0.0"},
+            {tab->Button2, [bar] { return bar->PercentFormat(); }, [this] { return tab->EPercentFormat->text(); },
+             "##0.## %"},
+        };
+        for (const auto& d : dialogs) {
+            const std::string given = d.stored();
+            std::string seen;
+            cbtest::OnNextModal([&seen](QWidget* w) {
+                auto* editor = dynamic_cast<TFormatEditor*>(w);
+                ASSERT_NE(editor, nullptr);
+                seen = editor->Format;
+                if (editor->RBInteger->isChecked()) editor->UpDown1->setValue(1);
+                cbtest::Click(editor->Button1);
+            });
+            cbtest::Click(d.button);
+            EXPECT_EQ(seen, given) << "the dialog gets the stored format";
+            EXPECT_EQ(d.stored(), d.built);
+            EXPECT_EQ(d.shown(), QString::fromStdString(cb::os::NumberPictureToLocal(d.built)));
+        }
+        EXPECT_EQ(bar->BuildMarkText(0), c.groupedOneDecimal);
 
         // One '#' deleted: the blank before '%' stays a blank.
         tab->EPercentFormat->setFocus();
