@@ -730,7 +730,7 @@ TEST_F(ControlEditing, EveryKindStartsFromTheStoredTextAndEscapeKeepsIt) {
         {edDateEdit, {"", "5"}},
         {edDateEditUpDown, {"", "5"}},
         {edTimeEdit, {"", "5"}},
-        {edButton, {"", "5"}},
+        {edButton, {"", "5", Qt::Key_Down}},  // Enter stays with the button
         {edDataCheckBox, {"", nullptr}},
         {edNumeric, {"1", "51"}},
         {edPositiveNumeric, {"1", "51"}},
