@@ -489,12 +489,15 @@ bool TGridEditPart::eventFilter(QObject* watched, QEvent* event) {
         const TKeyRoute route = RouteEditorKey(state, key->key(), key->modifiers());
         if (route.Action == TKeyAction::Editor) return QObject::eventFilter(watched, event);
         TCellEditor* editor = FEditor;
+        // The leaving's handlers may free the grid: the key then ends there.
+        const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
         // None escapes the editor's event.
         try {
             LeaveByKey(route, *key);
         } catch (const std::exception& e) {
             TGridAccess::ReportEditError(FGrid, e);
         }
+        if (!alive) return true;
         try {
             editor->LeaveKey(key->key());
         } catch (const std::exception& e) {

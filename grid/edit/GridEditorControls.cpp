@@ -481,7 +481,10 @@ void TGridComboOf<TBase>::Chosen(int index) {
     if (FFilling) return;
     FPicked = true;
     const std::string text = this->itemText(index).toStdString();
+    // The first handler may free the grid with its editor: the report ends.
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(&FGrid);
     if (FGrid.OnComboChange) cb::rtl::CallOut(FGrid.OnComboChange, this, FGrid.Col(), FGrid.Row(), index, text);
+    if (!alive) return;
     TGridEditPart& part = *EditPartOf(FGrid);
     if (part.OnComboObjectChange) {
         void* object =

@@ -21,6 +21,8 @@ bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
     const bool ctrl = mods & Qt::ControlModifier;
     const bool alt = mods & Qt::AltModifier;
     const bool shift = mods & Qt::ShiftModifier;
+    // An edit with a button hands every key pressed with Ctrl to its text.
+    if (s.Family == TEditorFamily::EditBtn && ctrl) return false;
     if (IsTab(key)) return true;
     if (key == Qt::Key_Escape) return !(s.Family == TEditorFamily::Link && s.WantEscape);
     switch (s.Family) {
@@ -34,8 +36,6 @@ bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
         if (key == Qt::Key_Right) return s.CursorWalkEditor && s.CaretAtEnd && !s.HasSelection && !shift;
         return false;
     case TEditorFamily::EditBtn:
-        if (ctrl) return false;
-        [[fallthrough]];
     case TEditorFamily::UnitEditBtn:
         return IsEnter(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up ||
                key == Qt::Key_Down;
@@ -52,8 +52,11 @@ bool Leaves(const TEditorKeyState& s, int key, Qt::KeyboardModifiers mods) {
     case TEditorFamily::DatePicker:
         if (s.DroppedDown) return false;
         return IsEnter(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End;
-    case TEditorFamily::CheckBox:
     case TEditorFamily::Button:
+        // Enter and the page keys stay with the button; an arrow ends the
+        // edit and moves the grid's cell.
+        return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+    case TEditorFamily::CheckBox:
         return IsEnter(key) || key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_End ||
                key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
     case TEditorFamily::Link:

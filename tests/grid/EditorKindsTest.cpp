@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -538,6 +539,76 @@ TEST_F(ControlEditing, ComboWheelStepsOneItemAndReportsTheChoice) {
     EXPECT_EQ(Grid.Cells(2, 2), "Red");
 }
 
+namespace {
+
+// A shown grid of its own, free to be deleted by a handler, with a combo
+// editor of the kind open on cell (1, 1).
+TExtStringGrid* GridWithComboOpen(TEditorType kind) {
+    auto* grid = new TExtStringGrid;
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->resize(300, 120);
+    grid->OnGetEditorType = [kind](QObject*, int, int, TEditorType& k) { k = kind; };
+    grid->ComboItems() = {"a", "b", "c"};
+    cb::rtl::TStringList wide;
+    for (const char* item : {"a", "b", "c"}) wide.Add(item);
+    EditPartOf(*grid)->UniComboItems().Assign(wide);
+    grid->SetCells(1, 1, "a");
+    grid->show();
+    QApplication::setActiveWindow(grid);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(grid));
+    grid->setFocus();
+    grid->FocusCell(1, 1, true);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->EditorShown());
+    return grid;
+}
+
+}  // namespace
+
+// A choice by the wheel is reported through OnComboChange, then
+// OnComboObjectChange; Enter ends the edit, then fires OnReturnKey. A
+// handler that frees the grid ends what would follow it, for both combos.
+TEST(ControlEditingLifetime, ComboHandlersThatFreeTheGridEndTheReports) {
+    for (TEditorType kind : {edComboList, edUniComboList}) {
+        SCOPED_TRACE(int(kind));
+        TExtStringGrid* grid = GridWithComboOpen(kind);
+        QPointer<TExtStringGrid> watch(grid);
+        auto* combo = qobject_cast<QComboBox*>(EditPartOf(*grid)->EditorWidget());
+        ASSERT_NE(combo, nullptr);
+        std::vector<std::string> calls;
+        grid->OnComboChange = [&](QObject*, int, int, int, const std::string&) {
+            calls.push_back("change");
+            delete grid;
+        };
+        EditPartOf(*grid)->OnComboObjectChange = [&](QObject*, int, int, int, const std::string&, void*) {
+            calls.push_back("object");
+        };
+        const QPointF at(combo->width() / 2.0, combo->height() / 2.0);
+        QWheelEvent event(at, combo->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QCoreApplication::sendEvent(combo, &event);
+        EXPECT_EQ(calls, (std::vector<std::string>{"change"}));
+        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(watch));
+
+        grid = GridWithComboOpen(kind);
+        watch = grid;
+        QWidget* control = EditPartOf(*grid)->EditorWidget();
+        calls.clear();
+        grid->OnEditingDone = [&](QObject*) {
+            calls.push_back("done");
+            delete grid;
+        };
+        const auto onReturn = [&](QObject*) { calls.push_back("return"); };
+        if (auto* narrow = dynamic_cast<TGridCombo*>(control)) narrow->OnReturnKey = onReturn;
+        if (auto* wideCombo = dynamic_cast<TGridUniCombo*>(control)) wideCombo->OnReturnKey = onReturn;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(calls, (std::vector<std::string>{"done"}));
+        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(watch));
+    }
+}
+
 TEST_F(ControlEditing, DatePickerCheckBoxEmptiesTheCellWhenUnticked) {
     struct TCheckCase {
         const char* Name;
@@ -659,7 +730,7 @@ TEST_F(ControlEditing, EveryKindStartsFromTheStoredTextAndEscapeKeepsIt) {
         {edDateEdit, {"", "5"}},
         {edDateEditUpDown, {"", "5"}},
         {edTimeEdit, {"", "5"}},
-        {edButton, {"", "5"}},
+        {edButton, {"", "5", Qt::Key_Down}},  // Enter stays with the button
         {edDataCheckBox, {"", nullptr}},
         {edNumeric, {"1", "51"}},
         {edPositiveNumeric, {"1", "51"}},
@@ -771,6 +842,60 @@ TEST_F(ControlEditing, CheckBoxEditorKeepsItsSideKeysToItself) {
         EXPECT_EQ(Focus(), &Grid);
         EXPECT_EQ(Grid.Col(), c.Col);
         EXPECT_EQ(Grid.Row(), c.Row);
+    }
+}
+
+// The push-button editor leaves on the arrows, which then move the grid's
+// cell, and on Escape; Enter and the page keys stay with the button, as
+// does every key pressed with Ctrl in an edit with a button (Ctrl+Tab and
+// Ctrl+Escape too), where the unit edit has no such rule. Enter with
+// AdvanceOnEnter moves on from the editors that leave on it; Alt+Down
+// opens an edit combo's list where Down leaves it.
+TEST_F(ControlEditing, ButtonAndEditButtonKeepTheKeysTheyDoNotLeaveOn) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    struct TCase {
+        TEditorType Kind;
+        int Key;
+        Qt::KeyboardModifiers Mods;
+        bool Leaves;
+        int Col, Row;
+    };
+    const TCase cases[] = {
+        {edButton, Qt::Key_Left, {}, true, 1, 2},
+        {edButton, Qt::Key_Right, {}, true, 3, 2},
+        {edButton, Qt::Key_Up, {}, true, 2, 1},
+        {edButton, Qt::Key_Down, {}, true, 2, 3},
+        {edButton, Qt::Key_Escape, {}, true, 2, 2},
+        {edButton, Qt::Key_Return, {}, false, 2, 2},
+        {edButton, Qt::Key_PageUp, {}, false, 2, 2},
+        {edButton, Qt::Key_PageDown, {}, false, 2, 2},
+        {edButton, Qt::Key_End, {}, false, 2, 2},
+        {edEditBtn, Qt::Key_Tab, Qt::ControlModifier, false, 2, 2},
+        {edEditBtn, Qt::Key_Escape, Qt::ControlModifier, false, 2, 2},
+        {edEditBtn, Qt::Key_Return, Qt::ControlModifier, false, 2, 2},
+        {edEditBtn, Qt::Key_Tab, {}, true, 3, 2},
+        {edUnitEditBtn, Qt::Key_Return, Qt::ControlModifier, true, 3, 2},
+        {edCheckBox, Qt::Key_Return, {}, true, 3, 2},
+        {edComboEdit, Qt::Key_Down, Qt::AltModifier, false, 2, 2},
+        {edComboEdit, Qt::Key_Down, {}, true, 2, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.Kind)) + " key " + std::to_string(c.Key));
+        Kind = c.Kind;
+        Grid.SetCells(2, 2, "press");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        QTest::keyClick(Focus(), Qt::Key(c.Key), c.Mods);
+        EXPECT_EQ(Grid.EditorShown(), !c.Leaves);
+        EXPECT_EQ(Grid.Col(), c.Col);
+        EXPECT_EQ(Grid.Row(), c.Row);
+        EXPECT_EQ(Grid.Cells(2, 2), "press");
+        if (auto* combo = qobject_cast<QComboBox*>(EditPartOf(Grid)->EditorWidget()); combo && Grid.EditorShown())
+            combo->hidePopup();
+        if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Escape);
+        EXPECT_FALSE(Grid.EditorShown());
     }
 }
 

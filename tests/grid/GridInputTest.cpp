@@ -1505,6 +1505,93 @@ TEST_F(GridInput, HeaderDragCarriesTheColumnToAHeaderOfAnotherGrid) {
     EXPECT_EQ(Grid.Cells(3, 0), "r0c3") << "the grid itself moves nothing";
 }
 
+// Where a drop lands at the edges of the grid: a drag held just below the
+// last visible row scrolls one row, a column drag over a fixed column is
+// refused, whole-row drops land in column 0, and a grid of only its fixed
+// header row (FixedRowAlways) takes a drop under the header.
+TEST_F(GridInput, DropsAtTheEdgesOfTheGrid) {
+    Grid.DragDropSettings.OleDropTarget = true;
+    Grid.SetFixedCols(1);
+    QMimeData text;
+    text.setText("a\tb\r\nc\td");
+
+    // Held over the partly shown row below the last visible row: one row
+    // down; over row 0: one up.
+    Grid.resize(400, 310);
+    Grid.SetTopRow(3);
+    const TRect last = Grid.CellRect(2, Grid.TopRow() + Grid.VisibleRowCount() - 1);
+    ASSERT_LT(last.Bottom + 2, Grid.CellArea().Bottom) << "the row below is partly shown";
+    QDragEnterEvent enter(QPoint(last.Left + 5, last.Bottom + 2), Qt::CopyAction | Qt::MoveAction, &text,
+                          Qt::LeftButton, {});
+    QApplication::sendEvent(&Grid, &enter);
+    EXPECT_EQ(Grid.TopRow(), 4);
+    QDragMoveEvent overHeader(At(2, 0), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(&Grid, &overHeader);
+    EXPECT_EQ(Grid.TopRow(), 3);
+    EXPECT_FALSE(overHeader.isAccepted());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(&Grid, &leave);
+
+    // A column drag over the header of a fixed column is refused.
+    Grid.DragDropSettings.OleColumnDragDrop = true;
+    std::vector<int> dropCols;
+    Grid.OnOleDropCol = [&](QObject*, int, int col, int) { dropCols.push_back(col); };
+    QMimeData column;
+    column.setData(kGridColumnMimeType, "3");
+    Grid.SetTopRow(1);
+    EXPECT_FALSE(DragOnto(Grid, column, At(0, 0)).DropAccepted);
+    EXPECT_TRUE(DragOnto(Grid, column, At(2, 0)).DropAccepted);
+    EXPECT_EQ(dropCols, (std::vector<int>{2}));
+
+    // Row selection: the drop starts after the fixed columns, or in column
+    // 0 with OleEntireRows.
+    Grid.SetOptions(Grid.Options() | goRowSelect);
+    DragOnto(Grid, text, At(3, 5));
+    EXPECT_EQ(Grid.Cells(1, 5), "a");
+    EXPECT_EQ(Grid.Cells(0, 5), "r5c0");
+    Grid.DragDropSettings.OleEntireRows = true;
+    DragOnto(Grid, text, At(3, 8));
+    EXPECT_EQ(Grid.Cells(0, 8), "a");
+    EXPECT_EQ(Grid.Cells(1, 9), "d");
+    Grid.SetOptions(Grid.Options() & ~goRowSelect);
+
+    // A dropped CSV file is offered to OnOleDrop as no cell with its name
+    // before it is imported; refused there, it is not imported.
+    std::vector<std::string> offered;
+    bool refuse = false;
+    Grid.OnOleDrop = [&](QObject*, int row, int col, const std::string& name, bool& allow) {
+        offered.push_back(Cell(name.c_str(), row, col));
+        allow = !refuse;
+    };
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile("/tmp/report.csv")});
+    for (bool r : {false, true}) {
+        refuse = r;
+        Grid.Imported.clear();
+        offered.clear();
+        DragOnto(Grid, file, At(2, 2));
+        EXPECT_EQ(offered, (std::vector<std::string>{"/tmp/report.csv -1,-1"}));
+        EXPECT_EQ(Grid.Imported.size(), r ? 0u : 1u);
+    }
+    Grid.OnOleDrop = nullptr;
+
+    // Only the header row: the dropped rows come in under it.
+    TExtStringGrid header;
+    header.SetColCount(3);
+    header.SetRowCount(1);
+    header.SetFixedRowAlways(true);
+    header.SetCells(0, 0, "head");
+    header.resize(300, 200);
+    header.DragDropSettings.OleDropTarget = true;
+    header.DragDropSettings.OleInsertRows = true;
+    const TRect h = header.CellRect(0, 0);
+    EXPECT_TRUE(DragOnto(header, text, QPoint(h.Left + 5, h.Top + 5)).DropAccepted);
+    EXPECT_EQ(header.RowCount(), 3);
+    EXPECT_EQ(header.Cells(0, 0), "head");
+    EXPECT_EQ(header.Cells(0, 1), "a");
+    EXPECT_EQ(header.Cells(1, 2), "d");
+}
+
 TEST_F(GridInput, CtrlDuringADropAsksForACopy) {
     Grid.DragDropSettings.OleDropTarget = true;
     QMimeData text;

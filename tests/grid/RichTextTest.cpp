@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,48 @@ TEST_F(RichCells, RichEditorReportsSelectionChanges) {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_FALSE(Grid.EditorShown());
+}
+
+// Up and Down in the rich-text editor: with WordWrap or Multilinecells they
+// move the caret between the lines of the text; without either they end the
+// edit and move the grid's current cell.
+TEST_F(RichCells, RichEditorUpAndDownStayInTheTextOnlyWithWrapOrLines) {
+    Grid.SetOptions(Grid.Options() | goEditing);
+    Grid.OnGetEditorType = [](QObject*, int, int, TEditorType& kind) { kind = edRichEdit; };
+    QApplication::setActiveWindow(&Grid);
+    const struct {
+        const char* Name;
+        bool Wrap, Lines;
+        bool Stays;
+    } cases[] = {
+        {"plain", false, false, false},
+        {"word wrap", true, false, true},
+        {"multi-line cells", false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Grid.SetWordWrap(c.Wrap);
+        Grid.SetMultilinecells(c.Lines);
+        Grid.SetCells(1, 2, "{\\rtf1 one\\par two}");
+        Grid.setFocus();
+        Grid.FocusCell(1, 2, true);
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        auto* edit = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Up);
+        EXPECT_EQ(Grid.EditorShown(), c.Stays);
+        EXPECT_EQ(Grid.Row(), c.Stays ? 2 : 1);
+        if (c.Stays) {
+            EXPECT_EQ(edit->textCursor().blockNumber(), 0) << "the caret went up a line";
+            QTest::keyClick(edit, Qt::Key_Down);
+            EXPECT_TRUE(Grid.EditorShown());
+            EXPECT_EQ(edit->textCursor().blockNumber(), 1);
+            QTest::keyClick(edit, Qt::Key_Escape);
+        }
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(1, 2), "{\\rtf1 one\\par two}");
+    }
 }
 
 // With SizeWhileTyping.Height the row grows with the lines typed, never past
