@@ -68,6 +68,13 @@ void StretchTransparentBitmap(TCanvas& canvas, int destLeft, int destTop, int de
     const TRect src{srcLeft, srcTop, end(srcLeft, srcWidth), end(srcTop, srcHeight)};
     const QImage& image = bitmap.Image();
     if (transparent == clNone) {
+        // Onto the bitmap's own canvas: from a copy, as the picture changes
+        // under the stretch.
+        if (canvas.RasterImage() == &image) {
+            const QImage copy = image.copy();
+            canvas.DrawImage(dest, copy, src);
+            return;
+        }
         canvas.DrawImage(dest, image, src);
         return;
     }

@@ -57,6 +57,27 @@ TEST(TransparentStretch, EveryCopyModeOfTheCanvas) {
     }
 }
 
+// Stretched onto its own canvas, the bitmap is read as it was before the
+// stretch, with and without a colour left out.
+TEST(TransparentStretch, OntoTheBitmapsOwnCanvas) {
+    struct TCase {
+        TColor transparent;
+        int reds[8];
+    };
+    // Column x starts with red 30 x; the left half is stretched over all of it.
+    const TCase cases[] = {{clNone, {0, 0, 30, 30, 60, 60, 90, 90}},
+                           {clLime, {0, 0, 30, 30, 60, 60, 90, 90}},
+                           {clDefault, {0, 30, 30, 30, 60, 60, 90, 90}}};  // column 0's colour left out
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.transparent);
+        TBitmap bmp(8, 1);
+        for (int x = 0; x < 8; ++x) bmp.Image().setPixel(x, 0, qRgb(x * 30, 0, 100));
+        StretchTransparentBitmap(bmp.Canvas(), 0, 0, 8, 1, bmp, 0, 0, 4, 1, c.transparent);
+        bmp.Canvas().ReleasePainter();
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(qRed(bmp.Image().pixel(x, 0)), c.reds[x]) << x;
+    }
+}
+
 // Formats other than 1, 4, 8, 15, 16 and 24 bits (32 bits, and values that
 // name none) are not written: the user is told "Function not yet
 // implemented" and the conversion stops silently.
