@@ -142,7 +142,10 @@ std::unique_ptr<cb::rtl::TMemoryStream> BitmapToReducedStream(const TBitmap& bit
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0) throw EInvalidGraphic("Bitmap image is not valid");
     const int have = bitmap.PixelFormat() == pf24bit ? 24 : 32;
     if (int(format) == have && method != rdGrayscale) return toStream(bitmap.SaveToBmpBytes());
-    if (format == kpf32bit) NotImplementedStop();
+    // 32 bits, and any value that names no format, are not written.
+    if (format != kpf1bit && format != kpf4bit && format != kpf8bit && format != kpf15bit && format != kpf16bit &&
+        format != kpf24bit)
+        NotImplementedStop();
     const TPixelBlock24 block = BitmapToBlock24(bitmap);
     if (format == kpf15bit) return toStream(bmpImage(block.Width, block.Height, 16, {}, rows16(block, false), 0));
     if (format == kpf16bit)

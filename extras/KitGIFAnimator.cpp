@@ -77,14 +77,18 @@ int TKitGIFAnimator::FrameDelay(int index) const {
 }
 
 QRgb TKitGIFAnimator::BrushColor() const {
-    // Cleared areas show what lies beneath the control, as the frames' clear colour does.
-    if (FTransparent) return qRgba(0, 0, 0, 0);
-    // Opaque: the clear colour of the image's active frame, else its back
-    // colour when it is transparent, else the window colour.
     const auto rgb = [](cb::gfx::TColor c) { return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); };
+    // The image's active frame decides: its clear colour is left out when
+    // Transparent is on (cleared areas show what lies beneath the control)
+    // and shown when it is off. Without one, cleared areas are opaque: the
+    // image's back colour when the image is transparent, else the window
+    // colour.
     if (FImage->FrameCount() > 0) {
-        const cb::gfx::TColor clear = FImage->FrameAt(std::max(FImage->ActiveFrame(), 0)).ClearColor;
-        if (clear != cb::gfx::clNone) return rgb(clear);
+        TKitGIFFrame& f = FImage->FrameAt(std::clamp(FImage->ActiveFrame(), 0, FImage->FrameCount() - 1));
+        // A picture not yet encoded leaves out its see-through pixels.
+        const bool alpha = f.HasBitmap() && f.Item().CodeStream.empty() && f.FrameBitmap().hasAlphaChannel();
+        if (FTransparent && (f.ClearColor != cb::gfx::clNone || alpha)) return qRgba(0, 0, 0, 0);
+        if (f.ClearColor != cb::gfx::clNone) return rgb(f.ClearColor);
     }
     if (FImage->Transparent() && FImage->BackdropColor() != cb::gfx::clNone) return rgb(FImage->BackdropColor());
     return palette().window().color().rgb();
@@ -162,7 +166,9 @@ const QImage& TKitGIFAnimator::ComposeFrame(int index) {
 }
 
 bool TKitGIFAnimator::SeeThrough() const {
-    return FImage->FrameCount() == 0 || FTransparent;
+    // What lies beneath shows around and through a transparent or empty
+    // image; an opaque one stands on the control's colour.
+    return FImage->Empty() || FImage->Transparent();
 }
 
 void TKitGIFAnimator::PaintImage(cb::gfx::TCanvas& canvas) {

@@ -1,4 +1,5 @@
 #include "extras/KitUtils.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,24 +22,29 @@ void CutGlyphTile(const TGraphic& source, TBitmap& dest, int columns, int rows, 
     // Worked out wide: a tile past the sheet lies at its edge and is blank.
     const int left = (tile % columns) * w;
     const int top = int(std::min<std::int64_t>(std::int64_t(tile / columns) * h, source.Height()));
-    dest.SetSize(w, h);
+    // The sheet's settings and the tile are taken before the destination
+    // changes: it may be the sheet itself.
+    const bool transparent = source.Transparent();
     if (const auto* bmp = dynamic_cast<const TBitmap*>(&source)) {
-        if (w > 0 && h > 0) {
-            QImage part = bmp->Image().copy(left, top, w, h);
-            dest.SetImage(part);
-        }
         // The sheet's colour (in auto mode its own bottom-left pixel), fixed
         // for the tile.
-        dest.SetTransparentColor(bmp->TransparentColor());
+        const TColor colour = bmp->TransparentColor();
+        const QImage part = w > 0 && h > 0 ? bmp->Image().copy(left, top, w, h) : QImage();
+        dest.SetSize(w, h);
+        if (!part.isNull()) dest.SetImage(part);
+        dest.SetTransparentColor(colour);
     } else if (w > 0 && h > 0) {
+        dest.SetSize(w, h);
         TCanvas& c = dest.Canvas();
         c.Brush().SetStyle(bsSolid);
         c.Brush().SetColor(0xC0C0C0);
         c.FillRect({0, 0, w, h});
         c.StretchDraw({-left, -top, -left + source.Width(), -top + source.Height()}, source);
         c.ReleasePainter();
+    } else {
+        dest.SetSize(w, h);
     }
-    dest.SetTransparent(source.Transparent());
+    dest.SetTransparent(transparent);
 }
 
 void StretchTransparentBitmap(TCanvas& canvas, int destLeft, int destTop, int destWidth, int destHeight,
@@ -62,6 +68,13 @@ void StretchTransparentBitmap(TCanvas& canvas, int destLeft, int destTop, int de
     const TRect src{srcLeft, srcTop, end(srcLeft, srcWidth), end(srcTop, srcHeight)};
     const QImage& image = bitmap.Image();
     if (transparent == clNone) {
+        // Onto the bitmap's own canvas: from a copy, as the picture changes
+        // under the stretch.
+        if (canvas.RasterImage() == &image) {
+            const QImage copy = image.copy();
+            canvas.DrawImage(dest, copy, src);
+            return;
+        }
         canvas.DrawImage(dest, image, src);
         return;
     }
@@ -81,6 +94,11 @@ void StretchTransparentBitmap(TCanvas& canvas, int destLeft, int destTop, int de
     }
     if (part.width() != destWidth || part.height() != destHeight)
         part = part.scaled(destWidth, destHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // The masked picture is copied as it is, whatever the canvas's copy mode:
+    // a raster operation would paint the pixels left out.
+    const TCopyMode mode = canvas.CopyMode();
+    const auto restore = cb::rtl::OnScopeExit([&] { canvas.SetCopyMode(mode); });
+    canvas.SetCopyMode(cmSrcCopy);
     canvas.DrawImage(dest, part, {0, 0, part.width(), part.height()});
 }
 

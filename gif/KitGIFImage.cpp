@@ -390,6 +390,37 @@ void TKitGIFFrame::Assign(const cb::gfx::TBitmap& source) {
     if (source.Transparent()) ClearColor = source.TransparentColor() & 0xFFFFFF;
 }
 
+void TKitGIFFrame::Assign(const TKitGIFImage& source) {
+    if (source.FrameCount() == 0) return;
+    Assign(source.FrameAt(std::clamp(source.ActiveFrame(), 0, source.FrameCount() - 1)));
+}
+
+void TKitGIFFrame::Assign(const cb::gfx::TGraphic& source) {
+    if (const auto* bitmap = dynamic_cast<const cb::gfx::TBitmap*>(&source)) {
+        Assign(*bitmap);
+        return;
+    }
+    if (const auto* image = dynamic_cast<const TKitGIFImage*>(&source)) {
+        Assign(*image);
+        return;
+    }
+    if (source.Empty()) {
+        AssignNothing();
+        return;
+    }
+    constexpr cb::gfx::TColor kFill = 0xFF00FF;
+    QImage picture(source.Width(), source.Height(), QImage::Format_RGB32);
+    if (picture.isNull()) throw EGIF("GIF image too large");
+    picture.fill(qRgb(0xFF, 0x00, 0xFF));
+    {
+        cb::gfx::TCanvas canvas(&picture);
+        source.Draw(canvas, {0, 0, picture.width(), picture.height()});
+    }
+    const bool transparent = source.Transparent();
+    Assign(picture);
+    if (transparent) ClearColor = kFill;
+}
+
 void TKitGIFFrame::EncodeFromBitmap() {
     if (!FBitmap || FBitmap->isNull()) throw EGIF("No GIF Data to write");
     // The logical screen is 16-bit.
@@ -513,30 +544,31 @@ void TKitGIFFrame::EncodeFromBitmap() {
 }
 
 void TKitGIFFrame::SyncExtensions() {
-    TExtension* gce = nullptr;
-    for (TExtension& e : FExtensions)
-        if (e.Kind == 0) gce = &e;
-    if (!gce && (DelayMs != 0 || ClearColor != cb::gfx::clNone || DisposalCode != 0)) {
+    const bool anyGce =
+        std::any_of(FExtensions.begin(), FExtensions.end(), [](const TExtension& e) { return e.Kind == 0; });
+    if (!anyGce && (DelayMs != 0 || ClearColor != cb::gfx::clNone || DisposalCode != 0)) {
         TExtension e;
         e.Kind = 0;
         e.Fixed[0] = 4;
         FExtensions.push_back(e);
-        gce = &FExtensions.back();
     }
-    if (gce) {
+    int index = -1;
+    if (ClearColor != cb::gfx::clNone) {
+        if (TransparentIndex >= 0 && TransparentIndex < FItem->ColorTable.Count &&
+            FItem->ColorTable.ColorAt(TransparentIndex) == ClearColor)
+            index = TransparentIndex;
+        for (int i = 0; index < 0 && i < FItem->ColorTable.Count; ++i)
+            if (FItem->ColorTable.ColorAt(i) == ClearColor) index = i;
+    }
+    // Every graphic control of the frame says the same: a reader takes the
+    // largest delay and the last disposal and transparency of them all.
+    for (TExtension& gce : FExtensions) {
+        if (gce.Kind != 0) continue;
         const int delay = DelayMs / 10;
-        gce->Fixed[2] = std::uint8_t(delay);
-        gce->Fixed[3] = std::uint8_t(delay >> 8);
-        int index = -1;
-        if (ClearColor != cb::gfx::clNone) {
-            if (TransparentIndex >= 0 && TransparentIndex < FItem->ColorTable.Count &&
-                FItem->ColorTable.ColorAt(TransparentIndex) == ClearColor)
-                index = TransparentIndex;
-            for (int i = 0; index < 0 && i < FItem->ColorTable.Count; ++i)
-                if (FItem->ColorTable.ColorAt(i) == ClearColor) index = i;
-        }
-        gce->Fixed[1] = std::uint8_t((gce->Fixed[1] & ~0x1D) | ((DisposalCode & 7) << 2) | (index >= 0 ? 1 : 0));
-        gce->Fixed[4] = std::uint8_t(index >= 0 ? index : 0);
+        gce.Fixed[2] = std::uint8_t(delay);
+        gce.Fixed[3] = std::uint8_t(delay >> 8);
+        gce.Fixed[1] = std::uint8_t((gce.Fixed[1] & ~0x1D) | ((DisposalCode & 7) << 2) | (index >= 0 ? 1 : 0));
+        gce.Fixed[4] = std::uint8_t(index >= 0 ? index : 0);
     }
     FExtensions.erase(std::remove_if(FExtensions.begin(), FExtensions.end(),
                                      [](const TExtension& e) { return e.Kind == 3 && e.SubBlocks.Empty(); }),
@@ -735,13 +767,15 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
             if (std::tolower(a[i]) != b[i]) return false;
         return true;
     };
-    if (size < 13 || !ci(d, "gif")) throw EGIF("Unknown GIF version");
+    if (size < 6 || !ci(d, "gif")) throw EGIF("Unknown GIF version");
     if (ci(d + 3, "87a"))
         FVersion = 1;
     else if (ci(d + 3, "89a"))
         FVersion = 2;
     else
         throw EGIF("Unknown GIF version");
+    // A known version whose screen descriptor is cut short.
+    if (size < 13) throw EGIF("Stream read error");
     pos = 6;
     FCanvasWidth = cb::rtl::GetLE16(d + pos);
     FCanvasHeight = cb::rtl::GetLE16(d + pos + 2);
@@ -1125,6 +1159,15 @@ void TKitGIFImage::Assign(const TKitGIFFrame& source) {
     RecalcCanvasSize();
     FActiveFrame = 0;
     FVersion = std::max<std::uint8_t>(FVersion, 1);
+    Changed();
+}
+
+void TKitGIFImage::Assign(const cb::gfx::TBitmap& source) {
+    // Taken before the frames go: the bitmap may be drawn from this image.
+    cb::gfx::TBitmap picture;
+    picture.Assign(source);
+    ResetImage();
+    if (!picture.Empty()) AppendFrame(picture);
     Changed();
 }
 

@@ -79,6 +79,13 @@ public:
     void Assign(const TKitGIFFrame& source);
     void Assign(const QImage& source);
     void Assign(const cb::gfx::TBitmap& source);
+    // The image's active frame (frame 0 when none is active); nothing
+    // changes when the image has no frames.
+    void Assign(const TKitGIFImage& source);
+    // Any other picture, drawn at 0,0 on a bitmap of its size filled with
+    // 0xFF00FF, which becomes the clear colour when the picture is
+    // transparent; an empty picture clears the frame.
+    void Assign(const cb::gfx::TGraphic& source);
     void AssignNothing();
     // Hands the frame's picture to a bitmap; a frame with a clear colour
     // makes the bitmap transparent in that colour.
@@ -165,6 +172,9 @@ public:
     void Assign(const TKitGIFImage& source);
     void Assign(const TKitGIFFrame& source);
     void Assign(const QImage& source);
+    // One frame of the bitmap's picture (and its clear colour when it is
+    // transparent); an empty bitmap empties the image.
+    void Assign(const cb::gfx::TBitmap& source);
     void AssignNothing();
     // The image into a bitmap: an empty image leaves it empty, no active
     // frame gives it CurrentBitmap, else the active frame assigns itself.

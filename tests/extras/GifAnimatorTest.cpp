@@ -38,13 +38,16 @@ std::vector<QImage> coalesced(const std::string& file, int w, int h) {
     return frames;
 }
 
-void expectSame(const QImage& ours, const QImage& theirs, const std::string& what) {
+// Where ImageMagick leaves a pixel see-through (cleared, or covered by no
+// frame) the animator shows its cleared colour: see-through too when the
+// image's first frame has a clear colour, else opaque.
+void expectSame(const QImage& ours, const QImage& theirs, const std::string& what, QRgb cleared) {
     ASSERT_EQ(ours.size(), theirs.size()) << what;
     int bad = 0;
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x) {
             const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
-            const bool same = qAlpha(b) == 0 ? qAlpha(a) == 0 : a == b;
+            const bool same = qAlpha(b) != 0 ? a == b : qAlpha(cleared) == 0 ? qAlpha(a) == 0 : a == cleared;
             if (!same && bad++ < 3)
                 ADD_FAILURE() << what << " at " << x << "," << y << std::hex << " ours " << a << " theirs " << b;
         }
@@ -61,11 +64,20 @@ TEST(GifAnimator, FramesMatchImageMagickCoalesced) {
         const int w = anim.Image().CanvasWidth(), h = anim.Image().CanvasHeight();
         const auto want = coalesced(file, w, h);
         ASSERT_EQ(int(want.size()), anim.Image().FrameCount()) << name;
+        // The first frame's clear colour is left out; without one, the back
+        // colour of a transparent image fills, else the window colour.
+        const cb::gfx::TColor back = anim.Image().BackdropColor();
+        const QRgb cleared = anim.Image().FrameAt(0).ClearColor != cb::gfx::clNone ? qRgba(0, 0, 0, 0)
+                             : anim.Image().Transparent() && back != cb::gfx::clNone
+                                 ? qRgb(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF))
+                                 : anim.palette().window().color().rgb();
         // In order (reusing the last picture), then backwards (composing afresh).
         for (int i = 0; i < int(want.size()); ++i)
-            expectSame(anim.ComposeFrame(i), want[std::size_t(i)], std::string(name) + " frame " + std::to_string(i));
+            expectSame(anim.ComposeFrame(i), want[std::size_t(i)], std::string(name) + " frame " + std::to_string(i),
+                       cleared);
         for (int i = int(want.size()) - 1; i >= 0; --i)
-            expectSame(anim.ComposeFrame(i), want[std::size_t(i)], std::string(name) + " jump " + std::to_string(i));
+            expectSame(anim.ComposeFrame(i), want[std::size_t(i)], std::string(name) + " jump " + std::to_string(i),
+                       cleared);
     }
 }
 
@@ -345,4 +357,36 @@ TEST(KitTimer, MayBeDeletedFromItsOwnEvent) {
     });
     QTest::qWait(60);
     EXPECT_EQ(fired, 1);
+}
+
+// A new animator and timer as their tables say: the control 105 x 105,
+// sized to a picture, looping, transparent and stopped; the timer enabled
+// at 1000 ms, threaded and synchronised, at normal priority, without an
+// event. Asynchronous drawing takes the timer's events off the
+// user-interface thread's queue.
+TEST(GifAnimator, DefaultsOfTheAnimatorAndItsTimer) {
+    QWidget parent;
+    TKitGIFAnimator anim(&parent);
+    EXPECT_EQ(anim.size(), QSize(105, 105));
+    EXPECT_FALSE(anim.AsyncDrawing());
+    EXPECT_FALSE(anim.KitAnimate());
+    EXPECT_TRUE(anim.AutoSize());
+    EXPECT_FALSE(anim.Center());
+    EXPECT_EQ(anim.FrameIndex(), 0);
+    EXPECT_EQ(anim.Image().FrameCount(), 0);
+    EXPECT_TRUE(anim.Loop());
+    EXPECT_FALSE(anim.Stretch());
+    EXPECT_TRUE(anim.Transparent());
+    TKitTimer timer;
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Interval(), 1000u);
+    EXPECT_TRUE(timer.SyncEvent());
+    EXPECT_TRUE(timer.Threaded());
+    EXPECT_EQ(timer.ThreadPriority(), tpNormal);
+    EXPECT_FALSE(timer.OnTimer());
+    EXPECT_FALSE(timer.Active());
+    anim.SetAsyncDrawing(true);
+    EXPECT_FALSE(anim.Timer().SyncEvent());
+    anim.SetAsyncDrawing(false);
+    EXPECT_TRUE(anim.Timer().SyncEvent());
 }
