@@ -4,6 +4,7 @@
 #include "ChartExportTestSupport.h"
 
 #include "chart/canvas/Metafile.h"
+#include "chart/canvas/PlotCanvas3D.h"
 #include "chart/series/line/PointSeries.h"
 #include "chartexport/metafile/EMFExportFormat.h"
 #include "chartexport/metafile/MetafileWriters.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 
 #include "tests/common/TestSupport.h"
 
@@ -154,6 +156,36 @@ TEST(BMPFormat, DefaultIsTheScreensDepthAndSizeFollowsTheFormat) {
     EXPECT_EQ(f.BitsPerPixel(true), 24);
     f.Monochrome = true;
     EXPECT_EQ(f.BitsPerPixel(false), 1);
+}
+
+namespace {
+
+// A canvas that renders a full 3D scene: it asks for 24-bit bitmaps.
+class SceneCanvas : public cb::chart::TPlotCanvas3D {
+public:
+    bool IsFull3D() override { return true; }
+};
+
+}  // namespace
+
+// A chart on such a canvas is written as a 24-bit bitmap whatever depth was
+// chosen, monochrome too, with its bars in their colours.
+TEST(BMPFormat, AFull3DCanvasGivesA24BitFileWhateverWasChosen) {
+    BarPanel panel(200, 100);
+    panel.ReplaceCanvas(std::make_unique<SceneCanvas>());
+    cbtest::TempDir dir;
+    for (const bool mono : {false, true}) {
+        TBMPExportFormat f;
+        f.Panel = &panel;
+        f.Colors = bc8bit;
+        f.Monochrome = mono;
+        const std::string file = dir.file(mono ? "mono.bmp" : "eight.bmp");
+        f.SaveToFile(file);
+        const std::string bytes = ReadFile(file);
+        ASSERT_GT(bytes.size(), 54u);
+        EXPECT_EQ(std::uint8_t(bytes[28]), 24) << file;
+        ExpectBarColours(ProbeImageAt(file, BarCentres(panel, 200, 100)), file);
+    }
 }
 
 TEST(MetafileFormat, LibreOfficeDrawsEveryBar) {

@@ -4,6 +4,7 @@
 #include "ChartExportTestSupport.h"
 #include "chart/canvas/PlotCanvas3D.h"
 #include "chart/core/PlotHelpers.h"
+#include "chart/core/PlotResources.h"
 #include "chartexport/navigator/PlotNavigator.h"
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
@@ -809,6 +810,165 @@ TEST_F(PreviewFixture, MarginsAndSizesAtTheEndsOfAnInt) {
     }
     chart.SetPrintMargins(TRect{INT_MAX, INT_MIN, -1, 100});
     preview.Print();
+}
+
+}  // namespace
+
+namespace {
+
+// Moves the mouse over the preview with no button held.
+void Hover(QWidget& widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget.mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &move);
+}
+
+// The cursor over the chart tells what a drag there does: an edge, a
+// corner, or the hand that moves the whole chart; off the chart the arrow.
+// With AllowResize off the edges and corners show no sizing cursor and
+// cannot be dragged, while the chart still moves.
+TEST_F(PreviewFixture, TheCursorShowsWhatADragDoesAndResizeOffLeavesTheMove) {
+    const TRect image = preview.ImageRect();
+    const TRect paper = preview.PaperRect();
+    const int mx = (image.Left + image.Right) / 2, my = (image.Top + image.Bottom) / 2;
+    const Qt::CursorShape hand = cb::chart::ScreenCursor(cb::chart::crPlotHand).shape();
+    // Near an edge (4 pixels either side) is the edge's, also inside the
+    // chart: with AllowResize off the chart moves from further inside only.
+    struct Case {
+        QPoint at;
+        Qt::CursorShape resizing, fixed;  // with AllowResize on, off
+    };
+    const Case cases[] = {
+        {{image.Left + 2, my}, Qt::SplitHCursor, Qt::ArrowCursor},
+        {{image.Right - 3, my}, Qt::SplitHCursor, Qt::ArrowCursor},
+        {{mx, image.Top + 1}, Qt::SplitVCursor, Qt::ArrowCursor},
+        {{mx, image.Bottom + 4}, Qt::SplitVCursor, Qt::ArrowCursor},
+        {{image.Left - 3, image.Top - 3}, Qt::SizeFDiagCursor, Qt::ArrowCursor},
+        {{image.Right, image.Bottom}, Qt::SizeFDiagCursor, Qt::ArrowCursor},
+        {{image.Right + 1, image.Top}, Qt::SizeBDiagCursor, Qt::ArrowCursor},
+        {{image.Left, image.Bottom - 4}, Qt::SizeBDiagCursor, Qt::ArrowCursor},
+        {{image.Left + 5, image.Top + 5}, hand, hand},
+        {{mx, my}, hand, hand},
+        {{paper.Left + 2, paper.Top + 2}, Qt::ArrowCursor, Qt::ArrowCursor},
+    };
+    for (const bool resize : {true, false}) {
+        preview.AllowResize = resize;
+        for (const Case& c : cases) {
+            Hover(preview, c.at);
+            EXPECT_EQ(preview.cursor().shape(), resize ? c.resizing : c.fixed)
+                << (resize ? "resizing " : "fixed ") << c.at.x() << "," << c.at.y();
+        }
+    }
+    // Off the paper the cursor is left as it was.
+    Hover(preview, {mx, my});
+    Hover(preview, {paper.Right + 10, my});
+    EXPECT_EQ(preview.cursor().shape(), hand);
+
+    // The left edge does not follow the mouse; the chart moves.
+    QTest::mousePress(&preview, Qt::LeftButton, {}, {image.Left, my});
+    QTest::mouseMove(&preview, {image.Left - 15, my});
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, {image.Left - 15, my});
+    EXPECT_EQ(chart.PrintMargins().Left, 10);
+    EXPECT_EQ(chart.PrintMargins().Right, 10);
+    QTest::mousePress(&preview, Qt::LeftButton, {}, {mx, my});
+    QTest::mouseMove(&preview, {mx - 10, my});
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, {mx - 10, my});
+    EXPECT_LT(chart.PrintMargins().Left, 10);
+    EXPECT_GT(chart.PrintMargins().Right, 10);
+}
+
+// The guide lines' own pen: every other pixel, over the paper in not-xor
+// (black on white) with the paper left between the dots; while the chart is
+// dragged the lines where it was are gone and the paper is whole there.
+TEST_F(PreviewFixture, GuideLinesAreDotsEveryOtherPixelAndLeaveNoTrailWhileDragged) {
+    chart.SetPrintMargins(TRect{20, 20, 30, 30});
+    preview.UpdateLayout();
+    const TRect paper = preview.PaperRect();
+    const TRect image = preview.ImageRect();
+    const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255);
+    const auto dotted = [&](const QImage& shown, bool vertical, int at, int from, int to) {
+        int dots = 0, gaps = 0;
+        for (int i = from; i < to; ++i) {
+            const QRgb p = vertical ? shown.pixel(at, i) : shown.pixel(i, at);
+            const QRgb next = vertical ? shown.pixel(at, i + 1) : shown.pixel(i + 1, at);
+            if (p == black && next == white) ++dots;
+            if (p == white && next == black) ++gaps;
+            if (p == next) return false;
+        }
+        return dots > 5 && gaps > 5;
+    };
+    const QImage shown = preview.grab().toImage();
+    EXPECT_TRUE(dotted(shown, false, image.Top - 1, paper.Left + 1, image.Left - 2));
+    EXPECT_TRUE(dotted(shown, false, image.Bottom, paper.Left + 1, image.Left - 2));
+    EXPECT_TRUE(dotted(shown, true, image.Left - 1, paper.Top + 1, image.Top - 2));
+    EXPECT_TRUE(dotted(shown, true, image.Right, paper.Top + 1, image.Top - 2));
+
+    const QPoint start(image.Left + 30, image.Top + 30);
+    QTest::mousePress(&preview, Qt::LeftButton, {}, start);
+    QTest::mouseMove(&preview, start + QPoint(24, 18));
+    const QImage during = preview.grab().toImage();
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, start + QPoint(24, 18));
+    for (int x = paper.Left + 1; x < image.Left - 2; ++x) EXPECT_EQ(during.pixel(x, image.Top - 1), white) << x;
+    for (int y = paper.Top + 1; y < image.Top - 2; ++y) EXPECT_EQ(during.pixel(image.Left - 1, y), white) << y;
+    EXPECT_TRUE(dotted(during, false, image.Top - 1 + 18, paper.Left + 1, image.Left - 2));
+    EXPECT_TRUE(dotted(during, true, image.Left - 1 + 24, paper.Top + 1, image.Top - 2));
+}
+
+// What the previewer's options and paper colour give the user in the
+// dialog, through the mouse and on the screen: no option lets nothing be
+// dragged; moving shows only the guide lines following the mouse unless
+// cpoDragChart redraws the chart at every step; cpoPrintPanel holds while
+// the dialog is up.
+TEST(ChartPreviewer, OptionsReachTheMouseAndThePaperInTheDialog) {
+    auto chart = cetest::RealBarChart(480, 320);
+    struct Case {
+        TChartPreviewOptions options;
+        bool moves, redrawn, panel;
+    };
+    const Case cases[] = {
+        {0, false, false, false},
+        {255, true, false, false},
+        {255 | cpoDragChart | cpoPrintPanel, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        chart->SetPrintProportional(false);
+        chart->SetPrintMargins(TRect{10, 10, 30, 30});
+        TChartPreviewer previewer;
+        previewer.SetChart(chart.get());
+        previewer.Options = c.options;
+        previewer.PaperColor = cb::gfx::clYellow;
+        bool shown = false;
+        previewer.OnShow = [&](QDialog* form) {
+            QTimer::singleShot(0, form, [&, form] {
+                shown = true;
+                TPlotPreviewPanel& p = *static_cast<TChartPreview*>(form)->PlotPreviewPanel1;
+                p.UpdateLayout();
+                const TRect image = p.ImageRect(), paper = p.PaperRect();
+                const QImage before = p.grab().toImage();
+                EXPECT_EQ(before.pixel(paper.Left + 3, paper.Top + 3), qRgb(255, 255, 0));
+                EXPECT_EQ(cb::chart::PlotPanelOptions().PrintPanelBackground, c.panel);
+                const QPoint start(image.Left + 30, image.Top + 30);
+                QTest::mousePress(&p, Qt::LeftButton, {}, start);
+                QTest::mouseMove(&p, start + QPoint(20, 15));
+                const QImage during = p.grab().toImage();
+                QTest::mouseRelease(&p, Qt::LeftButton, {}, start + QPoint(20, 15));
+                int changed = 0;
+                for (int y = image.Top + 5; y < image.Bottom - 5; ++y)
+                    for (int x = image.Left + 5; x < image.Right - 5; ++x)
+                        changed += before.pixel(x, y) != during.pixel(x, y);
+                // The guide lines alone change a few hundred pixels at most.
+                if (c.redrawn)
+                    EXPECT_GT(changed, 2000);
+                else
+                    EXPECT_LT(changed, 500);
+                EXPECT_EQ(chart->PrintMargins().Left > 10, c.moves);
+                form->accept();
+            });
+        };
+        previewer.Execute();
+        EXPECT_TRUE(shown);
+    }
 }
 
 }  // namespace
