@@ -737,6 +737,11 @@ void TExtStringGrid::IsFixedCell(int col, int row, bool& fixed) {
 
 void TExtStringGrid::CanEditCell(int col, int row, bool& canEdit) {
     TGridCoord b = FindBaseCell(col, row);
+    // A cell marked read-only refuses editing, whatever a handler would say.
+    if (const TCellProperties* p = CellProps(b.X, b.Y); p && p->ReadOnly) {
+        canEdit = false;
+        return;
+    }
     if (OnCanEditCell) cb::rtl::CallOut(OnCanEditCell, this, b.Y, b.X, canEdit);
 }
 

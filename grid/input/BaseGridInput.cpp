@@ -424,24 +424,27 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
     TGridCoord base = FindBaseCell(FCol, FRow);
     TCellProperties* bp = p ? CellProps(base.X, base.Y) : nullptr;
     const TGridCoord was{FCol, FRow};
+    // Inside a merged range the arrow steps from the range's far edge, so
+    // that one step leaves it; the current cell itself moves only by the
+    // step, which the selection events may refuse.
+    int col = FCol;
+    int row = FRow;
     if (bp) {
         const TGridCoord end = MergedRangeEnd(base.X, base.Y);
         if (key == Qt::Key_Right) {
             const int last = end.X;
-            if (last >= FCol && FCol < ColCount() - 1 && base.X < ColCount() - 1 && last < ColCount()) FCol = last;
+            if (last >= col && col < ColCount() - 1 && base.X < ColCount() - 1 && last < ColCount()) col = last;
         } else if (key == Qt::Key_Down) {
             const int last = end.Y;
-            if (last >= FRow && FRow < RowCount() - 1 && base.Y < RowCount() - 1 && last < RowCount()) FRow = last;
+            if (last >= row && row < RowCount() - 1 && base.Y < RowCount() - 1 && last < RowCount()) row = last;
         } else if (key == Qt::Key_Left) {
-            if (base.X < FCol) FCol = base.X;
+            if (base.X < col) col = base.X;
         } else if (key == Qt::Key_Up) {
-            if (base.Y < FRow) FRow = base.Y;
+            if (base.Y < row) row = base.Y;
         }
     }
     bool extend = (modifiers & Qt::ShiftModifier) && (FOptions & goRangeSelect);
     bool ctrl = modifiers & Qt::ControlModifier;
-    int col = FCol;
-    int row = FRow;
     int minCol = FixedCols();
     int minRow = FixedRows();
     // A fixed footer row is no cell to go to: the keys stop on the row above.

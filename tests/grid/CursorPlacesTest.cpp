@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,49 @@ TEST(Headers, RowHeadersNeedAFixedColumn) {
     g.SetFixedCols(0);
     g.SetRowHeaders({"q0", "q1"});
     EXPECT_EQ(g.Cells(0, 1), "r1");
+}
+
+// An arrow key in a merged range steps from the range's far edge, but the
+// current cell moves only by the step: a move the selection events refuse
+// leaves the current cell and the selection where they were, from the base
+// cell and from a covered cell the cursor was put on directly.
+TEST_F(ShownGrid, ARefusedArrowKeyLeavesTheCursorInItsMergedRange) {
+    Show(8, 8, 600, 300);
+    g.MergeCellRange(2, 2, 3, 2);  // columns 2..4, rows 2..3
+    const struct {
+        int Col, Row;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+    } cases[] = {
+        {2, 2, Qt::Key_Right, {}},
+        {2, 2, Qt::Key_Down, {}},
+        {4, 3, Qt::Key_Left, {}},
+        {4, 3, Qt::Key_Up, {}},
+        {2, 2, Qt::Key_Right, Qt::ShiftModifier},
+        {2, 2, Qt::Key_Down, Qt::ShiftModifier},
+    };
+    const std::function<void()> refusals[] = {
+        [&] { g.OnCellChanging = [](QObject*, int, int, int, int, bool& allow) { allow = false; }; },
+        [&] { g.OnSelectCell = [](QObject*, int, int, bool& can) { can = false; }; },
+    };
+    for (const auto& refuse : refusals)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.Col) + "," + std::to_string(c.Row) + " key " + std::to_string(c.Key) +
+                         (c.Mods ? " with Shift" : ""));
+            g.OnCellChanging = nullptr;
+            g.OnSelectCell = nullptr;
+            g.FocusCell(1, 1, true);
+            g.SetCol(c.Col);
+            g.SetRow(c.Row);
+            const TGridRect selection = g.Selection();
+            refuse();
+            QTest::keyClick(&g, c.Key, c.Mods);
+            EXPECT_EQ(g.Col(), c.Col);
+            EXPECT_EQ(g.Row(), c.Row);
+            EXPECT_EQ(g.Selection(), selection);
+        }
+    g.OnCellChanging = nullptr;
+    g.OnSelectCell = nullptr;
 }
 
 }  // namespace

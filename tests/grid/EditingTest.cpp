@@ -1107,6 +1107,39 @@ TEST_F(EditingGrid, RefusedCellsSwitchEditingOffAndEditableOnesBackOn) {
     EXPECT_TRUE(Grid.Options() & goEditing);
 }
 
+// A cell marked read-only refuses editing whatever the handler says: typing,
+// F2 and Space on its check box change nothing, on the cell and on a covered
+// cell of a read-only base; the cell beside them edits.
+TEST_F(EditingGrid, ReadOnlyCellsRefuseEditingWhateverTheHandlerSays) {
+    Grid.OnCanEditCell = [](QObject*, int, int, bool& can) { can = true; };
+    Grid.SetCells(3, 3, "kept");
+    Grid.EnsureCellProperties(3, 3)->ReadOnly = true;
+    Grid.MergeCellRange(1, 4, 2, 1);
+    Grid.EnsureCellProperties(1, 4)->ReadOnly = true;
+    TCellGraphic* box = Grid.CreateCellGraphic(4, 2);
+    box->CellType = ctCheckBox;
+    Grid.EnsureCellProperties(4, 2)->ReadOnly = true;
+    for (const TGridCoord at : {TGridCoord{3, 3}, TGridCoord{2, 4}}) {
+        SCOPED_TRACE(std::to_string(at.X) + "," + std::to_string(at.Y));
+        Grid.FocusCell(at.X, at.Y, true);
+        QTest::keyClicks(&Grid, "z");
+        EXPECT_FALSE(Grid.EditorShown());
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        EXPECT_FALSE(Grid.EditorShown());
+        if (Grid.EditorShown()) QTest::keyClick(Focus(), Qt::Key_Return);
+    }
+    EXPECT_EQ(Grid.Cells(3, 3), "kept");
+    EXPECT_EQ(Grid.Cells(1, 4), "");
+    Grid.FocusCell(4, 2, true);
+    QTest::keyClick(&Grid, Qt::Key_Space);
+    EXPECT_FALSE(box->CellBoolean);
+    Grid.FocusCell(2, 3, true);
+    QTest::keyClicks(&Grid, "z");
+    ASSERT_TRUE(Grid.EditorShown());
+    QTest::keyClick(Focus(), Qt::Key_Return);
+    EXPECT_EQ(Grid.Cells(2, 3), "z");
+}
+
 TEST_F(EditingGrid, VersionText) {
     EXPECT_EQ(Grid.GetVersionText(), "2.4.0.3 Jan, 2003");
     EXPECT_EQ(Grid.GetVersionNumber(), 0x02040003u);
