@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -198,6 +199,36 @@ TEST_F(Label, HintsAutoSizeAndInvisibleBlink) {
     EXPECT_EQ(dark, 0);
 }
 
+// The label's own hint (its tool tip) shows where neither a link's target
+// nor the whole text is shown: off the links, or with both kinds off.
+TEST_F(Label, OwnHintShowsWhereNoLinkOrFullTextHintIs) {
+    label.setToolTip("the label's hint");
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QPoint plain(390, 50);
+    const struct {
+        const char* Name;
+        bool AnchorHint, ShowFull;
+        QPoint At;
+        const char* Shown;
+    } cases[] = {
+        {"no link or full hints", false, false, plain, "the label's hint"},
+        {"off the links", true, false, plain, "the label's hint"},
+        {"on a link", true, false, LinkPoint("num"), "42"},
+        {"the whole text", false, true, plain, "mail gap num gap file web"},
+    };
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.Name);
+        label.AnchorHint = e.AnchorHint;
+        label.HintShowFull = e.ShowFull;
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, e.At, label.mapToGlobal(e.At));
+        QApplication::sendEvent(&label, &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), e.Shown);
+    }
+    QToolTip::hideText();
+}
+
 // The label's own hint window goes when the mouse leaves the label.
 TEST_F(Label, HTMLHintGoesWhenTheMouseLeaves) {
     label.HintShowFull = true;
@@ -247,6 +278,57 @@ TEST(LabelAutoSize, FollowsEveryResize) {
     for (int y = img.height() - 16; y < img.height() - 3; ++y)
         for (int x = 0; x < img.width(); ++x) dark += IsDark(Px(img, x, y));
     EXPECT_GT(dark, 0);
+}
+
+// A label that sizes itself to its text takes the text's size plus 6,
+// whatever its frames take: its text runs on past frames wider than that.
+// A click finds each link where it is drawn, on every line, sized by
+// height, by width or both.
+TEST(LabelAutoSize, LinksAreFoundWhereTheyAreDrawnInsideWideFrames) {
+    const struct {
+        const char* Name;
+        TAutoSizeType Type;
+        const char* Text;
+    } cases[] = {
+        {"vertical", asVertical, "<a href=\"1\">first</a><br><a href=\"2\">second</a>"},
+        {"both", asBoth, "<a href=\"1\">first</a> <a href=\"2\">second</a>"},
+        {"horizontal", asHorizontal, "<a href=\"1\">first</a> <a href=\"2\">second</a>"},
+    };
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.Name);
+        TMarkupLabel l;
+        l.resize(300, 2);
+        l.Font().SetName("Arial");
+        l.Font().SetSize(10);
+        l.BevelOuter = bvRaised;
+        l.BorderWidth = 3;  // 4 pixels of frames on each side
+        l.SetHTMLText(e.Text);
+        l.SetAutoSizeType(e.Type);
+        l.SetAutoSizing(true);
+        if (e.Type == asHorizontal) l.resize(l.width(), 200);
+        cb::gfx::TCanvas c;
+        c.Font().Assign(l.Font());
+        const int gh = c.TextMetrics().Height;
+        const TRect area = l.TextArea();
+        ASSERT_EQ(area.Top, 4);
+        const bool twoLines = e.Type == asVertical;
+        const QPoint first(area.Left + 1 + c.TextWidth("fi"), area.Top + gh / 2);
+        const QPoint second = twoLines ? QPoint(area.Left + 1 + c.TextWidth("se"), area.Top + gh + gh / 2)
+                                       : QPoint(area.Left + 1 + c.TextWidth("first se"), area.Top + gh / 2);
+        // Drawn there: the second link's pixels.
+        const QImage img = l.grab().toImage();
+        int ink = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -gh / 3; dy <= gh / 3; ++dy)
+                ink += cb::gfx::GetBValue(Px(img, second.x() + dx, second.y() + dy)) > 150 &&
+                       cb::gfx::GetRValue(Px(img, second.x() + dx, second.y() + dy)) < 100;
+        EXPECT_GT(ink, 0);
+        std::vector<std::string> clicked;
+        l.OnAnchorClick = [&](TMarkupLabel*, const std::string& a) { clicked.push_back(a); };
+        QTest::mouseClick(&l, Qt::LeftButton, {}, first);
+        QTest::mouseClick(&l, Qt::LeftButton, {}, second);
+        EXPECT_EQ(clicked, (std::vector<std::string>{"1", "2"}));
+    }
 }
 
 // The frames: each bevel cut (space as raised), the border band in the
