@@ -279,6 +279,10 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
             FLastLink = number;
             FHoveredLink = number;
             if (FHover) update();
+        } else if (FHoveredLink != number) {
+            // The same link, no longer marked (the text changed under the mouse).
+            FHoveredLink = number;
+            if (FHover) update();
         }
     } else if (FHandCursor) {
         unsetCursor();

@@ -167,6 +167,37 @@ TEST_F(Label, HoverCursorAndAnchorEvents) {
     EXPECT_EQ(label.HoveredLink(), -1);
 }
 
+// With hover style, the link under the mouse is drawn hovered also after
+// the text changed under a resting mouse: the next move over the same link
+// marks it again.
+TEST_F(Label, HoveredAgainAfterTheTextChangedUnderTheMouse) {
+    label.SetHover(true);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QPoint at = LinkPoint("num");
+    cb::gfx::TCanvas c;
+    c.Font().Assign(label.Font());
+    const int half = c.TextWidth("num") / 2 - 2;
+    // A row of link-coloured pixels across the word: its underline.
+    const auto underlined = [&] {
+        const QImage img = label.grab().toImage();
+        for (int y = at.y(); y < img.height(); ++y) {
+            int n = 0;
+            for (int x = at.x() - half; x < at.x() + half; ++x)
+                n += cb::gfx::GetBValue(Px(img, x, y)) > 180 && cb::gfx::GetRValue(Px(img, x, y)) < 80;
+            if (n >= 2 * half * 8 / 10) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(underlined());
+    QTest::mouseMove(&label, at);
+    EXPECT_TRUE(underlined());
+    label.SetHTMLText(label.HTMLText() + "<b></b>");
+    QTest::mouseMove(&label, at + QPoint(1, 0));
+    EXPECT_TRUE(underlined());
+    EXPECT_EQ(label.HoveredLink(), 2);
+}
+
 TEST_F(Label, HintsAutoSizeAndInvisibleBlink) {
     label.AnchorHint = true;
     EXPECT_EQ(label.HintText(LinkPoint("num").x(), LinkPoint("num").y()), "42");
