@@ -102,6 +102,17 @@ TRect TMarkupLabel::TextArea() const {
     return r;
 }
 
+// The rectangle the text is laid out in: the text area, unbounded in the
+// directions the label sizes itself in (its size follows the text, not the
+// frames). Drawing and finding links use the same one, so a link is found
+// where it is drawn.
+TRect TMarkupLabel::layoutArea() const {
+    TRect area = TextArea();
+    if (FAutoSizing && sizesWidth()) area.Right += 65535;
+    if (FAutoSizing && sizesHeight()) area.Bottom += 65535;
+    return area;
+}
+
 THTMLRenderInput TMarkupLabel::input(const TRect& area) const {
     THTMLRenderInput in;
     in.Rect = area;
@@ -177,7 +188,7 @@ void TMarkupLabel::resizeEvent(QResizeEvent* e) {
 std::string TMarkupLabel::LinkAt(int x, int y, TRect* rect, int* number) {
     TCanvas canvas;
     canvas.Font().Assign(FFont);
-    const TRect area = alignedArea(canvas, TextArea());
+    const TRect area = alignedArea(canvas, layoutArea());
     THTMLRenderInput in = input(area);
     in.HitTestOnly = true;
     in.HoverLink = -1;
@@ -242,10 +253,7 @@ void TMarkupLabel::paintEvent(QPaintEvent*) {
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(Color);
     canvas.SetBkColor(Color);
-    TRect area = TextArea();
-    if (FAutoSizing && sizesWidth()) area.Right += 65535;
-    if (FAutoSizing && sizesHeight()) area.Bottom += 65535;
-    area = alignedArea(canvas, area);
+    const TRect area = alignedArea(canvas, layoutArea());
     const QPoint mouse = mapFromGlobal(QCursor::pos());
     THTMLRenderInput in = input(area);
     in.Point = {mouse.x(), mouse.y()};
@@ -269,6 +277,10 @@ void TMarkupLabel::mouseMoveEvent(QMouseEvent* e) {
             }
             FLastTarget = target;
             FLastLink = number;
+            FHoveredLink = number;
+            if (FHover) update();
+        } else if (FHoveredLink != number) {
+            // The same link, no longer marked (the text changed under the mouse).
             FHoveredLink = number;
             if (FHover) update();
         }
@@ -369,8 +381,10 @@ bool TMarkupLabel::event(QEvent* e) {
         const std::string hint = HintText(help->pos().x(), help->pos().y(), &markup);
         if (!alive) return true;
         if (hint.empty()) {
-            QToolTip::hideText();
+            // No link or whole-text hint: the label's own tool tip, if any.
             if (FHintWindow) FHintWindow->hide();
+            if (!toolTip().isEmpty()) return QWidget::event(e);
+            QToolTip::hideText();
         } else if (markup) {
             // The whole mark-up, drawn by the mark-up's own hint window.
             if (!FHintWindow) FHintWindow = std::make_unique<THTMLHintWindow>();

@@ -128,6 +128,7 @@ protected:
 
 private:
     THTMLRenderInput input(const TRect& area) const;
+    TRect layoutArea() const;
     TRect alignedArea(TCanvas& canvas, TRect area);
     int frameWidth(int width) const;
     bool sizesHeight() const;

@@ -92,6 +92,9 @@ struct TState {
     int Indent = 0;
     bool ParaBg = false, Sub = false, Sup = false, Shadow = false, Hidden = false, Error = false;
     bool FocusOpen = false;
+    // Blinking text in its off phase: not drawn while it keeps the colour
+    // that hides it (the background at entry may not be what lies behind).
+    bool BlinkOff = false;
     int FocusStartX = 0;
     TColor SavedFontBg = clNone, SavedParaBg = clNone, SavedHiColor = clBlack, SavedHiBg = clNone,
            SavedHoverBg = clNone;
@@ -623,10 +626,14 @@ bool TRenderer::applyStyleTag(const TToken& t, bool drawing) {
             s.Font.Style &= ~TFontStyles(fsUnderline);
         return true;
     case TTag::BlinkOn:
-        if (!in.BlinkPhase) s.Font.Color = entryBk;
+        if (!in.BlinkPhase) {
+            s.Font.Color = entryBk;
+            s.BlinkOff = true;
+        }
         return true;
     case TTag::ColorBase:
         s.Font.Color = base.Color;
+        s.BlinkOff = false;
         return true;
     case TTag::ErrorOn:
         s.Error = drawing;
@@ -721,7 +728,13 @@ void TRenderer::paintRun(const TToken& t, const TLineRun& r, int x, int w, int h
     int bottom = r.Pen.Bottom - r.Shift;
     if (s.Sup) bottom -= r.SupRoom;
     if (s.Sub) bottom += r.SubRoom;
-    const bool clip = !in.WordWrap && x + w > r.Box.Right;
+    if (s.BlinkOff && s.Font.Color == entryBk) {
+        // Only the text's background shows.
+        fill({x, bottom - h, std::min(x + w, r.Box.Right), bottom}, s.Bk);
+        return;
+    }
+    // Only the run's ink counts: its trailing blank may pass the edge.
+    const bool clip = !in.WordWrap && x + w - (t.EndsBlank ? c.TextWidth(" ") : 0) > r.Box.Right;
     auto textOut = [&](int dx, TColor color) {
         const TColor keep = s.Font.Color;
         if (color != clNone) {
@@ -866,11 +879,13 @@ void TRenderer::run(std::string_view text) {
         const int ghStart = gh();
         const TLine m = line(TPass::Measure, pos, lineBox, nullptr);
         const int total = m.Height + m.SubRoom + m.SupRoom;
+        // Placed by its width without the trailing blank.
+        const int width = m.Width - m.Trailing;
         TRect placed = lineBox;
         if (s.Align == 1) {
-            if (placed.Right - m.Width > placed.Left) placed.Left = placed.Right - m.Width;
+            if (placed.Right - width > placed.Left) placed.Left = placed.Right - width;
         } else if (s.Align == 2) {
-            const int free = placed.Right - placed.Left - m.Width;
+            const int free = placed.Right - placed.Left - width;
             if (free > 0) placed.Left += free / 2;
         }
         placed.Left += s.Indent;
@@ -883,7 +898,7 @@ void TRenderer::run(std::string_view text) {
         pos = m.End;
         lineBox.Top = heldSum(lineBox.Top, total);
         out.Height = heldSum(out.Height, total);
-        out.Width = std::max(out.Width, m.Width - m.Trailing);
+        out.Width = std::max(out.Width, width);
         if (m.Truncate) break;
         if (!in.MeasureOnly && lineBox.Top + ghStart > in.Rect.Bottom) break;
     }

@@ -359,6 +359,48 @@ TEST(MarkupDoors, TransparentLabelShowsItsParent) {
     }
 }
 
+// Blinking text in its off phase shows nothing of itself, also where what
+// lies behind it is not the canvas's background colour (a picture, the
+// parent of a transparent label); a background given to it still shows.
+TEST(MarkupDoors, BlinkingTextIsHiddenOverWhatLiesBehind) {
+    const auto count = [](const QImage& img, TRect r, cb::gfx::TColor color) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) n += Px(img, x, y) == color;
+        return n;
+    };
+    for (bool phase : {false, true}) {
+        SCOPED_TRACE(phase ? "on" : "off");
+        Canvas c;
+        c.Image.fill(Qt::red);  // a picture behind the text
+        c.C.Brush().SetColor(cb::gfx::clWhite);
+        THTMLRenderInput in;
+        in.Rect = {0, 0, 300, 120};
+        in.BlinkPhase = phase;
+        THTMLRenderResult out;
+        RenderHTML(c.C, "<blink>MMMM</blink><br><font bgcolor=\"clYellow\"><blink>MMMM</blink></font>", in, out);
+        const int gh = c.Gh();
+        int ink = 0;
+        for (int y = 0; y < gh; ++y)
+            for (int x = 0; x < 300; ++x) ink += Px(c.Image, x, y) != cb::gfx::clRed;
+        EXPECT_EQ(ink > 0, phase) << "the first line";
+        EXPECT_GT(count(c.Image, {0, gh, 300, 2 * gh}, cb::gfx::clYellow), 0) << "its background";
+        EXPECT_EQ(count(c.Image, {0, gh, 300, 2 * gh}, cb::gfx::clWhite), 0) << "the second line";
+    }
+    QWidget parent;
+    parent.resize(200, 60);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, Qt::red);
+    parent.setPalette(pal);
+    TMarkupLabel l(&parent);
+    l.setGeometry(10, 10, 150, 40);
+    l.Color = cb::gfx::clWhite;
+    l.Transparent = true;
+    l.SetHTMLText("<blink>MMMMMMMM</blink>");
+    EXPECT_EQ(count(parent.grab().toImage(), {0, 0, 200, 60}, cb::gfx::clRed), 200 * 60);
+}
+
 // With link hints on, a point off every link shows the whole mark-up in
 // the mark-up hint window when the label asks for mark-up hints.
 TEST(MarkupDoors, LabelShowsTheMarkupHintOffItsLinks) {
@@ -437,9 +479,10 @@ namespace {
 // which colours.
 struct Drawn {
     Canvas C;
-    explicit Drawn(const std::string& text, int width = 300) {
+    explicit Drawn(const std::string& text, int width = 300, bool wrap = true) {
         THTMLRenderInput in;
         in.Rect = {0, 0, width, 120};
+        in.WordWrap = wrap;
         in.ShadowColor = cb::gfx::clRed;
         in.FocusLink = 0;
         RenderHTML(C.C, text, in, Out);
@@ -518,6 +561,35 @@ TEST(MarkupDoors, DrawingTagsTakeTheirEffect) {
     EXPECT_GE(items.Bottom - items.Top, gh + 2);
     // The focused link gets a focus rectangle around it.
     EXPECT_GT(Drawn("<a href=\"x\">link</a>").Ink().Bottom, Drawn("link").Ink().Bottom);
+}
+
+// A line is placed by its alignment without its trailing blank: right
+// aligned lines end at the right edge and centred ones stand in the middle,
+// whether the blank was typed or the line wrapped there.
+TEST(MarkupDoors, AlignedLinesArePlacedWithoutTheirTrailingBlank) {
+    const int gh = Canvas().Gh();
+    // Leftmost and rightmost dark pixel of the text line starting at top.
+    const auto ink = [gh](const Drawn& d, int top) {
+        TRect r{INT_MAX, top, -1, top + gh};
+        for (int y = top; y < top + gh; ++y)
+            for (int x = 0; x < d.C.Image.width(); ++x)
+                if (IsDark(Px(d.C.Image, x, y))) r.Left = std::min(r.Left, x), r.Right = std::max(r.Right, x);
+        return r;
+    };
+    for (const char* align : {"right", "center"}) {
+        SCOPED_TRACE(align);
+        const std::string p = std::string("<p align=\"") + align + "\">";
+        const TRect bare = ink(Drawn(p + "MM"), 0);
+        ASSERT_GE(bare.Right, 0);
+        EXPECT_EQ(ink(Drawn(p + "MM "), 0), bare) << "a typed blank";
+        EXPECT_EQ(ink(Drawn(p + "MM ", 300, false), 0), bare) << "a typed blank, not wrapping";
+        // Wrapped after a blank: both lines alike.
+        const int width = Canvas().C.TextWidth("MM M") + 2;
+        const Drawn wrapped(p + "MM MM", width);
+        const TRect first = ink(wrapped, 0), second = ink(wrapped, gh);
+        EXPECT_EQ(first.Left, second.Left);
+        EXPECT_EQ(first.Right, second.Right);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,37 @@ TEST_F(Label, HoverCursorAndAnchorEvents) {
     EXPECT_EQ(label.HoveredLink(), -1);
 }
 
+// With hover style, the link under the mouse is drawn hovered also after
+// the text changed under a resting mouse: the next move over the same link
+// marks it again.
+TEST_F(Label, HoveredAgainAfterTheTextChangedUnderTheMouse) {
+    label.SetHover(true);
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QPoint at = LinkPoint("num");
+    cb::gfx::TCanvas c;
+    c.Font().Assign(label.Font());
+    const int half = c.TextWidth("num") / 2 - 2;
+    // A row of link-coloured pixels across the word: its underline.
+    const auto underlined = [&] {
+        const QImage img = label.grab().toImage();
+        for (int y = at.y(); y < img.height(); ++y) {
+            int n = 0;
+            for (int x = at.x() - half; x < at.x() + half; ++x)
+                n += cb::gfx::GetBValue(Px(img, x, y)) > 180 && cb::gfx::GetRValue(Px(img, x, y)) < 80;
+            if (n >= 2 * half * 8 / 10) return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(underlined());
+    QTest::mouseMove(&label, at);
+    EXPECT_TRUE(underlined());
+    label.SetHTMLText(label.HTMLText() + "<b></b>");
+    QTest::mouseMove(&label, at + QPoint(1, 0));
+    EXPECT_TRUE(underlined());
+    EXPECT_EQ(label.HoveredLink(), 2);
+}
+
 TEST_F(Label, HintsAutoSizeAndInvisibleBlink) {
     label.AnchorHint = true;
     EXPECT_EQ(label.HintText(LinkPoint("num").x(), LinkPoint("num").y()), "42");
@@ -196,6 +228,36 @@ TEST_F(Label, HintsAutoSizeAndInvisibleBlink) {
     for (int x = 0; x < img.width(); ++x)
         for (int y = 0; y < img.height(); ++y) dark += IsDark(Px(img, x, y));
     EXPECT_EQ(dark, 0);
+}
+
+// The label's own hint (its tool tip) shows where neither a link's target
+// nor the whole text is shown: off the links, or with both kinds off.
+TEST_F(Label, OwnHintShowsWhereNoLinkOrFullTextHintIs) {
+    label.setToolTip("the label's hint");
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    const QPoint plain(390, 50);
+    const struct {
+        const char* Name;
+        bool AnchorHint, ShowFull;
+        QPoint At;
+        const char* Shown;
+    } cases[] = {
+        {"no link or full hints", false, false, plain, "the label's hint"},
+        {"off the links", true, false, plain, "the label's hint"},
+        {"on a link", true, false, LinkPoint("num"), "42"},
+        {"the whole text", false, true, plain, "mail gap num gap file web"},
+    };
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.Name);
+        label.AnchorHint = e.AnchorHint;
+        label.HintShowFull = e.ShowFull;
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, e.At, label.mapToGlobal(e.At));
+        QApplication::sendEvent(&label, &help);
+        EXPECT_EQ(QToolTip::text().toStdString(), e.Shown);
+    }
+    QToolTip::hideText();
 }
 
 // The label's own hint window goes when the mouse leaves the label.
@@ -247,6 +309,57 @@ TEST(LabelAutoSize, FollowsEveryResize) {
     for (int y = img.height() - 16; y < img.height() - 3; ++y)
         for (int x = 0; x < img.width(); ++x) dark += IsDark(Px(img, x, y));
     EXPECT_GT(dark, 0);
+}
+
+// A label that sizes itself to its text takes the text's size plus 6,
+// whatever its frames take: its text runs on past frames wider than that.
+// A click finds each link where it is drawn, on every line, sized by
+// height, by width or both.
+TEST(LabelAutoSize, LinksAreFoundWhereTheyAreDrawnInsideWideFrames) {
+    const struct {
+        const char* Name;
+        TAutoSizeType Type;
+        const char* Text;
+    } cases[] = {
+        {"vertical", asVertical, "<a href=\"1\">first</a><br><a href=\"2\">second</a>"},
+        {"both", asBoth, "<a href=\"1\">first</a> <a href=\"2\">second</a>"},
+        {"horizontal", asHorizontal, "<a href=\"1\">first</a> <a href=\"2\">second</a>"},
+    };
+    for (const auto& e : cases) {
+        SCOPED_TRACE(e.Name);
+        TMarkupLabel l;
+        l.resize(300, 2);
+        l.Font().SetName("Arial");
+        l.Font().SetSize(10);
+        l.BevelOuter = bvRaised;
+        l.BorderWidth = 3;  // 4 pixels of frames on each side
+        l.SetHTMLText(e.Text);
+        l.SetAutoSizeType(e.Type);
+        l.SetAutoSizing(true);
+        if (e.Type == asHorizontal) l.resize(l.width(), 200);
+        cb::gfx::TCanvas c;
+        c.Font().Assign(l.Font());
+        const int gh = c.TextMetrics().Height;
+        const TRect area = l.TextArea();
+        ASSERT_EQ(area.Top, 4);
+        const bool twoLines = e.Type == asVertical;
+        const QPoint first(area.Left + 1 + c.TextWidth("fi"), area.Top + gh / 2);
+        const QPoint second = twoLines ? QPoint(area.Left + 1 + c.TextWidth("se"), area.Top + gh + gh / 2)
+                                       : QPoint(area.Left + 1 + c.TextWidth("first se"), area.Top + gh / 2);
+        // Drawn there: the second link's pixels.
+        const QImage img = l.grab().toImage();
+        int ink = 0;
+        for (int dx = -3; dx <= 3; ++dx)
+            for (int dy = -gh / 3; dy <= gh / 3; ++dy)
+                ink += cb::gfx::GetBValue(Px(img, second.x() + dx, second.y() + dy)) > 150 &&
+                       cb::gfx::GetRValue(Px(img, second.x() + dx, second.y() + dy)) < 100;
+        EXPECT_GT(ink, 0);
+        std::vector<std::string> clicked;
+        l.OnAnchorClick = [&](TMarkupLabel*, const std::string& a) { clicked.push_back(a); };
+        QTest::mouseClick(&l, Qt::LeftButton, {}, first);
+        QTest::mouseClick(&l, Qt::LeftButton, {}, second);
+        EXPECT_EQ(clicked, (std::vector<std::string>{"1", "2"}));
+    }
 }
 
 // The frames: each bevel cut (space as raised), the border band in the
