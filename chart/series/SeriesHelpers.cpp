@@ -31,12 +31,13 @@ TChartSeries* CreateSeriesOfClass(TSeriesChart& chart, const TSeriesClass& serie
     return adopted;
 }
 
-TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& functionClass) {
-    if (!functionClass.Create) return nullptr;
-    std::unique_ptr<TPlotFunction> function = functionClass.Create();
-    // Named apart from the functions of the series' chart (of the series alone without one).
+namespace {
+
+// A name for a function of the series, apart from the functions of the
+// series' chart (of the series alone without one).
+std::string NewFunctionName(TChartSeries& series) {
     TSeriesChart* chart = series.ParentChart();
-    function->SetName(MakeUniqueComponentName(
+    return MakeUniqueComponentName(
         [&](const std::string& name) {
             const std::vector<TChartSeries*> all =
                 chart ? chart->SeriesList().Items() : std::vector<TChartSeries*>{&series};
@@ -44,7 +45,15 @@ TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& 
                 if (s->Function() && s->Function()->Name() == name) return true;
             return false;
         },
-        "PlotFunction"));
+        "PlotFunction");
+}
+
+}  // namespace
+
+TPlotFunction* CreateSeriesFunction(TChartSeries& series, const TFunctionClass& functionClass) {
+    if (!functionClass.Create) return nullptr;
+    std::unique_ptr<TPlotFunction> function = functionClass.Create();
+    function->SetName(NewFunctionName(series));
     series.AttachFunction(std::move(function));
     return series.Function();
 }
@@ -60,8 +69,11 @@ TChartSeries* DuplicateSeries(TChartSeries& series) {
         copy = c->Create().release();
         copy->SetName(NewSeriesName(nullptr));
     }
+    const cb::rtl::TObjectRef<TChartSeries> made(copy);
     copy->AssignSeries(series);
-    return copy;
+    // The copy's function is one of its own, named as a new one is.
+    if (made && copy->Function() && copy->Function()->Name().empty()) copy->Function()->SetName(NewFunctionName(*copy));
+    return made.Get();
 }
 
 void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
@@ -73,6 +85,7 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
     const cb::rtl::TObjectRef<TChartSeries> old(oldSeries), made(&newSeries);
     TSeriesChart* chart = old->ParentChart();
     const std::string name = old->Name();
+    const std::string functionName = old->Function() ? old->Function()->Name() : std::string();
     newSeries.AssignSeries(*old);
     if (!made) {
         oldSeries = old.Get();
@@ -113,6 +126,8 @@ void ReplaceSeries(TChartSeries*& oldSeries, TChartSeries& newSeries) {
     oldSeries = nullptr;
     if (!made) return;
     newSeries.SetName(name);
+    // The function that moved over keeps its name.
+    if (newSeries.Function() && newSeries.Function()->Name().empty()) newSeries.Function()->SetName(functionName);
     if (chart) chart->BroadcastSeriesEvent(&newSeries, seChangeTitle);
     if (!made) return;
     newSeries.RequestDataRefresh();

@@ -216,7 +216,9 @@ void TFont::Assign(const TFont& s) {
     Hold(held);
     if (FSettings == held) return;
     // The cached face stays valid while what picks it is unchanged.
-    const auto face = [](const TSettings& f) { return std::tie(f.Name, f.Height, f.Style, f.Pitch); };
+    const auto face = [](const TSettings& f) {
+        return std::make_tuple(f.Name, f.Height, f.Style, f.Pitch, f.Orientation != 0);
+    };
     const TFontCacheEntry* keep = face(FSettings) == face(held) ? FEntry : nullptr;
     FSettings = held;
     Changed();
@@ -228,8 +230,16 @@ void TFont::Changed() {
     TGraphicsObject::Changed();
 }
 
+namespace {
+// The cache entry of a font's settings; turned: the font writes at an angle.
+const TFontCacheEntry& lookupFont(const std::string& name, int height, TFontStyles style, TFontPitch pitch,
+                                  bool turned);
+}  // namespace
+
 const TFontCacheEntry& TFont::CacheEntry() const {
-    if (!FEntry) FEntry = &LookupFont(FSettings.Name, FSettings.Height, FSettings.Style, FSettings.Pitch);
+    if (!FEntry)
+        FEntry =
+            &lookupFont(FSettings.Name, FSettings.Height, FSettings.Style, FSettings.Pitch, FSettings.Orientation != 0);
     return *FEntry;
 }
 
@@ -289,12 +299,14 @@ struct FontKey {
     int pixelSize;
     unsigned style;
     int pitch;
+    bool turned = false;
     bool operator==(const FontKey&) const = default;
 };
 struct FontKeyHash {
     size_t operator()(const FontKey& k) const {
         size_t h = std::hash<std::string>()(k.family);
-        h ^= size_t(k.pixelSize) * 0x9E3779B97F4A7C15ull + (size_t(k.style) << 20) + (size_t(k.pitch) << 28);
+        h ^= size_t(k.pixelSize) * 0x9E3779B97F4A7C15ull + (size_t(k.style) << 20) + (size_t(k.pitch) << 28) +
+             (size_t(k.turned) << 31);
         return h;
     }
 };
@@ -323,10 +335,13 @@ void clearFontCaches() {
     cellToEm().clear();
 }
 
-const TFontCacheEntry& lookupEm(const std::string& family, int em, TFontStyles style, TFontPitch pitch) {
+// A turned font (text written at an angle) is drawn from an outline face
+// only, smoothed: a face of fixed bitmaps cannot turn.
+const TFontCacheEntry& lookupEm(const std::string& family, int em, TFontStyles style, TFontPitch pitch,
+                                bool turned = false) {
     if (em < 1) em = 1;
     if (em > 2000) em = 2000;
-    FontKey key{family, em, style, int(pitch)};
+    FontKey key{family, em, style, int(pitch), turned};
     auto& c = cache();
     auto it = c.find(key);
     if (it != c.end()) return *it->second;
@@ -338,7 +353,8 @@ const TFontCacheEntry& lookupEm(const std::string& family, int em, TFontStyles s
     f.setStrikeOut(style & fsStrikeOut);
     f.setKerning(false);
     if (pitch == fpFixed) f.setFixedPitch(true);
-    f.setStyleStrategy(QFont::PreferDefault);
+    f.setStyleStrategy(turned ? QFont::StyleStrategy(QFont::ForceOutline | QFont::PreferAntialias)
+                              : QFont::PreferDefault);
     f.setHintingPreference(QFont::PreferFullHinting);
     auto entry = std::make_unique<TFontCacheEntry>(f);
     entry->family = family;
@@ -478,11 +494,14 @@ std::string ResolveFontFamily(const std::string& name) {
     return result;
 }
 
-const TFontCacheEntry& LookupFont(const std::string& name, int height, TFontStyles style, TFontPitch pitch) {
+namespace {
+
+const TFontCacheEntry& lookupFont(const std::string& name, int height, TFontStyles style, TFontPitch pitch,
+                                  bool turned) {
     const std::string family = ResolveFontFamily(name.empty() ? DefaultFontName() : name);
     // Negative: the em size (negated wide: INT_MIN has no int opposite).
     if (height <= 0)
-        return lookupEm(family, height == 0 ? 13 : int(std::min(-(long long)height, 1LL << 30)), style, pitch);
+        return lookupEm(family, height == 0 ? 13 : int(std::min(-(long long)height, 1LL << 30)), style, pitch, turned);
     // Positive: the height of the character cell.
     FontKey key{family, height, style, int(pitch)};
     auto& conv = cellToEm();
@@ -498,7 +517,13 @@ const TFontCacheEntry& LookupFont(const std::string& name, int height, TFontStyl
         for (int i = 0; i < 4 && lookupEm(family, em, style, pitch).tm.Height > height && em > 1; ++i) --em;
         conv.emplace(key, em);
     }
-    return lookupEm(family, em, style, pitch);
+    return lookupEm(family, em, style, pitch, turned);
+}
+
+}  // namespace
+
+const TFontCacheEntry& LookupFont(const std::string& name, int height, TFontStyles style, TFontPitch pitch) {
+    return lookupFont(name, height, style, pitch, false);
 }
 
 }  // namespace cb::gfx

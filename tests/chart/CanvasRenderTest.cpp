@@ -3,9 +3,11 @@
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
+#include "chart/series/ChartSeries.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
 #include "chart/style/PlotGradient.h"
+#include "platform/gfx/FontCache.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,9 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace charttest;
 
@@ -442,6 +446,62 @@ TEST(TextEffects, OutlineAndGradientTextTurnWithTheText) {
             EXPECT_NEAR(effects.right(), plain.right(), 3);
             EXPECT_NEAR(effects.bottom(), plain.bottom(), 3);
         }
+    }
+}
+
+// Text written at an angle is written from an outline face, smoothed, as
+// the chart's turned texts (a vertical axis' title) and the canvas' own
+// turned output reach it; level text keeps the face's own choice.
+TEST(TextEffects, TurnedTextIsWrittenFromAnOutlineFaceSmoothed) {
+    struct TStrategyLog : TPlotCanvas3D {
+        std::vector<std::pair<std::string, QFont::StyleStrategy>>* log = nullptr;
+        void OutputText(int x, int y, const std::string& text) override {
+            log->emplace_back(text, Font().CacheEntry().font.styleStrategy());
+            TPlotCanvas3D::OutputText(x, y, text);
+        }
+    };
+    const auto turned = [](QFont::StyleStrategy s) {
+        return (s & QFont::ForceOutline) != 0 && (s & QFont::NoAntialias) == 0 && (s & QFont::PreferAntialias) != 0;
+    };
+    std::vector<std::pair<std::string, QFont::StyleStrategy>> log;
+    TestChart t;
+    auto* s = t.chart.CreateSeries<TChartSeries>();
+    s->AddPoint(0, 0);
+    s->AddPoint(1, 1);
+    auto* right = t.chart.CreateSeries<TChartSeries>();
+    right->SetVertAxis(aRightAxis);
+    right->AddPoint(0, 1);
+    t.chart.LeftAxis().Title().SetCaption("Upwards");
+    t.chart.RightAxis().Title().SetCaption("Downwards");
+    t.chart.BottomAxis().Title().SetCaption("Level");
+    auto canvas = std::make_unique<TStrategyLog>();
+    canvas->log = &log;
+    t.chart.ReplaceCanvas(std::move(canvas));
+    t.Draw();
+    std::vector<std::string> seen;
+    for (const auto& [text, strategy] : log) {
+        if (text != "Upwards" && text != "Downwards" && text != "Level") continue;
+        seen.push_back(text);
+        EXPECT_EQ(turned(strategy), text != "Level") << text;
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Downwards", "Level", "Upwards"}));
+
+    // The canvas' own turned output, at angles on both sides of level.
+    for (const double angle : {90.0, -30.0, 450.0}) {
+        cb::gfx::TBitmap bitmap(160, 160);
+        TView3DOptions options;
+        TStrategyLog logged;
+        log.clear();
+        logged.log = &log;
+        logged.SetBuffered(false);
+        logged.BeginDraw(&bitmap.Canvas(), &options, clWhite, false, {0, 0, 160, 160});
+        logged.OutputRotatedText(80, 80, "Wide", angle);
+        logged.OutputText(10, 10, "Flat");
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_TRUE(turned(log[0].second)) << angle;
+        EXPECT_FALSE(turned(log[1].second)) << angle;
+        logged.EndDraw(nullptr, nullptr, {0, 0, 160, 160});
     }
 }
 

@@ -106,3 +106,33 @@ TEST(SeriesHelpersEdges, AFunctionMadeForASeriesIsNamedApartFromTheOthersOfItsCh
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->Name(), "PlotFunction1");
 }
+
+// A copy of a series with a function gets a function of its own, named
+// apart from the others and set as the source's; a series changed to
+// another class keeps its function under the function's name.
+TEST(SeriesHelpersEdges, FunctionsOfCopiedAndConvertedSeriesKeepNames) {
+    RegisterStandardSeriesTypes();
+    TChart chart;
+    auto* source = chart.CreateSeries<TLineSeries>();
+    for (double v : {1, 2, 3, 4}) source->AddValue(v);
+    const TFunctionClass& average = FunctionClassOf<TAveragePlotFunction>("TAveragePlotFunction");
+    TChartSeries* s = CreateSeriesOfClass(chart, SeriesClassOf<TLineSeries>("TLineSeries"), &average);
+    ASSERT_NE(s->Function(), nullptr);
+    EXPECT_EQ(s->Function()->Name(), "PlotFunction1");
+    s->Function()->SetPeriod(2);
+    s->SetDataSource(source);
+
+    TChartSeries* copy = DuplicateSeries(*s);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->Function(), nullptr);
+    EXPECT_EQ(copy->Function()->Name(), "PlotFunction2");
+    EXPECT_EQ(copy->Function()->Period(), 2);
+    EXPECT_EQ(s->Function()->Name(), "PlotFunction1");
+
+    ChangeSeriesClass(s, BarSeriesClass());
+    ASSERT_NE(dynamic_cast<TBarSeries*>(s), nullptr);
+    ASSERT_NE(s->Function(), nullptr);
+    EXPECT_EQ(s->Function()->Name(), "PlotFunction1");
+    EXPECT_EQ(s->Function()->Period(), 2);
+    EXPECT_EQ(s->DataSource(), source);
+}
