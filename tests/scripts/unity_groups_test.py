@@ -14,19 +14,26 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 GROUPS = os.path.join(REPO, "scripts", "unity-groups")
 
 
-class UnitsKeepFileLocalNamesApart(unittest.TestCase):
+class SourcesInAFolder(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.root)
 
-    def groups(self, files):
+    def run_groups(self, files, *options):
+        """The script's lines for the sources files names (name: text), written into a folder of their own."""
         paths = []
         for name, text in files.items():
             path = os.path.join(self.root, name)
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
             paths.append(path)
-        out = subprocess.run([sys.executable, GROUPS, "8", *paths], check=True, capture_output=True, text=True).stdout
+        return subprocess.run([sys.executable, GROUPS, *options, "8", *paths], check=True, capture_output=True,
+                              text=True).stdout
+
+
+class UnitsKeepFileLocalNamesApart(SourcesInAFolder):
+    def groups(self, files):
+        out = self.run_groups(files)
         return {os.path.basename(line.split("\t")[1]): line.split("\t")[0] for line in out.splitlines()}
 
     def test_sources_without_a_shared_name_share_a_unit(self):
@@ -48,20 +55,9 @@ class UnitsKeepFileLocalNamesApart(unittest.TestCase):
                 self.assertTrue(got["a.cpp"] == "-" or got["a.cpp"] != got["b.cpp"], got)
 
 
-class WrittenUnitsKeepEachTestSourceInItsOwnNamespace(unittest.TestCase):
-    def setUp(self):
-        self.root = tempfile.mkdtemp()
-        self.addCleanup(shutil.rmtree, self.root)
-
+class WrittenUnitsKeepEachTestSourceInItsOwnNamespace(SourcesInAFolder):
     def units(self, files):
-        paths = []
-        for name, text in files.items():
-            path = os.path.join(self.root, name)
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-            paths.append(path)
-        out = subprocess.run([sys.executable, GROUPS, "--out", self.root, "--name", "test_x", "8", *paths], check=True,
-                             capture_output=True, text=True).stdout
+        out = self.run_groups(files, "--out", self.root, "--name", "test_x")
         return {os.path.basename(line.split("\t")[1]): line.split("\t") for line in out.splitlines()}
 
     def test_test_sources_with_one_helper_name_share_a_written_unit_that_compiles(self):
