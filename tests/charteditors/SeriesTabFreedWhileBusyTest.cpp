@@ -57,6 +57,18 @@ TBaseSourceEditor* SourceEditorOf(QWidget& tab) {
     return nullptr;
 }
 
+// After a dialog of the tab's came up and the tab was freed from it: the tab
+// read as gone, is deleted once the calls are over, and left no dialog up.
+void ExpectWentWithNoDialogLeft(QPointer<TFormPlotSeries>& tab) {
+    if (tab) {
+        EXPECT_TRUE(cb::desktop::IsGone(tab.data())) << "the tab reads as gone";
+    }
+    cbtest::RunDeferredDeletes();
+    EXPECT_TRUE(tab.isNull()) << "the tab is deleted once the calls are over";
+    delete tab.data();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left up";
+}
+
 }  // namespace
 
 TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
@@ -116,13 +128,7 @@ TEST(SeriesTabFreedWhileBusy, FreedWhileADialogItOpenedIsUp) {
         });
         c.open(*tab);
         EXPECT_TRUE(up) << "the dialog came up";
-        if (tab) {
-            EXPECT_TRUE(cb::desktop::IsGone(tab.data())) << "the tab reads as gone";
-        }
-        cbtest::RunDeferredDeletes();
-        EXPECT_TRUE(tab.isNull()) << "the tab is deleted once the calls are over";
-        delete tab.data();
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left up";
+        ExpectWentWithNoDialogLeft(tab);
     }
 }
 
@@ -237,13 +243,7 @@ TEST(SeriesTabFreedWhileBusy, FreedInsideEveryDialogItsPagesOpen) {
                 continue;
             }
             ++dialogs;
-            if (tab) {
-                EXPECT_TRUE(cb::desktop::IsGone(tab.data())) << "the tab reads as gone";
-            }
-            cbtest::RunDeferredDeletes();
-            EXPECT_TRUE(tab.isNull()) << "the tab is deleted once the calls are over";
-            delete tab.data();
-            EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog is left up";
+            ExpectWentWithNoDialogLeft(tab);
             EXPECT_EQ(ChangedLines(before, SavedChart(*world->Chart)), "") << "nothing was written after the tab went";
         }
     }
