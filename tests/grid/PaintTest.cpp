@@ -401,9 +401,12 @@ namespace {
 
 // A huge text is drawn as the part of it that shows: the cell looks as it
 // does with a text that holds just that part and runs past the cell too.
+// The huge text is made when its case runs: made with the list, every
+// process of the test program would build and copy them as it starts.
 struct THugeCase {
     const char* Name;
-    std::string Huge, Short;  // both run past the cell
+    std::function<std::string()> Huge;
+    std::string Short;  // both run past the cell
     std::function<void(TExtStringGrid&)> Set;
 };
 
@@ -435,7 +438,7 @@ TEST_P(HugeCells, DrawTheirVisiblePartAsTheWholeWouldShow) {
         const TRect r = grid.GetPlainCellRect(1, 1);
         return grid.RenderToImage().copy(r.Left, r.Top, r.Width(), r.Height());
     };
-    const QImage huge = render(k.Huge);
+    const QImage huge = render(k.Huge());
     const QImage small = render(k.Short);
     EXPECT_EQ(huge, small);
     // And something shows.
@@ -451,26 +454,27 @@ const std::string Mb(std::size_t mb, char c) {
 
 INSTANTIATE_TEST_SUITE_P(
     PaintGrid, HugeCells,
-    ::testing::Values(THugeCase{"OneLineLeft", "start" + Mb(10, 'x'), "start" + std::string(2000, 'x'),
+    ::testing::Values(THugeCase{"OneLineLeft", [] { return "start" + Mb(10, 'x'); }, "start" + std::string(2000, 'x'),
                                 [](TExtStringGrid&) {}},
                       // A cell is drawn from its first 256 KB: the end of a line within
                       // them shows right-aligned, its middle centred.
-                      THugeCase{"OneLineRight", std::string(200000, 'x') + "end", std::string(2000, 'x') + "end",
+                      THugeCase{"OneLineRight", [] { return std::string(200000, 'x') + "end"; },
+                                std::string(2000, 'x') + "end",
                                 [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taRightJustify; }},
-                      THugeCase{"OneLineCentred", std::string(100000, 'x') + "mid" + std::string(100000, 'x'),
+                      THugeCase{"OneLineCentred",
+                                [] { return std::string(100000, 'x') + "mid" + std::string(100000, 'x'); },
                                 std::string(2000, 'x') + "mid" + std::string(2000, 'x'),
                                 [](TExtStringGrid& g) { g.EnsureCellProperties(1, 1)->Alignment = taCenter; }},
-                      THugeCase{"ManyLines", Lines(200000, 'y'), Lines(30, 'y'),
+                      THugeCase{"ManyLines", [] { return Lines(200000, 'y'); }, Lines(30, 'y'),
                                 [](TExtStringGrid& g) { g.SetMultilinecells(true); }},
-                      THugeCase{"WrappedWords", std::string(5 << 20, 'w') + " tail", std::string(4000, 'w') + " tail",
-                                [](TExtStringGrid& g) { g.SetWordWrap(true); }},
+                      THugeCase{"WrappedWords", [] { return std::string(5 << 20, 'w') + " tail"; },
+                                std::string(4000, 'w') + " tail", [](TExtStringGrid& g) { g.SetWordWrap(true); }},
                       THugeCase{"MultiByteCharacters",
-                                "\xE2\x82\xAC" +
-                                    [] {
-                                        std::string s;
-                                        for (int i = 0; i < 2000000; ++i) s += "\xC3\xA9";
-                                        return s;
-                                    }(),
+                                [] {
+                                    std::string s = "\xE2\x82\xAC";
+                                    for (int i = 0; i < 2000000; ++i) s += "\xC3\xA9";
+                                    return s;
+                                },
                                 "\xE2\x82\xAC" +
                                     [] {
                                         std::string s;
