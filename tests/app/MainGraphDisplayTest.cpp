@@ -339,3 +339,67 @@ TEST_F(MainGraphDisplayTest, AnnotationFollowsThePointNearestTheMouse) {
     QTest::mouseMove(&Chart(), QPoint(5, 5));
     EXPECT_EQ(note.Text(), text);
 }
+
+// The window's theme on the chart view: the chart and the panels in the
+// background colour, the walls in the accent colour (the back wall filled
+// with the background); the same theme object again still recolours them.
+TEST_F(MainGraphDisplayTest, ThemeColoursTheChartItsWallsAndPanels) {
+    TTheme theme;
+    theme.BackgroundColor = 0x203040;
+    theme.AccentColor = 0x607080;
+    view->ApplyTheme(&theme);
+    const auto checkColours = [this](TColor back, TColor accent) {
+        EXPECT_EQ(view->Color(), 0x203040u);  // the form's own colour: taken with the theme object once
+        EXPECT_EQ(Chart().Color(), back);
+        EXPECT_EQ(Chart().BackWall().Color(), accent);
+        EXPECT_EQ(Chart().BackWall().Brush().Color(), back);
+        EXPECT_EQ(Chart().BackWall().Pen().Color(), accent);
+        for (const cb::chart::TChartWall* wall : {&Chart().LeftWall(), &Chart().BottomWall()}) {
+            EXPECT_EQ(wall->Color(), accent);
+            EXPECT_EQ(wall->Brush().Color(), accent);
+            EXPECT_EQ(wall->Pen().Color(), accent);
+        }
+        for (QWidget* panel : {view->panRotationValue, view->tbGraphOptions})
+            EXPECT_EQ(cb::gfx::FromQColor(panel->palette().color(QPalette::Window)), back)
+                << panel->objectName().toStdString();
+        // Seen on the screen: the chart's corner and the tool bar's free end.
+        QCoreApplication::processEvents();
+        const QImage chart = Chart().grab().toImage();
+        EXPECT_EQ(cb::gfx::FromQColor(chart.pixelColor(2, 2)), back);
+        const QImage bar = view->tbGraphOptions->grab().toImage();
+        EXPECT_EQ(cb::gfx::FromQColor(bar.pixelColor(bar.width() - 2, bar.height() - 2)), back);
+    };
+    checkColours(0x203040, 0x607080);
+    theme.BackgroundColor = 0x102030;
+    theme.AccentColor = 0x506070;
+    view->ApplyTheme(&theme);
+    checkColours(0x102030, 0x506070);
+}
+
+// With the rotation slider up, the chart stands turned as the slider says,
+// also once the chart was built again by a command of the view or by a new
+// view from the grid.
+TEST_F(MainGraphDisplayTest, TheChartKeepsTheSlidersTurnThroughEveryBuild) {
+    EXPECT_EQ(view->tbRotation->pageStep(), 5);
+    EXPECT_EQ(view->tbRotation->tickInterval(), 6);
+    EXPECT_EQ(view->tbRotation->tickPosition(), QSlider::TicksAbove);
+    EXPECT_EQ(view->btnResetRotation->text(), "Reset");
+    EXPECT_EQ(view->btnResetRotation->toolTip(), "Reset Rotation");
+    dm->AddToAxis("[Channel].[All].Children", axRows, true);
+    QTest::mouseClick(view->tbbRotation, Qt::LeftButton);
+    ASSERT_TRUE(Chart().View3D());
+    EXPECT_EQ(Chart().View3DOptions().Rotation(), 0);
+    // A command of the view: the slider goes back to 90, the chart to 0.
+    cbtest::MenuItem(view->pmDisplayType, "Selected &Row")->trigger();
+    EXPECT_EQ(view->tbRotation->value(), 90);
+    EXPECT_EQ(Chart().View3DOptions().Rotation(), 0);
+    QTest::mouseClick(view->tbbShowStackedGraph, Qt::LeftButton);
+    EXPECT_EQ(Chart().View3DOptions().Rotation(), 0);
+    // A new view from elsewhere keeps the slider where the user left it.
+    view->SetRotationPosition(135);
+    EXPECT_EQ(Chart().View3DOptions().Rotation(), 45);
+    dm->AddToAxis("[Time].[All].Children", axColumns, true);
+    EXPECT_EQ(view->tbRotation->value(), 135);
+    EXPECT_EQ(Chart().View3DOptions().Rotation(), 45);
+    Shot("turned-after-a-new-view");
+}

@@ -9,6 +9,7 @@
 #include "extras/KitTreeView.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -202,6 +203,36 @@ TEST_F(SelectMembersTest, DimensionWithoutMembersIsRefused) {
     ASSERT_EQ(app.UI.Informations.size(), 1u);
     EXPECT_EQ(app.UI.Informations[0], "Invalid dimension name passed. This form will close.");
     EXPECT_FALSE(w.isVisible());
+}
+
+// The window as it opens: its caption, size, texts and hints, and the
+// theme's background on the form, the top panel and the tree, as drawn.
+TEST_F(SelectMembersTest, OpensWithItsTextsAndTheThemesBackground) {
+    auto d = Products();
+    TTheme theme;
+    theme.BackgroundColor = 0x203040;
+    TfrmSelectMembersForDisplay w(app.Context());
+    w.SetDimension(d.get());
+    w.ApplyTheme(&theme);
+    w.BuildTree();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), "Select Members For Display");
+    EXPECT_EQ(w.size(), QSize(338, 256));
+    EXPECT_EQ(w.lblMembers->text(), "  Members");
+    EXPECT_EQ(w.lblInstructions->text(), "Select the members you wish to have displayed on the grid.");
+    EXPECT_EQ(w.imgSelectAll->toolTip(), "Select all members");
+    EXPECT_EQ(w.imgUnselectAll->toolTip(), "Unselect all members");
+    EXPECT_EQ(w.imgSelectAll->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(w.btnOK->isDefault());
+    const auto colour = [](QWidget* widget, QPoint at) {
+        return cb::gfx::FromQColor(widget->grab().toImage().pixelColor(at));
+    };
+    EXPECT_EQ(colour(&w, QPoint(2, w.height() - 2)), 0x203040u);
+    EXPECT_EQ(colour(w.panTop, QPoint(w.panTop->width() - 2, w.panTop->height() - 2)), 0x203040u);
+    // Below the collapsed tree's one node.
+    QWidget* tree = w.tvDimensionMembers->viewport();
+    EXPECT_EQ(colour(tree, QPoint(tree->width() - 4, tree->height() - 4)), 0x203040u);
 }
 
 }  // namespace

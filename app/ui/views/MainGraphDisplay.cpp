@@ -304,6 +304,9 @@ TfrmMainGraphDisplay::TfrmMainGraphDisplay(QWidget* parent, TDisplayManager* dis
             // nothing to show says so.
             panLegendPages->FirstPage();
             ShowEmptyTextIfHidden();
+            // A build turns a bar chart to the builder's own angle: while the
+            // slider is up the chart stands as the slider says.
+            if (FChart->View3D()) ApplyRotation(tbRotation->value());
             BuildGroupByMenu();
         }));
         FDisplayHooks.push_back(FDisplayManager->OnMeasuresChanged.Connect([this] { BuildMeasureMenu(); }));
