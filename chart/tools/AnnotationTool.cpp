@@ -218,9 +218,15 @@ std::string TRectangleTool::DescriptionText() const {
     return PlotText(TPlotText::txtToolRectangle);
 }
 
+TRect TRectangleTool::shownBox() {
+    // A box in a corner of the chart is where the layout puts it.
+    if (!Shape().CustomPosition() && PositionUnits() == muPixels) return LayoutBox();
+    return Shape().Bounds();
+}
+
 int TRectangleTool::edgeAt(int x, int y) {
     if (!Clicked(x, y)) return -1;
-    const TRect& r = Shape().Bounds();
+    const TRect r = shownBox();
     if (std::abs(x - r.Left) < 4) return 0;
     if (std::abs(y - r.Top) < 4) return 1;
     if (std::abs(x - r.Right) < 4) return 2;
@@ -234,7 +240,13 @@ void TRectangleTool::HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton
     TAnnotationTool::HandleChartMouse(kind, button, shift, x, y);
     if (!alive || !Active()) return;
     TPlotShapePosition& box = Shape();
-    const TRect r = box.Bounds();
+    // Moving or resizing a box shown in a corner starts from where it is
+    // shown, and gives it that place as its own.
+    if (kind == meMove && (FDragging || FEdge >= 0) && !box.CustomPosition() && PositionUnits() == muPixels) {
+        box.Bounds() = LayoutBox();
+        box.SetCustomPosition(true);
+    }
+    const TRect r = kind == meDown ? shownBox() : box.Bounds();
     switch (kind) {
     case meDown: {
         if (button != mbLeft) return;

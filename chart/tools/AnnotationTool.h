@@ -122,6 +122,7 @@ public:
     std::string DescriptionText() const override;
 
 private:
+    TRect shownBox();
     int edgeAt(int x, int y);
     bool FDragging = false;
     int FEdge = -1;
