@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace cb::app;
 
@@ -401,3 +402,89 @@ TEST_F(GridDisplayTest, CubeNameMovesTheLastProcessedLabelAndTheHeaderOpensHelp)
 }
 
 }  // namespace
+
+// The grid view's gestures that call the display manager more than once (a
+// drill, then finding the member again; the member selection's steps) end
+// at the first call whose handler freed the manager, whichever call that
+// is, and the view goes on showing its grid.
+TEST_F(GridDisplayTest, AGestureEndsWhereAHandlerFreedTheManager) {
+    struct Gesture {
+        const char* name;
+        const char* cell;
+        std::function<void(TfrmSelectMembersForDisplay*)> answer;  // none: no window opens
+    };
+    const Gesture gestures[] = {
+        {"drill", "[Customer].[All]", nullptr},
+        {"members of a dimension", "[Product]",
+         [](TfrmSelectMembersForDisplay* w) {
+             auto* all = w->tvDimensionMembers->GetFirstNode()->Item(0);
+             w->tvDimensionMembers->SetNodeChecked(all->Item(0), false);
+             QTest::mouseClick(w->btnOK, Qt::LeftButton);
+         }},
+        {"measures", "[Measures]",
+         [](TfrmSelectMembersForDisplay* w) {
+             w->tvDimensionMembers->SetNodeChecked(w->tvDimensionMembers->GetFirstNode()->Item(1), true);
+             QTest::mouseClick(w->btnOK, Qt::LeftButton);
+         }},
+    };
+    for (const Gesture& g : gestures) {
+        for (int target = 1;; ++target) {
+            SCOPED_TRACE(std::string(g.name) + ", freed at event " + std::to_string(target));
+            auto manager =
+                std::make_unique<TDisplayManager>(app.Context(), std::make_unique<TMDXDisplayManager>(app.Context()));
+            TfrmGridDisplay grid(nullptr, manager.get(), app.Context());
+            grid.resize(700, 400);
+            manager->OpenCube(connection.get(), grid.gridDisplay, nullptr);
+            manager->AddToAxis("[Product].[All].Children", axColumns, true);
+            grid.show();
+            const auto cell = [&] {
+                for (int r = 0; r < grid.gridDisplay->RowCount(); ++r)
+                    for (int c = 0; c < grid.gridDisplay->ColCount(); ++c)
+                        if (manager->GetCellKey(c, r) == g.cell) return std::make_pair(c, r);
+                return std::make_pair(-1, -1);
+            }();
+            ASSERT_GE(cell.first, 0);
+            int fired = 0;
+            bool armed = true;
+            const std::function<void()> count = [&] {
+                if (armed && ++fired == target) manager.reset();
+            };
+            for (auto* event : {&manager->OnBeforeRefresh, &manager->OnAfterRefresh, &manager->OnStateChanged,
+                                &manager->OnAxesChanged, &manager->OnMeasuresChanged, &manager->OnCubeReset})
+                *event = count;
+            if (g.answer) OnNextModal<TfrmSelectMembersForDisplay>(g.answer);
+            const auto r = grid.gridDisplay->CellRect(cell.first, cell.second);
+            QTest::mouseDClick(grid.gridDisplay, Qt::LeftButton, {},
+                               QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+            armed = false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            grid.repaint();
+            QTest::mouseClick(grid.gridDisplay, Qt::LeftButton, {}, QPoint(5, 5));
+            if (manager) break;  // the gesture ran whole: every event was tried
+        }
+    }
+}
+
+// The cell the user moves to, by click or by key, is the one the chart
+// charts: its data column and row, counted from the first data cell.
+TEST_F(GridDisplayTest, TheCellMovedToByClickOrKeyIsCharted) {
+    dm->AddToAxis("[Product].[All].Children", axColumns, true);
+    dm->ToggleDrillDown("[Customer].[All]");
+    const auto [dc, dr] = Cell("d");
+    const int firstCol = dc, firstRow = dr;
+    ASSERT_GT(Grid().ColCount(), firstCol + 2);
+    ASSERT_GT(Grid().RowCount(), firstRow + 2);
+    QTest::mouseClick(view->gridDisplay, Qt::LeftButton, {}, Centre(firstCol + 1, firstRow + 1));
+    EXPECT_EQ(Grid().Col(), firstCol + 1);
+    EXPECT_EQ(dm->GetChartColumn(), 1);
+    EXPECT_EQ(dm->GetChartRow(), 1);
+    QTest::keyClick(view->gridDisplay, Qt::Key_Right);
+    QTest::keyClick(view->gridDisplay, Qt::Key_Down);
+    EXPECT_EQ(dm->GetChartColumn(), 2);
+    EXPECT_EQ(dm->GetChartRow(), 2);
+    // A right click moves there too.
+    QTest::mousePress(view->gridDisplay, Qt::RightButton, {}, Centre(firstCol, firstRow));
+    QTest::mouseRelease(view->gridDisplay, Qt::RightButton, {}, Centre(firstCol, firstRow));
+    EXPECT_EQ(dm->GetChartColumn(), 0);
+    EXPECT_EQ(dm->GetChartRow(), 0);
+}

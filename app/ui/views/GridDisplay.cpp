@@ -363,7 +363,8 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
         // columns its drill brings leave it.
         const TMemberPlace place = PlaceOf(col, row);
         FDisplayManager->ToggleDrillDown(key);
-        FocusPlace(place);
+        // A handler of the drill may have freed the manager: nothing to find then.
+        if (FDisplayManager) FocusPlace(place);
         GiveLostRelease();
     }
 }
@@ -528,7 +529,10 @@ void TfrmGridDisplay::SelectMembers() {
     const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
     // One change: a query that fails leaves the view and its history as they were.
     const TDisplayManager::TGesture gesture(*FDisplayManager);
+    // Every step calls out, and a handler may free the manager: the
+    // change ends there.
     FDisplayManager->SaveUndoState();
+    if (!FDisplayManager) return;
     if (dimension->IsMeasures) {
         for (int i = 0; i < dimension->GetMemberCount(); ++i) {
             const TDimensionMember* now = dimension->GetMember(i);
@@ -538,15 +542,20 @@ void TfrmGridDisplay::SelectMembers() {
                 FDisplayManager->RemoveMeasure(now->UniqueName, false);
             else
                 FDisplayManager->AddToAxis(now->UniqueName, axis, false);
+            if (!FDisplayManager) return;
         }
         if (FDisplayManager->OnMeasuresChanged) FDisplayManager->OnMeasuresChanged();
+        if (!FDisplayManager) return;
         if (FDisplayManager->OnCubeReset) FDisplayManager->OnCubeReset();
+        if (!FDisplayManager) return;
     } else {
         FDisplayManager->RemoveFromAxes(key, false);
+        if (!FDisplayManager) return;
         TTextList selected;
         for (int i = 1; i < dimension->GetMemberCount(); ++i)
             if (dimension->GetMember(i)->Selected) selected.push_back(dimension->GetMember(i)->UniqueName);
         FDisplayManager->AppendToAxis(selected, axis);
+        if (!FDisplayManager) return;
     }
     FDisplayManager->Refresh();
 }
