@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
 
 namespace cb::os {
@@ -33,6 +35,22 @@ QString StartFolder(const TSaveFileRequest& request) {
     if (!request.InitialFolder.empty() && initial.isDir()) return QDir::cleanPath(initial.absoluteFilePath());
     return QString::fromStdString(DocumentsFolder());
 }
+
+// Hides the files a dialog lists that are read-only: marked so (no write
+// permission for the owner) or not writable by this user.
+class THideReadOnlyFiles : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files) return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        if (info.isDir()) return true;
+        return info.isWritable() && (info.permissions() & QFileDevice::WriteOwner);
+    }
+};
 
 }  // namespace
 
@@ -72,17 +90,29 @@ std::string AskSaveFileName(QWidget* parent, const TSaveFileRequest& request) {
     dialog->setFileMode(QFileDialog::AnyFile);
     if (!request.Extensions.empty()) dialog->setDefaultSuffix(QString::fromStdString(request.Extensions.front()));
     if (!request.ConfirmOverwrite) dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    if (request.HideReadOnlyFiles) {
+        // The lists are filtered in the dialog's own widgets only.
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->setProxyModel(new THideReadOnlyFiles(dialog.get()));
+    }
     for (;;) {
         if (!dialog.Exec() || dialog->selectedFiles().isEmpty()) return {};
         std::string error;
         const std::string file =
             CompleteSaveFileName(dialog->selectedFiles().front().toStdString(), request.Extensions, error);
+        const QFileInfo chosen(QString::fromStdString(file));
+        if (!file.empty() && request.PathMustExist && !chosen.absoluteDir().exists())
+            error = "The folder " + chosen.absolutePath().toStdString() +
+                    " does not exist. Please choose an existing folder.";
+        if (!error.empty()) {
+            PlainMessageBox(dialog.get(), QMessageBox::Warning, dialog->windowTitle(), QString::fromStdString(error));
+            if (!dialog.get()) return {};
+            continue;
+        }
         if (!file.empty()) {
             RememberSaveFolder(file);
             return file;
         }
-        PlainMessageBox(dialog.get(), QMessageBox::Warning, dialog->windowTitle(), QString::fromStdString(error));
-        if (!dialog.get()) return {};
     }
 }
 

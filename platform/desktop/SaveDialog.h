@@ -18,6 +18,11 @@ struct TSaveFileRequest {
     // Where the dialog starts until the user chose a folder in one ("." is
     // the working folder); empty: the user's documents folder.
     std::string InitialFolder = {};
+    // Read-only files are left out of the dialog's lists (folders stay).
+    bool HideReadOnlyFiles = false;
+    // A name in a folder that does not exist is refused and the dialog
+    // stays up.
+    bool PathMustExist = false;
 };
 
 // The folder the next save dialog starts in.

@@ -2,6 +2,7 @@
 // checks, a build that succeeds and one that fails, and closing.
 #include "app/ui/dialogs/CopyCubeWizard.h"
 #include "MDXTestSupport.h"
+#include "SaveDialogProbe.h"
 #include "app/ui/dialogs/Features.h"
 #include "extras/KitPageControl.h"
 #include "olap/engine/CubeFile.h"
@@ -331,6 +332,28 @@ TEST(CopyCubeWizard, DISABLED_TheCubeFileDialogStartsInTheWorkingFolder) {
     EXPECT_EQ(f.Target().editLocalCubeFilename->text().toStdString(), elsewhere + "/copy.cub");
     open("");
     EXPECT_EQ(shown, elsewhere);
+}
+
+// The cube file's dialog lists no read-only cube file (it could not be
+// written), still lists a read-only folder, and takes no name in a folder
+// that is not there.
+TEST(CopyCubeWizard, TheCubeFileDialogHidesReadOnlyFilesAndWantsAFolder) {
+    TWizardFixture f;
+    namespace fs = std::filesystem;
+    const std::string folder = f.Context.Dir().file("targets");
+    fs::create_directories(folder + "/sealed");
+    cbtest::writeFile(folder + "/open.cub", "");
+    cbtest::writeFile(folder + "/kept.cub", "");
+    fs::permissions(folder + "/kept.cub", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(folder + "/sealed", fs::perms::owner_read | fs::perms::owner_exec);
+    const cbtest::TSaveDialogSeen seen =
+        cbtest::ProbeSaveDialog(f.Target().btnLocalCubeSelectFile, folder, "open.cub", folder + "/missing/copy.cub");
+    fs::permissions(folder + "/sealed", fs::perms::owner_all);
+    ASSERT_TRUE(seen.Shown);
+    EXPECT_EQ(seen.Listed, (std::vector<std::string>{"open.cub", "sealed"}));
+    EXPECT_NE(seen.Refusal.find(folder + "/missing"), std::string::npos) << seen.Refusal;
+    EXPECT_TRUE(seen.Reopened);
+    EXPECT_TRUE(f.Target().editLocalCubeFilename->text().isEmpty());
 }
 
 // In a program of its own, started in a folder of its own: no folder was

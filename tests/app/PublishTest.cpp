@@ -2,6 +2,7 @@
 // (Python's html.parser, headless Chromium, xlrd, pdftotext, unrtf), and
 // e-mail through a recording xdg-email.
 #include "MDXTestSupport.h"
+#include "SaveDialogProbe.h"
 #include "app/core/publish/PublishMail.h"
 #include "app/core/publish/PublishReport.h"
 #include "app/core/query/DisplayManager.h"
@@ -23,6 +24,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -332,6 +335,55 @@ TEST(PublishDialog, BrowseAsksForTheChosenFormatsFile) {
     f.Dialog->OnSelectFile = [](const std::string&, const std::string&) { return std::string(); };
     QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
     EXPECT_EQ(f.Dialog->editFilename->text().toStdString(), dir.file("chosen.rtf"));
+}
+
+// "Browse ..." starts in the working folder until the user chose a folder
+// in a save dialog.
+TEST(PublishDialog, DISABLED_BrowseStartsInTheWorkingFolder) {
+    TDialogFixture f;
+    std::string shown;
+    cbtest::OnNextModal<QFileDialog>([&shown](QFileDialog* dialog) {
+        shown = dialog->directory().absolutePath().toStdString();
+        dialog->reject();
+    });
+    QTest::mouseClick(f.Dialog->btnSelectFile, Qt::LeftButton);
+    EXPECT_EQ(shown, QDir::currentPath().toStdString());
+}
+
+// In a program of its own, started in a folder of its own: no folder was
+// chosen before.
+TEST(PublishDialog, BrowseStartsInTheWorkingFolder) {
+    cbtest::TempDir folder;
+    char self[4096] = {0};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string out;
+    const int rc = cbtest::runCommand("cd '" + folder.path().string() + "' && '" + self +
+                                          "' --gtest_also_run_disabled_tests "
+                                          "--gtest_filter=PublishDialog.DISABLED_BrowseStartsInTheWorkingFolder 2>&1",
+                                      &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+// "Browse ..." lists no read-only report (it could not be written), still
+// lists a read-only folder, and takes no name in a folder that is not there.
+TEST(PublishDialog, BrowseHidesReadOnlyFilesAndWantsAFolder) {
+    cbtest::TempDir dir;
+    TDialogFixture f;
+    namespace fs = std::filesystem;
+    fs::create_directories(dir.file("sealed"));
+    cbtest::writeFile(dir.file("open.html"), "");
+    cbtest::writeFile(dir.file("kept.html"), "");
+    fs::permissions(dir.file("kept.html"), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.file("sealed"), fs::perms::owner_read | fs::perms::owner_exec);
+    const cbtest::TSaveDialogSeen seen =
+        cbtest::ProbeSaveDialog(f.Dialog->btnSelectFile, dir.file(""), "open.html", dir.file("missing/report.html"));
+    fs::permissions(dir.file("sealed"), fs::perms::owner_all);
+    ASSERT_TRUE(seen.Shown);
+    EXPECT_EQ(seen.Listed, (std::vector<std::string>{"open.html", "sealed"}));
+    EXPECT_NE(seen.Refusal.find(dir.file("missing")), std::string::npos) << seen.Refusal;
+    EXPECT_TRUE(seen.Reopened);
+    EXPECT_TRUE(f.Dialog->editFilename->text().isEmpty());
 }
 
 TEST(PublishDialog, EachFormatIsWrittenOpenedOnceAndReadBack) {

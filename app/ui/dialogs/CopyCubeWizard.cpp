@@ -214,10 +214,16 @@ TfrmCEWizardFromSaveToLocation::TfrmCEWizardFromSaveToLocation(QWidget* parent, 
     rbLocalCube->setChecked(true);
     connect(rbLocalCube, &QRadioButton::toggled, this, [this] { UpdateControls(); });
     connect(chkZipPassword, &QCheckBox::toggled, this, [this] { UpdateControls(); });
-    connect(btnLocalCubeSelectFile, &QPushButton::clicked, this,
-            [this] { SelectFile(editLocalCubeFilename, "Local Cube Files (*.cub)", "cub"); });
-    connect(btnLocalCubeZippedSelectFile, &QPushButton::clicked, this,
-            [this] { SelectFile(editLocalCubeZippedFilename, "Zip Files (*.zip)", "zip"); });
+    // The cube file's dialog lists no read-only file and wants an existing
+    // folder; the archive's asks nothing more than its name.
+    connect(btnLocalCubeSelectFile, &QPushButton::clicked, this, [this] {
+        SelectFile(editLocalCubeFilename,
+                   {"Cube File Storage Location", "Local Cube Files (*.cub)", {"cub"}, false, ".", true, true});
+    });
+    connect(btnLocalCubeZippedSelectFile, &QPushButton::clicked, this, [this] {
+        SelectFile(editLocalCubeZippedFilename,
+                   {"Cube File Storage Location", "Zip Files (*.zip)", {"zip"}, false, "."});
+    });
     UpdateControls();
 }
 
@@ -237,11 +243,10 @@ void TfrmCEWizardFromSaveToLocation::UpdateControls() {
     }
 }
 
-void TfrmCEWizardFromSaveToLocation::SelectFile(QLineEdit* edit, const std::string& filter, const std::string& suffix) {
+void TfrmCEWizardFromSaveToLocation::SelectFile(QLineEdit* edit, const cb::os::TSaveFileRequest& request) {
     // The overwrite question comes when the page is left.
-    const std::string chosen =
-        OnSelectFile ? OnSelectFile(filter, suffix)
-                     : cb::os::AskSaveFileName(this, {"Cube File Storage Location", filter, {suffix}, false, "."});
+    const std::string chosen = OnSelectFile ? OnSelectFile(request.Filter, request.Extensions.front())
+                                            : cb::os::AskSaveFileName(this, request);
     if (!chosen.empty()) edit->setText(QString::fromStdString(chosen));
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/settings/AppContext.h"
 #include "app/core/theme/WindowTheme.h"
 #include "app/ui/widgets/ContentForm.h"
+#include "platform/desktop/SaveDialog.h"
 
 #include <functional>
 #include <memory>
@@ -57,7 +58,7 @@ public:
 
 private:
     void UpdateControls();
-    void SelectFile(QLineEdit* edit, const std::string& filter, const std::string& suffix);
+    void SelectFile(QLineEdit* edit, const cb::os::TSaveFileRequest& request);
 
     TAppContext FContext;
     QWidget* panClient = nullptr;  // part

@@ -291,8 +291,9 @@ void TfrmExport::SelectFile() {
     if (rbExcel->isChecked()) filter = "Excel Workbook (*.xls)";
     if (rbPDF->isChecked()) filter = "PDF Document (*.pdf)";
     if (rbRTF->isChecked()) filter = "RRF Document (*.rtf)";
-    const std::string chosen = OnSelectFile ? OnSelectFile(filter, Extensions().front())
-                                            : cb::os::AskSaveFileName(this, {"Publish Report", filter, Extensions()});
+    const std::string chosen =
+        OnSelectFile ? OnSelectFile(filter, Extensions().front())
+                     : cb::os::AskSaveFileName(this, {"Publish Report", filter, Extensions(), true, ".", true, true});
     if (chosen.empty()) return;
     // A set a killed program left in the folder is finished once it is read.
     FinishStoppedPublishingIn(chosen);
