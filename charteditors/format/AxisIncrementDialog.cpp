@@ -4,8 +4,10 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "charteditors/common/EditorHelpers.h"
+#include "charteditors/series/SeriesEditorKit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
+#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
 #include <QCheckBox>
@@ -45,15 +47,30 @@ std::string TimeText(double dayFraction) {
     return cb::rtl::FormatDateTime(ms % 1000 != 0 ? "hh:nn:ss.zzz" : "hh:nn:ss", dayFraction);
 }
 
-// "h:n" or "h:n:s" (seconds may carry a fraction), within a day.
+// "h:n" or "h:n:s" (seconds may carry a fraction), within a day, parted by
+// the regional time separator or ':'; the seconds' fraction after '.' or the
+// regional decimal separator.
 bool TryParseTime(const std::string& text, double& days) {
+    const auto& fs = cb::rtl::FormatSettings();
+    std::string t = text;
+    // The first two time separators part hours, minutes and seconds; what
+    // follows is the seconds' fraction.
+    int separators = 0;
+    for (char& c : t) {
+        if (c == ':' || (c == fs.TimeSeparator && separators < 2)) {
+            c = ':';
+            ++separators;
+        } else if (c == fs.DecimalSeparator && separators == 2) {
+            c = '.';
+        }
+    }
     int h = 0, m = 0;
     double s = 0;
     char extra = 0;
-    int n = std::sscanf(text.c_str(), "%d:%d:%lf%c", &h, &m, &s, &extra);
+    int n = std::sscanf(t.c_str(), "%d:%d:%lf%c", &h, &m, &s, &extra);
     if (n < 3) {
         s = 0;
-        n = std::sscanf(text.c_str(), "%d:%d%c", &h, &m, &extra);
+        n = std::sscanf(t.c_str(), "%d:%d%c", &h, &m, &extra);
         if (n != 2) return false;
     } else if (n != 3) {
         return false;
@@ -61,6 +78,14 @@ bool TryParseTime(const std::string& text, double& days) {
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s >= 60) return false;
     days = (h * 3600.0 + m * 60.0 + s) / 86400.0;
     return true;
+}
+
+// A number in the notation of the regional settings only: where '.' parts
+// the time, "1.30" is a time and not a number.
+bool TryParseRegionalNumber(const std::string& text, double& value) {
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.' && text.find('.') != std::string::npos) return false;
+    return ParseDecimal(QString::fromStdString(text), value);
 }
 
 }  // namespace
@@ -89,12 +114,13 @@ double ParseCustomIncrement(const std::string& text) {
     if (blank != std::string::npos) {
         double days = 0, time = 0;
         const std::string timeText = cb::rtl::Trim(t.substr(blank + 1, 255));
-        if (!cb::rtl::TryStrToFloat(t.substr(0, blank), days) || !TryParseTime(timeText, time))
+        if (!ParseDecimal(QString::fromStdString(t.substr(0, blank)), days) || !TryParseTime(timeText, time))
             throw cb::chart::ChartException("\"" + text + "\" is not a number of days and a time");
         return days + time;
     }
-    if (cb::rtl::TryStrToFloat(t, value)) return value;
+    if (TryParseRegionalNumber(t, value)) return value;
     if (TryParseTime(t, value)) return value;
+    if (ParseDecimal(QString::fromStdString(t), value)) return value;
     throw cb::chart::ChartException("\"" + text + "\" is not a valid number or time");
 }
 
@@ -196,7 +222,7 @@ void TAxisIncrement::showEvent(QShowEvent* event) {
         RadioGroup1->setVisible(false);
         RBCustom->setChecked(true);
         ECustom->setToolTip(QString());
-        ECustom->setText(QString::number(Increment, 'g', 15));
+        ECustom->setText(DecimalText(Increment, 15));
         FShownText = ECustom->text();
         ECustom->setEnabled(true);
         ECustom->setFocus();
@@ -239,7 +265,7 @@ void TAxisIncrement::OkClicked() {
         const std::string text = ECustom->text().toStdString();
         if (!IsDateTime) {
             double value = 0;
-            if (!cb::rtl::TryStrToFloat(cb::rtl::Trim(text), value))
+            if (!ParseDecimal(ECustom->text(), value))
                 throw cb::chart::ChartException("\"" + text + "\" is not a valid number");
             Increment = value;
         } else if (RBCustom->isChecked()) {

@@ -410,8 +410,9 @@ void TChartGalleryPanel::OpenSubGallery() {
     QRect r(at, popup->size());
     if (const QScreen* screen = this->screen()) {
         const QRect work = screen->availableGeometry();
-        if (r.right() > work.right()) r.moveLeft(work.right() - r.width() - 2);
-        if (r.bottom() > work.bottom()) r.moveTop(work.bottom() - r.height() - 2);
+        // Moved back, it ends 2 pixels inside the edge it crossed.
+        if (r.right() > work.right()) r.moveLeft(work.right() - r.width() - 1);
+        if (r.bottom() > work.bottom()) r.moveTop(work.bottom() - r.height() - 1);
         if (r.top() < work.top()) r.moveTop(work.top() + 2);
     }
     popup->move(r.topLeft());

@@ -208,6 +208,13 @@ TPlotGalleryForm::TPlotGalleryForm(QWidget* owner) : QDialog(owner), FChart(std:
     FList->OnRefresh = [this] { ListClicked(); };
     connect(FCB3D, &QCheckBox::toggled, this, [this](bool on) { FGallery->SetView3D(on); });
     connect(FCBSmooth, &QCheckBox::toggled, this, [this](bool on) { FGallery->SetSmooth(on); });
+    for (QWidget* w : findChildren<QWidget*>())
+        if (PreviewsKeysOf(w)) w->installEventFilter(this);
+}
+
+bool TPlotGalleryForm::PreviewsKeysOf(const QObject* o) const {
+    const auto* w = qobject_cast<const QWidget*>(o);
+    return w && w != this && w != FGallery && !FGallery->isAncestorOf(w) && isAncestorOf(w);
 }
 
 TPlotGalleryForm::~TPlotGalleryForm() = default;
@@ -253,7 +260,40 @@ void TPlotGalleryForm::ListClicked() {
 
 void TPlotGalleryForm::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) return QDialog::keyPressEvent(e);
+    // A key a control left: the gallery saw it before the control.
+    const bool previewed = e == FPreviewed && e->timestamp() == FPreviewedAt && e->key() == FPreviewedKey;
+    FPreviewed = nullptr;
+    if (previewed || PreviewsKeysOf(focusWidget())) return e->ignore();
     FGallery->HandleKey(e->key(), e->modifiers());
+}
+
+// The gallery moves its focus (and Enter chooses) whichever control has the
+// keyboard; the control then handles the arrow itself, as it would anyway.
+bool TPlotGalleryForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !PreviewsKeysOf(watched)) return QDialog::eventFilter(watched, e);
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // Passed on to a parent control (the splitter): seen already.
+    if (e == FPreviewed && key->timestamp() == FPreviewedAt && key->key() == FPreviewedKey) return false;
+    FPreviewed = e;
+    FPreviewedAt = key->timestamp();
+    FPreviewedKey = key->key();
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        FGallery->HandleKey(key->key(), key->modifiers());
+        return false;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Without a chart to choose, Enter is the control's (the default
+        // button's OK).
+        if (!FGallery->SelectedChart()) return false;
+        FGallery->HandleKey(key->key(), key->modifiers());
+        return true;
+    default:
+        return false;
+    }
 }
 
 // --- choosing and changing ---

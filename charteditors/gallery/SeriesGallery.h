@@ -78,10 +78,15 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // Arrows and Enter reach the gallery from every other control first.
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void PageChanged();
     void ListClicked();
+    // A control of the dialog outside the gallery, whose keys the gallery
+    // sees first.
+    bool PreviewsKeysOf(const QObject* o) const;
 
     std::unique_ptr<cb::chart::TChart> FChart;
     TChartListBox* FList;                                  // part
@@ -92,6 +97,11 @@ private:
     QPushButton* FBOk;                                     // part
     QPushButton* FBCancel;                                 // part
     const cb::chart::TSeriesClass* FShownClass = nullptr;  // static: a registered class
+    // The key event the gallery saw last before a control (compared, never
+    // dereferenced).
+    const QEvent* FPreviewed = nullptr;
+    unsigned long long FPreviewedAt = 0;
+    int FPreviewedKey = 0;
 };
 
 // What the user chose in a gallery dialog.

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 using namespace cb::charteditors;
 using cb::chart::kDateTimeSteps;
@@ -158,3 +159,49 @@ TEST(AxisIncrement, DateTimeDialogShowsTheChosenStepReadably) {
 }
 
 }  // namespace
+
+// Under regional settings with another decimal or time separator the dialog
+// reads back what it shows and what a person of that region types.
+TEST(AxisIncrement, ReadsNumbersAndTimesInTheRegionsNotation) {
+    for (const char* name : {"de_DE", "fi_FI"}) {
+        SCOPED_TRACE(name);
+        cbtest::TLocaleScope scope;
+        cbtest::TLocaleScope::Use(name);
+        const QString dec(QChar(cb::rtl::FormatSettings().DecimalSeparator));
+        const QString sep(QChar(cb::rtl::FormatSettings().TimeSeparator));
+        const struct {
+            bool dateTime;
+            double shownValue;
+            QString shown, typed;
+            double days;
+        } cases[] = {
+            {false, 2.5, "2" + dec + "5", "0" + dec + "75", 0.75},
+            {true, 0.25, "06" + sep + "00" + sep + "00", "07" + sep + "00" + sep + "00", 7.0 / 24},
+            {true, 2.25, "2 06" + sep + "00" + sep + "00", "3 12" + sep + "00" + sep + "00", 3.5},
+            {true, 1, "1", "1" + dec + "5", 1.5},
+        };
+        for (const auto& c : cases) {
+            TAxisIncrement d;
+            d.IsDateTime = c.dateTime;
+            d.Increment = c.shownValue;
+            d.show();
+            EXPECT_EQ(d.ECustom->text(), c.shown);
+            d.ECustom->setText(c.typed);
+            // A refusal's message box, closed as it comes up.
+            bool refused = false;
+            QTimer closer;
+            QObject::connect(&closer, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    refused = true;
+                    box->accept();
+                }
+            });
+            closer.start(20);
+            QTest::mouseClick(d.BOk, Qt::LeftButton);
+            closer.stop();
+            EXPECT_FALSE(refused) << c.typed.toStdString();
+            EXPECT_EQ(d.result(), QDialog::Accepted) << c.typed.toStdString();
+            EXPECT_NEAR(d.Increment, c.days, 1e-9) << c.typed.toStdString();
+        }
+    }
+}

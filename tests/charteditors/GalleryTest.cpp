@@ -731,6 +731,9 @@ TEST_F(GalleryTest, SubGalleryPopupStaysInsideTheWorkArea) {
         EXPECT_GE(shown.top(), work.top());
         EXPECT_LE(shown.bottom(), work.bottom());
         EXPECT_LE(shown.right(), work.right());
+        // Moved back from an edge it would cross, it ends 2 pixels inside.
+        if (c.at.x() > work.left() + 40) EXPECT_EQ(shown.right(), work.right() - 2);
+        if (c.at.y() > work.top() + 40) EXPECT_EQ(shown.bottom(), work.bottom() - 2);
     }
 }
 
@@ -752,6 +755,49 @@ TEST_F(GalleryTest, SeriesTabLeavesOutPagesWithoutGallerySeries) {
     EXPECT_FALSE(tabs.contains("Other")) << tabs.join(", ").toStdString();
     TPlotGalleryForm list;
     EXPECT_GE(list.CBPage()->findText("Other"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The list-style dialog hands arrows and Enter to its gallery wherever the
+// focus is: in the type list, the page filter or on a check box.
+TEST_F(GalleryTest, ListStyleDialogHandsArrowsAndEnterToTheGalleryFromAnyControl) {
+    SetMode(1);
+    TChart chart;
+    OnNextModal([](QWidget* w) {
+        auto* d = dynamic_cast<TPlotGalleryForm*>(w);
+        ASSERT_NE(d, nullptr);
+        const auto items = d->TypeList()->findItems("Pie", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        d->TypeList()->setCurrentItem(items[0]);
+        TChartGalleryPanel* gallery = d->Gallery();
+        ASSERT_GE(gallery->Charts().size(), 3u);
+        ASSERT_EQ(Index(*gallery, gallery->SelectedChart()), 0);
+        const auto* checkBox = d->findChild<QCheckBox*>();
+        ASSERT_NE(checkBox, nullptr);
+        for (QWidget* focus : {static_cast<QWidget*>(d->TypeList()), static_cast<QWidget*>(d->CBPage()),
+                               static_cast<QWidget*>(const_cast<QCheckBox*>(checkBox))}) {
+            SCOPED_TRACE(focus->metaObject()->className());
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Right);
+            EXPECT_EQ(Index(*gallery, gallery->SelectedChart()), 1);
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Left);
+            EXPECT_EQ(Index(*gallery, gallery->SelectedChart()), 0);
+        }
+        d->TypeList()->setFocus();
+        QTest::keyClick(d->TypeList(), Qt::Key_Right);
+        QTest::keyClick(d->TypeList(), Qt::Key_Right);
+        d->TypeList()->setFocus();
+        QTest::keyClick(d->TypeList(), Qt::Key_Return);
+    });
+    int subIndex = -1;
+    TChartSeries* created = CreateSeriesFromGallery(nullptr, nullptr, chart, subIndex, false, true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(dynamic_cast<TPieSeries*>(created), nullptr);
+    EXPECT_EQ(subIndex, 2);
 }
 
 }  // namespace
