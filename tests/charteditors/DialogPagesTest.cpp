@@ -9,6 +9,7 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/line/LineSeries.h"
 #include "charteditors/StandardEditors.h"
+#include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/dialog/AxisPage.h"
 #include "charteditors/dialog/GeneralPage.h"
