@@ -251,8 +251,11 @@ void SmoothStretch(cb::gfx::TBitmap& source, cb::gfx::TBitmap& destination, bool
     if (dw <= 0 || dh <= 0) throw cb::rtl::Exception("SmoothStretch: Destination bitmap too small");
     source.SetPixelFormat(cb::gfx::pf24bit);
     destination.SetPixelFormat(cb::gfx::pf24bit);
-    const double sx = sw == 1 ? dw : double(dw - 1) / (sw - 1);
-    const double sy = sh == 1 ? dh : double(dh - 1) / (sh - 1);
+    // One column (or row) made of several takes them all: the scale of one
+    // to the source's size, where the ends' scale would be 0.
+    auto scale = [](int d, int s) { return s == 1 ? double(d) : d == 1 ? 1.0 / s : double(d - 1) / (s - 1); };
+    const double sx = scale(dw, sw);
+    const double sy = scale(dh, sh);
     const auto cols = Contributors(dw, sw, sx, fast);
     const auto rows = Contributors(dh, sh, sy, fast);
     std::vector<std::uint8_t> work(std::size_t(dw) * sh * 3);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSignalBlocker>
 
 #include <memory>
 
@@ -103,9 +104,17 @@ TFormPlotPage::TFormPlotPage(QWidget* owner) : TEditorForm(owner) {
     g.Layout()->setRowStretch(g.Layout()->rowCount(), 1);
 
     auto chart = [this] { return Chart(); };
-    // An emptied box means no paging.
-    connect(UDPointsPerPage->findChild<QLineEdit*>(), &QLineEdit::textEdited, this, [this, chart](const QString& t) {
+    // An emptied box means no paging. The box's own value follows it, with
+    // the box left empty: the number typed next is then a change, and the
+    // box, once left, shows the 0 the chart holds.
+    QLineEdit* edit = UDPointsPerPage->findChild<QLineEdit*>();
+    connect(edit, &QLineEdit::textEdited, this, [this, chart, edit](const QString& t) {
         if (Filling() || !isVisible() || !t.trimmed().isEmpty()) return;
+        SetSpin(UDPointsPerPage, 0);
+        {
+            QSignalBlocker quiet(edit);
+            edit->clear();
+        }
         chart()->SetMaxPointsPerPage(0);
         RefreshLabel();
     });

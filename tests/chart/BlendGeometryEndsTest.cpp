@@ -230,6 +230,17 @@ TEST(BlendEnds, SmoothStretchSizes) {
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7 * 3; ++x) EXPECT_NEAR(dst.ScanLine(y)[x], 90, 2) << fast << " " << x << "," << y;
     }
+    // Down to one column, one row or one pixel: the picture's colour still.
+    const struct { int w, h; } thin[] = {{1, 1}, {1, 5}, {7, 1}};
+    for (const auto& t : thin) {
+        for (bool fast : {true, false}) {
+            cb::gfx::TBitmap dst(t.w, t.h, cb::gfx::pf24bit);
+            SmoothStretch(plain, dst, fast);
+            for (int y = 0; y < t.h; ++y)
+                for (int x = 0; x < t.w * 3; ++x)
+                    EXPECT_NEAR(dst.ScanLine(y)[x], 90, 2) << t.w << "x" << t.h << " " << fast << " " << x << "," << y;
+        }
+    }
     auto message = [](cb::gfx::TBitmap& s, cb::gfx::TBitmap& d) {
         try {
             SmoothStretch(s, d, true);

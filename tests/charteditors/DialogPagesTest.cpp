@@ -9,22 +9,27 @@
 #include "chart/core/PlotTexts.h"
 #include "chart/series/line/LineSeries.h"
 #include "charteditors/StandardEditors.h"
+#include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/EditorRegistry.h"
 #include "charteditors/dialog/AxisPage.h"
 #include "charteditors/dialog/GeneralPage.h"
 #include "charteditors/dialog/LegendPage.h"
+#include "charteditors/dialog/PagingPage.h"
 #include "charteditors/dialog/PanelPage.h"
 #include "charteditors/dialog/PlotAbout.h"
 #include "charteditors/dialog/TitlePage.h"
 #include "charteditors/dialog/WallPage.h"
 #include "charteditors/format/FormatEditor.h"
 #include "charteditors/style/GradientEditor.h"
+#include "charteditors/style/StyleHelpers.h"
 #include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "tests/common/TestSupport.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -536,6 +541,106 @@ TEST_F(Pages, WallSizesAndPanelDefaultColour) {
     // Without a back image the image controls are off.
     EXPECT_EQ(panel->BBrowseImage->text(), "B&rowse...");
     EXPECT_FALSE(panel->CBImageInside->isEnabled());
+    EXPECT_FALSE(panel->UDLeft->isEnabled());
+}
+
+// Emptying the points-per-page box turns paging off; a number typed into
+// the emptied box pages again, also the number it held before; Enter on
+// the empty box keeps paging off and shows its 0.
+TEST_F(Pages, EmptiedPointsPerPageTurnsPagingOffUntilANumberIsTyped) {
+    TChartSeries* s = chart->CreateSeries<TLineSeries>();
+    for (int i = 0; i < 5; ++i) s->AddPoint(i, i);
+    auto page = Show<TFormPlotPage>(static_cast<TCustomChart*>(chart.get()));
+    QSpinBox* box = page->UDPointsPerPage;
+    Type(box, "1");
+    EXPECT_EQ(chart->MaxPointsPerPage(), 1);
+    EXPECT_EQ(page->LabelPages->text(), "Page 1 of 5");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(chart->MaxPointsPerPage(), 0);
+    EXPECT_EQ(page->LabelPages->text(), "Page 1 of 1");
+    QTest::keyClicks(box, "1");
+    EXPECT_EQ(chart->MaxPointsPerPage(), 1) << "the number held before, typed again";
+    EXPECT_EQ(page->LabelPages->text(), "Page 1 of 5");
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(chart->MaxPointsPerPage(), 0);
+    EXPECT_EQ(box->text(), "0");
+}
+
+// The page navigator on a chart of three pages: the buttons that lead
+// nowhere are off, also when the program turns the page or the data
+// changes; the label follows the navigator's clicks.
+TEST_F(Pages, PageNavigatorEnablesOnlyWhereAPageIs) {
+    using namespace cb::chartexport;
+    TChartSeries* s = chart->CreateSeries<TLineSeries>();
+    for (int i = 0; i < 6; ++i) s->AddPoint(i, i);
+    chart->SetMaxPointsPerPage(2);
+    auto page = Show<TFormPlotPage>(static_cast<TCustomChart*>(chart.get()));
+    TChartPageNavigator* nav = page->ChartPageNavigator1;
+    auto enabled = [nav] {
+        std::string on;
+        for (TPlotNavigateBtn b : {nbFirst, nbPrior, nbNext, nbLast}) on += nav->Button(b)->isEnabled() ? '1' : '0';
+        return on;
+    };
+    EXPECT_EQ(enabled(), "0011");
+    cbtest::Click(nav->Button(nbNext));
+    EXPECT_EQ(chart->Page(), 2);
+    EXPECT_EQ(enabled(), "1111");
+    EXPECT_EQ(page->LabelPages->text(), "Page 2 of 3");
+    chart->SetPage(3);
+    EXPECT_EQ(enabled(), "1100");
+    s->HoldUpdates();
+    s->AddPoint(6, 6);
+    s->ReleaseUpdates();
+    EXPECT_EQ(enabled(), "1111");
+    cbtest::Click(nav->Button(nbLast));
+    EXPECT_EQ(chart->Page(), 4);
+    cbtest::Click(nav->Button(nbFirst));
+    EXPECT_EQ(chart->Page(), 1);
+    EXPECT_EQ(page->LabelPages->text(), "Page 1 of 4");
+}
+
+// The panel's "Default" follows the colour picked with the colour button,
+// and the image controls follow a chosen and a cleared back image.
+TEST_F(Pages, PanelDefaultColourAndBackImageControls) {
+    chart->SetColor(clBtnFace);
+    auto panel = Show<TFormPlotPanel>(static_cast<TCustomChart*>(chart.get()));
+    cbtest::OnNextModal([](QWidget* w) {
+        auto* d = qobject_cast<QColorDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->setCurrentColor(QColor(10, 20, 30));
+        d->accept();
+    });
+    QTest::mouseClick(panel->BPanelColor, Qt::LeftButton);
+    EXPECT_EQ(chart->Color(), RGBColor(10, 20, 30));
+    EXPECT_FALSE(panel->CBColorDef->isChecked());
+    EXPECT_TRUE(panel->CBColorDef->isEnabled());
+    QTest::mouseClick(panel->CBColorDef, Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(chart->Color(), clBtnFace);
+    EXPECT_TRUE(panel->CBColorDef->isChecked());
+    EXPECT_FALSE(panel->CBColorDef->isEnabled());
+
+    cbtest::TempDir dir;
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const std::string file = dir.file("back.png");
+    ASSERT_TRUE(image.save(QString::fromStdString(file)));
+    SetPictureFileChooser([file](QWidget*) { return file; });
+    auto chooser = cb::rtl::OnScopeExit([] { SetPictureFileChooser({}); });
+    panel->BBrowseImage->click();
+    EXPECT_EQ(panel->BBrowseImage->text(), "Clea&r");
+    for (QWidget* w : {static_cast<QWidget*>(panel->RGBitmap->button(0)), static_cast<QWidget*>(panel->CBImageInside),
+                       static_cast<QWidget*>(panel->CBTransp)})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(panel->UDLeft->isEnabled());
+    panel->RGBitmap->button(3)->click();
+    EXPECT_EQ(chart->BackImageMode(), pbmCustom);
+    Type(panel->UDLeft, "30");
+    EXPECT_EQ(chart->BackImage().Left(), 30);
+    panel->BBrowseImage->click();
+    EXPECT_FALSE(chart->HasBackImage());
+    EXPECT_EQ(panel->BBrowseImage->text(), "B&rowse...");
+    EXPECT_FALSE(panel->CBTransp->isEnabled());
     EXPECT_FALSE(panel->UDLeft->isEnabled());
 }
 
