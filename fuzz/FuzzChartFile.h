@@ -11,6 +11,7 @@
 #include "chart/component/StandardSeries.h"
 #include "chart/component/StandardTools.h"
 #include "chart/core/PlotExceptions.h"
+#include "chart/core/PlotHelpers.h"
 #include "chartexport/native/NativeChartFile.h"
 #include "chartexport/raster/ChartRaster.h"
 #include "platform/rtl/Exception.h"
@@ -42,6 +43,10 @@ inline long FuzzDrawLimitMs() {
 // Reads the file into a chart; when it is read, draws it and aborts when
 // drawing takes longer than the limit.
 inline void FuzzReadAndDrawChart(const std::string& bytes) {
+    // What a load tells the user (an old setting passed over) would wait in
+    // a message box: it goes nowhere.
+    static const bool quiet = (cb::chart::SetEngineErrorSink([](const std::string&) {}), true);
+    (void)quiet;
     cb::chart::TChart chart;
     chart.resize(600, 400);
     cb::rtl::TMemoryStream m;

@@ -9,6 +9,7 @@
 //   ./fuzz_series corpus_series /work/main/fuzz/seeds/series -max_total_time=600 -rss_limit_mb=2048 -timeout=5
 #include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "chartexport/native/NativeChartFile.h"
@@ -93,6 +94,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
     RegisterStandardSeriesTypes();
+    // What a load tells the user (an old setting passed over) would wait in
+    // a message box: it goes nowhere.
+    SetEngineErrorSink([](const std::string&) {});
     return 0;
 }
 

@@ -183,6 +183,11 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
         if (self) self->ReleaseUpdates();
     });
     const bool swapped = !FYMandatory;
+    // Points land in the series' X order, which may not be the stream's: the
+    // stream index of each point in the series' order, so that a mark
+    // position goes to its own point once every point is in.
+    std::vector<std::int32_t> streamIndexAt;
+    if (flags & scfCustomMarks) streamIndexAt.reserve(std::size_t(n));
     for (std::int32_t i = 0; i < n; ++i) {
         const std::size_t u = std::size_t(i);
         const double a = (flags & scfXValues) ? other[u] : double(i);
@@ -201,8 +206,11 @@ void TChartSeries::ReadData(cb::rtl::TStream& stream) {
             const double v = extra[u * std::size_t(extras) + std::size_t(k)];
             if (FImpl->ValueLists[k + 2]->Value(at) != v) FImpl->ValueLists[k + 2]->SetValue(at, v);
         }
-        if (flags & scfCustomMarks) FMarks->Positions().Ensure(at) = positions[u];
+        if ((flags & scfCustomMarks) && at <= int(streamIndexAt.size()))
+            streamIndexAt.insert(streamIndexAt.begin() + at, i);
     }
+    for (std::size_t k = 0; k < streamIndexAt.size() && int(k) < PointCount(); ++k)
+        FMarks->Positions().Ensure(int(k)) = positions[std::size_t(streamIndexAt[k])];
     release.Dismiss();
     ReleaseUpdates();
     if (self) FImpl->ManualData = true;

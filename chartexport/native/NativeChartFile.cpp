@@ -14,6 +14,7 @@
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/Chart.h"
 #include "chart/core/PlotExceptions.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/PlotFunction.h"
@@ -203,7 +204,8 @@ namespace {
 // A series and the name of its one data source.
 using TSourceNames = std::vector<std::pair<TChartSeries*, std::string>>;
 
-void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames& sources) {
+void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames& sources,
+                std::vector<std::string>* notices) {
     if (child.ClassName == kCustomAxisClass) {
         if (!child.Children.empty()) throw EFileFormat("a custom axis owns objects");
         TPropertyIO io(child, true);
@@ -223,6 +225,7 @@ void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames&
             s->AttachFunction(std::move(f));
         }
         TPropertyIO io(child, true);
+        io.SetNotices(notices);
         DescribeSeries(io, *s, false);
         if (const TFileValue* name = io.Take("DataSource")) {
             if (name->Kind != TFileValue::vkString) io.Refuse("DataSource", "a series name expected");
@@ -243,8 +246,9 @@ void ApplyChild(TCustomAxisPanel& chart, const TFileObject& child, TSourceNames&
 }
 
 // Sets the stored chart (already laid over the defaults) on chart; errors
-// name the object they are in.
-void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
+// name the object they are in. What the user is to be told goes to notices
+// (none: nowhere).
+void Apply(TCustomAxisPanel& chart, const TFileObject& root, std::vector<std::string>* notices) {
     chart.SetLoading(true);
     const auto loaded = cb::rtl::OnScopeExit([&] { chart.SetLoading(false); });
     chart.Tools().Clear();
@@ -254,7 +258,7 @@ void Apply(TCustomAxisPanel& chart, const TFileObject& root) {
     DescribeChart(io, chart);
     TSourceNames sources;
     for (const TFileObject& child : root.Children) try {
-            ApplyChild(chart, child, sources);
+            ApplyChild(chart, child, sources, notices);
         } catch (const EFileFormat& e) {
             throw EFileFormat(child.ClassName + (child.Name.empty() ? "" : " " + child.Name) + ": " + e.what());
         }
@@ -294,7 +298,7 @@ TFileObject ReadIntoScratch(const TCustomAxisPanel& chart, const TFileObject& st
     });
     TFileObject merged = Overlay(defaults, stored);
     try {
-        Apply(*scratch, merged);
+        Apply(*scratch, merged, nullptr);
     } catch (const std::exception& e) {
         WrongFormat(e.what());
     }
@@ -376,7 +380,12 @@ void SavePanelToFile(TCustomPlotPanel& panel, std::string fileName, bool asText)
 }
 
 void LoadChartObjects(TCustomAxisPanel& chart, const TFileObject& stored) {
-    Apply(chart, ReadIntoScratch(chart, stored));
+    // The file is read twice, checked on a scratch chart and then set on
+    // chart: the user is told what the setting found, once, when the chart
+    // is loaded whole (no box opens while it is half set).
+    std::vector<std::string> notices;
+    Apply(chart, ReadIntoScratch(chart, stored), &notices);
+    for (const std::string& text : notices) ShowEngineError(text);
 }
 
 void LoadChartFromStream(TCustomAxisPanel& chart, cb::rtl::TStream& stream) {

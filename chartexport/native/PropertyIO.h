@@ -160,6 +160,13 @@ public:
     }
     // Reading: every property was taken; else EFileFormat naming one.
     void Finish() const;
+    // Reading: what the user is told once the chart is loaded (a setting
+    // of earlier versions that no longer has an effect) goes to notices;
+    // without them (a reading that only checks the file) it goes nowhere.
+    void SetNotices(std::vector<std::string>* notices) { FNotices = notices; }
+    void Notice(std::string text) {
+        if (FNotices) FNotices->push_back(std::move(text));
+    }
 
     // The full name of name at the current part.
     std::string FullName(std::string_view name) const { return FPrefix + std::string(name); }
@@ -349,6 +356,7 @@ private:
     const TFileObject* FSource = nullptr;          // local: one object's properties
     std::vector<TStoredBound>* FBounds = nullptr;  // local: one object's properties
     const TSetterValue* FSetterValue = nullptr;    // local: the caller's, for one walk
+    std::vector<std::string>* FNotices = nullptr;  // the loader's, for one load
     bool FNewObject = false;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;

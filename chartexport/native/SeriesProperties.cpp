@@ -5,6 +5,7 @@
 #include "chart/axis/ChartAxes.h"
 #include "chart/axis/ChartAxis.h"
 #include "chart/component/PieOtherLegend.h"
+#include "chart/core/PlotTexts.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
 #include "chart/functions/SortedFunctions.h"
@@ -94,6 +95,16 @@ void DescribeValueList(TPropertyIO& io, TChartValueList& l) {
     io.Prop("DateTime", l, &L::DateTime, &L::SetDateTime);
     io.Enum("Order", l, &L::Order, &L::SetOrder, loDescending);
     io.Prop("ValueSource", l, &L::ValueSource, &L::SetValueSource);
+    // Files of earlier versions may keep a factor for the values: read,
+    // never written, and the values do not take it; one other than 1 is
+    // told to the user once the chart is loaded.
+    if (!io.Source()) return;
+    if (const TFileValue* v = io.Take("Multiplier")) {
+        if (v->Kind != TFileValue::vkInteger && v->Kind != TFileValue::vkDouble)
+            io.Refuse("Multiplier", "a number expected");
+        const double m = v->Kind == TFileValue::vkDouble ? v->Double : double(v->Integer);
+        if (m != 1) io.Notice(PlotText(TPlotText::msgMultiplierObsolete));
+    }
 }
 
 void DescribeSlices(TPropertyIO& io, std::string_view name, TSliceValueList& l) {

@@ -469,3 +469,33 @@ TEST(StoredProperties, BadValuesAreRefusedAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Points stored out of X order (by a series whose X list is unordered) are
+// read into an ordered series in X order: each mark position stays with
+// its point.
+TEST(SeriesStorage, MarkPositionsStayWithTheirPointsWhenReadInXOrder) {
+    TAxisPanel chart;
+    auto* unordered = chart.CreateSeries<TLineSeries>();
+    unordered->XValues().SetOrder(loNone);
+    const double xs[] = {5, 3, 9, 1};
+    for (double x : xs) unordered->AddPoint(x, x * 10, "p" + std::to_string(int(x)));
+    for (int i = 0; i < 4; ++i) {
+        TSeriesMarkPosition& p = unordered->Marks().Positions().Ensure(i);
+        p.Custom = true;
+        p.LeftTop = {int(xs[i]), 0};
+    }
+    auto* ordered = chart.CreateSeries<TLineSeries>();
+    Load(*ordered, Stored(*unordered));
+    EXPECT_EQ(Values(ordered->XValues()), (std::vector<double>{1, 3, 5, 9}));
+    for (int i = 0; i < 4; ++i) {
+        const double x = ordered->XValues().Value(i);
+        EXPECT_EQ(ordered->PointLabel(i), "p" + std::to_string(int(x)));
+        const TSeriesMarkPosition* p = ordered->Marks().Positions().PositionAt(i);
+        ASSERT_NE(p, nullptr) << i;
+        EXPECT_EQ(p->LeftTop.X, int(x)) << i;
+    }
+}
+
+}  // namespace

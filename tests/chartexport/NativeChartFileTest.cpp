@@ -15,6 +15,7 @@
 #include "chart/core/ColorPalettes.h"
 #include "chart/core/DrawDeadline.h"
 #include "chart/core/PlotExceptions.h"
+#include "chart/core/PlotHelpers.h"
 #include "chart/functions/AverageFunction.h"
 #include "chart/functions/CustomFunction.h"
 #include "chart/functions/ManySeriesFunctions.h"
@@ -40,6 +41,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "tests/common/HeapUse.h"
+#include "tests/common/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -1432,6 +1434,72 @@ TEST(NativeChartFile, OldShadowNamesAreReadForEveryShape) {
         }
         EXPECT_EQ(Differences(All(chart), was), "") << c.to;
     }
+}
+
+// Files of earlier versions may keep a value list's "Multiplier": it is
+// read and passed over, and the user is told once per list whose value was
+// not 1, also though a file is read twice (checked, then set).
+TEST(NativeChartFile, OldMultipliersAreReadAndToldOncePerList) {
+    RegisterTypes();
+    std::vector<std::string> shown;
+    SetEngineErrorSink([&](const std::string& text) { shown.push_back(text); });
+    const auto unsink = cb::rtl::OnScopeExit([] { SetEngineErrorSink({}); });
+    const std::string told =
+        "Error: Multiplier property is obsolete.\rModify PlotDefs (enable Multiplier) and recompile.";
+
+    TChart chart;
+    auto* bars = chart.CreateSeries<TBarSeries>();
+    bars->SetName("Series1");
+    bars->AddValue(3);
+    bars->AddValue(4);
+    const std::string text = SavedChart(chart, true);
+    const std::string series = ": TBarSeries\r\n";
+    ASSERT_NE(text.find(series), std::string::npos);
+    struct Case {
+        const char* lines;
+        std::size_t told;
+    } cases[] = {
+        {"    XValues.Multiplier = 1.000000000000000000\r\n    YValues.Multiplier = 1\r\n", 0},
+        {"    YValues.Multiplier = 2.500000000000000000\r\n", 1},
+        {"    XValues.Multiplier = 1\r\n    YValues.Multiplier = -1\r\n", 1},
+        {"    XValues.Multiplier = 0\r\n    YValues.Multiplier = 1000\r\n", 2},
+    };
+    cbtest::TempDir dir;
+    for (const Case& c : cases)
+        for (bool binary : {false, true}) {
+            SCOPED_TRACE(std::string(c.lines) + (binary ? " binary" : " text"));
+            std::string old = text;
+            old.insert(old.find(series) + series.size(), c.lines);
+            const std::string file = dir.file("old.dza");
+            cbtest::writeFile(file,
+                              binary ? std::string("\x60\x30\x57\x01", 4) + WriteFileBinary(ReadFileText(old)) : old);
+            shown.clear();
+            TChart back;
+            {
+                cb::rtl::TFileStream stream(file, cb::rtl::TFileMode::fmOpenRead);
+                ASSERT_NO_THROW(LoadChartFromStream(back, stream));
+            }
+            EXPECT_EQ(shown, std::vector<std::string>(c.told, told));
+            ASSERT_EQ(back.NumberOfSeries(), 1);
+            TChartSeries& s = *back.SeriesAt(0);
+            ASSERT_EQ(s.PointCount(), 2);
+            EXPECT_EQ(s.YValues().Value(0), 3);  // the old factor goes nowhere
+            EXPECT_EQ(s.YValues().Value(1), 4);
+            // Never written back.
+            EXPECT_EQ(SavedChart(back, true).find("Multiplier"), std::string::npos);
+        }
+
+    // A multiplier that is no number refuses the file, naming it, untold.
+    std::string damaged = text;
+    damaged.insert(damaged.find(series) + series.size(), "    YValues.Multiplier = 'two'\r\n");
+    shown.clear();
+    try {
+        LoadChart(chart, damaged);
+        ADD_FAILURE() << "a text multiplier was read";
+    } catch (const ChartException& e) {
+        EXPECT_NE(std::string(e.what()).find("property YValues.Multiplier: "), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(shown.empty());
 }
 
 // A marks' "Items" stream of many default items, two bytes each, is read
