@@ -96,7 +96,7 @@ void DeflateStrip(const unsigned char* data, TStrip& strip, int level, bool last
         if (done) break;
         if (z.avail_out == 0) out.resize(out.size() * 2);
     }
-    out.resize(produced);
+    out.erase(produced);
     strip.Adler = adler32(1, data + strip.Begin, static_cast<uInt>(strip.Length));
 }
 
