@@ -3,6 +3,8 @@
 #include "chart/core/PlotTexts.h"
 #include "charteditors/common/ModalDialog.h"
 #include "platform/desktop/RegionalSettings.h"
+#include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +12,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace cb::charteditors {
 
@@ -116,6 +122,23 @@ void MoveSelectedItems(QListWidget* from, QListWidget* to) {
 void MoveAllItems(QListWidget* from, QListWidget* to) {
     if (from == to) return;
     while (from->count() > 0) to->addItem(from->takeItem(0));
+}
+
+bool ParseDecimal(const QString& text, double& value) {
+    std::string t = text.trimmed().toStdString();
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.') std::replace(t.begin(), t.end(), decimal, '.');
+    double v = 0;
+    if (!cb::rtl::TryStrToFloat(t, v) || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+QString DecimalText(double value, int digits) {
+    QString t = QString::number(value, 'g', digits);
+    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
+    if (decimal != '.') t.replace(QLatin1Char('.'), QLatin1Char(decimal));
+    return t;
 }
 
 }  // namespace cb::charteditors

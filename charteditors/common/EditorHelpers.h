@@ -61,4 +61,13 @@ void MoveSelectedItems(QListWidget* from, QListWidget* to);
 // Appends all items of from to to, then clears from.
 void MoveAllItems(QListWidget* from, QListWidget* to);
 
+// A decimal number typed by the user, in the notation DecimalText shows:
+// the decimal separator of the regional settings, or '.', and no thousands
+// grouped (so "1.234" is never 1234). None for partial or bad input ("",
+// "-", "1e", "abc"), so a handler that runs on every keystroke never raises.
+bool ParseDecimal(const QString& text, double& value);
+// A number as an editor shows it for typing: to `digits` significant
+// digits, with the decimal separator of the regional settings.
+QString DecimalText(double value, int digits = 15);
+
 }  // namespace cb::charteditors

@@ -4,7 +4,6 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "charteditors/common/EditorHelpers.h"
-#include "charteditors/series/SeriesEditorKit.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/FormatSettings.h"

@@ -97,9 +97,8 @@ private:
     QPushButton* FBOk;                                     // part
     QPushButton* FBCancel;                                 // part
     const cb::chart::TSeriesClass* FShownClass = nullptr;  // static: a registered class
-    // The key event the gallery saw last before a control (compared, never
-    // dereferenced).
-    const QEvent* FPreviewed = nullptr;
+    // The key event the gallery saw last before a control.
+    const QEvent* FPreviewed = nullptr;  // tag: compared, never followed
     unsigned long long FPreviewedAt = 0;
     int FPreviewedKey = 0;
 };

@@ -89,23 +89,6 @@ QLabel* LabelFor(const QWidget* form, const QWidget* control) {
     return nullptr;
 }
 
-bool ParseDecimal(const QString& text, double& value) {
-    std::string t = text.trimmed().toStdString();
-    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
-    if (decimal != '.') std::replace(t.begin(), t.end(), decimal, '.');
-    double v = 0;
-    if (!cb::rtl::TryStrToFloat(t, v) || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
-QString DecimalText(double value, int digits) {
-    QString t = QString::number(value, 'g', digits);
-    const char decimal = cb::rtl::FormatSettings().DecimalSeparator;
-    if (decimal != '.') t.replace(QLatin1Char('.'), QLatin1Char(decimal));
-    return t;
-}
-
 bool ParseInteger(const QString& text, long long& value) {
     bool ok = false;
     const long long v = text.trimmed().toLongLong(&ok);

@@ -2,6 +2,7 @@
 // Building blocks of the series editors: labelled controls laid out in a
 // grid, and the guard that keeps handlers quiet while the controls load.
 #include "charteditors/common/EditorForm.h"
+#include "charteditors/common/EditorHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,14 +47,6 @@ private:
     QLabel* FLastLabel = nullptr;  // part
 };
 
-// A decimal number typed by the user, in the notation DecimalText shows:
-// the decimal separator of the regional settings, or '.', and no thousands
-// grouped (so "1.234" is never 1234). None for partial or bad input ("",
-// "-", "1e", "abc"), so a handler that runs on every keystroke never raises.
-bool ParseDecimal(const QString& text, double& value);
-// A number as an editor shows it for typing: to `digits` significant
-// digits, with the decimal separator of the regional settings.
-QString DecimalText(double value, int digits = 15);
 // The label whose buddy is the control, among the form's children, or none.
 QLabel* LabelFor(const QWidget* form, const QWidget* control);
 // The same for a whole number.

@@ -356,7 +356,7 @@ private:
     const TFileObject* FSource = nullptr;          // local: one object's properties
     std::vector<TStoredBound>* FBounds = nullptr;  // local: one object's properties
     const TSetterValue* FSetterValue = nullptr;    // local: the caller's, for one walk
-    std::vector<std::string>* FNotices = nullptr;  // the loader's, for one load
+    std::vector<std::string>* FNotices = nullptr;  // local: the loader's, for one load
     bool FNewObject = false;
     std::map<std::string, std::size_t, std::less<>> FIndex;  // name -> position in the stored object
     std::vector<bool> FTaken;
