@@ -198,6 +198,13 @@ bool TGIFPainter::Advance() {
     return false;
 }
 
+bool TGIFPainter::RenderNext() {
+    // Rendering raises the image's progress events, whose handlers may stop
+    // the painter or free the image.
+    FImage->Frame(ActiveFrame).Bitmap();
+    return !FTerminated && FImage;
+}
+
 void TGIFPainter::Step() {
     TGIFSubImage& frame = FImage->Frame(ActiveFrame);
     frame.Bitmap();
@@ -363,7 +370,7 @@ void TGIFPainter::Start() {
     QObject::connect(FTimer.get(), &QTimer::timeout, [this, failed]() {
         try {
             Step();
-            if (!Advance()) {
+            if (!Advance() || (FPendingDelay >= 1 && !RenderNext())) {
                 Finish();
                 ScheduleDelete();
                 return;
@@ -387,9 +394,10 @@ void TGIFPainter::PaintToTheEnd() {
     std::exception_ptr failure;
     try {
         BeginPainting();
-        bool first = true;
         while (Advance()) {
-            if (!first) {
+            // The first frame too waits a unit, handling the caller's events.
+            if (FPendingDelay >= 1) {
+                if (!RenderNext()) break;
                 FLastWait = WaitFor(FPendingDelay);
                 if (FLastWait < 0) FLastWait = 12000;
                 QEventLoop loop;
@@ -405,7 +413,6 @@ void TGIFPainter::PaintToTheEnd() {
                 if (!waited) FTerminated = true;
                 if (FTerminated || !FImage) break;
             }
-            first = false;
             Step();
         }
     } catch (...) {

@@ -85,6 +85,9 @@ private:
     void BeginPass();
     // Moves to the next frame to paint (ending passes, looping); false when done.
     bool Advance();
+    // Renders the active frame ahead of the wait before it, so that the wait
+    // is not spent rendering after; false when that ended the painting.
+    bool RenderNext();
     // Paints the active frame and moves past it.
     void Step();
     void PaintFrame(int index);

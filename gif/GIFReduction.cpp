@@ -298,7 +298,7 @@ std::vector<TGIFColor> ReductionPalette(TGIFReductionKind kind, const QImage& rg
 
 QImage Reduce(const QImage& source, TGIFReductionKind kind, TGIFDitherKind dither, int quantizeBits,
               const std::vector<TGIFColor>& custom) {
-    if (kind == rkNone) return source.convertToFormat(QImage::Format_RGB32);
+    if (kind == rkNone) return source.convertToFormat(QImage::Format_RGB888);
     if (kind > rkCustomPalette) return {};
     const QImage src = asRgb32(source);
     const std::vector<TGIFColor> palette = ReductionPalette(kind, src, quantizeBits, custom);

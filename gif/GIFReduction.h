@@ -67,7 +67,7 @@ std::vector<TGIFColor> OptimizedPalette(const QImage& rgb, int colours, int colo
 // The 20 colours of the system's default palette.
 const std::vector<TGIFColor>& SystemColors20();
 
-// Reduces a picture: rkNone gives a 32-bit copy; every other kind an 8-bit
+// Reduces a picture: rkNone gives a 24-bit copy (red, green, blue); every other kind an 8-bit
 // image whose colour table is the palette. A kind or dither kind out of
 // range gives a null image.
 QImage Reduce(const QImage& source, TGIFReductionKind kind, TGIFDitherKind dither, int quantizeBits,

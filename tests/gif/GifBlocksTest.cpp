@@ -224,12 +224,12 @@ TEST(GifPainter, DisposalTimingAndLoops) {
     // Frame 1's disposal restores the background, so frame 0 shows it again.
     EXPECT_EQ(centre[2], qRgb(255, 255, 255));
     EXPECT_EQ(target.pixel(1, 1), qRgb(0, 255, 0));  // the last frame stays shown
-    // Waits: 10 units after frame 0 (no delay), 3 after frame 1, at 12 ms x 100 / 1000,
-    // less half of the painting beyond the wait before.
+    // Waits: 1 unit before the first frame, 10 units after frame 0 (no
+    // delay), 3 after frame 1, at 12 ms x 100 / 1000, less half of the
+    // painting beyond the wait before.
     ASSERT_EQ(waits.size(), 6u);
-    EXPECT_EQ(waits[0], 0);
-    for (std::size_t i = 1; i < waits.size(); ++i) {
-        const int units = i % 2 ? 10 : 3;
+    for (std::size_t i = 0; i < waits.size(); ++i) {
+        const int units = i == 0 ? 1 : i % 2 ? 10 : 3;
         EXPECT_EQ(waits[i], std::lround(std::max(0.0, (units * 12 - beyond[i] / 2.0) * 100 / 1000))) << i;
     }
 }

@@ -52,3 +52,23 @@ TEST(GifDither, EveryEngineWalksServesAndSpreads) {
         }
     }
 }
+
+// Each dither kind makes the engine of its name.
+TEST(GifDither, EachKindMakesItsEngine) {
+    TMonochromeLookup mono;
+    const auto is = [&](TGIFDitherKind kind, auto* type) {
+        const auto engine = CreateDitherer(kind, 4, mono);
+        return dynamic_cast<decltype(type)>(engine.get()) != nullptr;
+    };
+    EXPECT_TRUE(is(dkFloydSteinberg, static_cast<TFloydSteinbergDitherer*>(nullptr)));
+    EXPECT_TRUE(is(dkStucki, static_cast<TStuckiDitherer*>(nullptr)));
+    EXPECT_TRUE(is(dkSierra, static_cast<TSierraDitherer*>(nullptr)));
+    EXPECT_TRUE(is(dkJaJuNI, static_cast<TJaJuNiDitherer*>(nullptr)));
+    EXPECT_TRUE(is(dkSteveArche, static_cast<TSteveArcheDitherer*>(nullptr)));
+    EXPECT_TRUE(is(dkBurkes, static_cast<TBurkesDitherer*>(nullptr)));
+    for (TGIFDitherKind kind : {dkStucki, dkSierra, dkJaJuNI})
+        EXPECT_TRUE(is(kind, static_cast<T5by3Ditherer*>(nullptr)));
+    EXPECT_FALSE(is(dkBurkes, static_cast<T5by3Ditherer*>(nullptr)));
+    EXPECT_FALSE(is(dkNearest, static_cast<TFloydSteinbergDitherer*>(nullptr)));
+    EXPECT_EQ(CreateDitherer(TGIFDitherKind(7), 4, mono), nullptr);
+}

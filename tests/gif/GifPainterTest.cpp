@@ -20,7 +20,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 using namespace cb::gif;
 
@@ -620,4 +622,76 @@ TEST(GifPainter, AnAsynchronousPainterCarriesTheImagesPriority) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(shown.Painters().empty());
     }
+}
+
+// A frame is rendered before the wait that goes before it, so the wait is
+// not spent rendering after; a synchronous painter waits a unit before its
+// first frame too. What is posted meanwhile runs in that wait, before the
+// frame is painted.
+TEST(GifPainter, EachFrameIsRenderedBeforeItsWait) {
+    for (const bool async : {false, true}) {
+        SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+        TGIFImage img;
+        redThenGreen(img);
+        img.PaintOptions = (async ? gpAsync : 0) | gpAnimate | gpDirectDraw;
+        std::vector<std::string> seen;
+        const auto post = [&](std::string what) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [&seen, what] { seen.push_back(what); });
+        };
+        img.OnPaintStart = [&](TGIFPainter*) {
+            seen.push_back("start");
+            post("after start");
+        };
+        img.OnProgress = [&](const void* sender, TProgressStage stage, int, bool, const std::string& text) {
+            if (stage != TProgressStage::psStarting || text != "Rendering...") return;
+            const std::string frame = sender == &img.Frame(0) ? "0" : "1";
+            seen.push_back("render " + frame);
+            post("after render " + frame);
+        };
+        img.OnFramePaint = [&](TGIFPainter* p) { seen.push_back("paint " + std::to_string(p->ActiveFrame)); };
+        QImage screen(8, 8, QImage::Format_ARGB32);
+        cb::gfx::TCanvas canvas(&screen);
+        img.Draw(canvas, {0, 0, 8, 8});
+        waitFor([&] { return img.Painters().empty(); });
+        QCoreApplication::processEvents();
+        const auto at = [&](const std::string& what) {
+            return std::find(seen.begin(), seen.end(), what) - seen.begin();
+        };
+        EXPECT_LT(at("render 1"), at("after render 1"));
+        EXPECT_LT(at("after render 1"), at("paint 1"));
+        EXPECT_LT(at("paint 1"), std::ptrdiff_t(seen.size()));
+        // Only the synchronous painter waits before its first frame; the
+        // asynchronous one starts from the caller's next turn of events.
+        EXPECT_LT(at("after start"), at("paint 0"));
+        if (!async) {
+            EXPECT_LT(at("render 0"), at("after render 0"));
+            EXPECT_LT(at("after render 0"), at("paint 0"));
+        }
+    }
+}
+
+// With the default options a picture of two frames drawn on a canvas starts
+// one painter, on its composed picture; drawing it again at the same place
+// shows that picture and starts none.
+TEST(GifPainter, DrawingAgainAtTheSamePlaceStartsNoPainter) {
+    TGIFImage img;
+    redThenGreen(img);
+    ASSERT_EQ(img.PaintOptions, kDefaultPaintOptions);
+    int starts = 0;
+    img.OnPaintStart = [&](TGIFPainter*) { ++starts; };
+    QImage screen(8, 8, QImage::Format_ARGB32);
+    screen.fill(Qt::white);
+    cb::gfx::TCanvas canvas(&screen);
+    img.Draw(canvas, {0, 0, 8, 8});
+    waitFor([&] { return starts == 1; });
+    ASSERT_EQ(img.Painters().size(), 1u);
+    const TGIFPainter* first = img.Painters()[0];
+    img.Draw(canvas, {0, 0, 8, 8});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(starts, 1);
+    ASSERT_EQ(img.Painters().size(), 1u);
+    EXPECT_EQ(img.Painters()[0], first);
+    img.StopAllPainters();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(img.Painters().empty());
 }

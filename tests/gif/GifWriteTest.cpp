@@ -132,7 +132,12 @@ TEST(GifWrite, ReductionEdgeCases) {
     EXPECT_EQ(cube.pixelIndex(0, 0), 0);
     EXPECT_EQ(cube.pixelIndex(1, 0), 43);
     EXPECT_TRUE(Reduce(grey, TGIFReductionKind(10), dkNearest, 8).isNull());
-    EXPECT_EQ(Reduce(grey, rkNone, dkStucki, 8).format(), QImage::Format_RGB32);
+    // No reduction: a copy at 24 bits, whatever the dither kind.
+    for (int dither = dkNearest; dither <= dkBurkes; ++dither) {
+        const QImage copy = Reduce(grey, rkNone, TGIFDitherKind(dither), 8);
+        EXPECT_EQ(copy.depth(), 24);
+        EXPECT_EQ(copy.pixel(1, 0), qRgb(48, 48, 48));
+    }
     // Mid grey through Floyd-Steinberg alternates; the plain engine makes it white.
     QImage mid(8, 1, QImage::Format_RGB32);
     mid.fill(qRgb(128, 128, 128));
