@@ -207,8 +207,9 @@ bool exactPalette(const QImage& src, int most, std::vector<TGIFColor>& out) {
 }  // namespace
 
 std::vector<TGIFColor> OptimizedPalette(const QImage& rgb, int colours, int colourBits, bool withSystemColours) {
-    // No fewer than no colours, and leaves on one of the tree's eight levels.
-    colours = std::max(colours, 0);
+    // No fewer than no colours and no more than a palette holds, and leaves
+    // on one of the tree's eight levels.
+    colours = std::clamp(colours, 0, 256);
     colourBits = std::clamp(colourBits, 1, 8);
     const QImage src = asRgb32(rgb);
     const int most = withSystemColours ? 236 : colours;

@@ -60,8 +60,8 @@ std::vector<TGIFColor> ReductionPalette(TGIFReductionKind kind, const QImage& rg
                                         const std::vector<TGIFColor>& custom);
 
 // The octree palette of at most `colours` entries (with the 20 system
-// colours around it when asked: 10 first, 10 last). A count below 0 counts
-// as 0; the leaf level (colour bits) is held to 1..8.
+// colours around it when asked: 10 first, 10 last). The count is held to
+// 0..256 (a palette holds no more), the leaf level (colour bits) to 1..8.
 std::vector<TGIFColor> OptimizedPalette(const QImage& rgb, int colours, int colourBits, bool withSystemColours);
 
 // The 20 colours of the system's default palette.

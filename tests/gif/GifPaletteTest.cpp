@@ -226,13 +226,14 @@ TEST(GifPalette, ASilentAbortStopsTheRenderingQuietly) {
 }
 
 // The octree palette asked for any number of colours at any leaf level: at
-// most that many entries (none for a count below 1), each a colour of the
-// picture when it has no more colours than asked for, and it always ends.
+// most that many entries (none for a count below 1, and no more than a
+// palette holds, 256), each a colour of the picture when it has no more
+// colours than asked for, and it always ends.
 TEST(GifPalette, TheOctreePaletteAtTheEndsOfItsCountAndLevel) {
     QImage picture(23, 7, QImage::Format_RGB32);
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 11, y * 37, (x * y) % 256));
-    for (int colours : {INT_MIN, -1, 0, 1, 2, 16, 256, 257})
+    for (int colours : {INT_MIN, -1, 0, 1, 2, 16, 256, 257, INT_MAX})
         for (int bits : {INT_MIN, -1, 0, 1, 4, 8, 9, INT_MAX})
             for (bool system : {false, true}) {
                 SCOPED_TRACE(std::to_string(colours) + " colours, " + std::to_string(bits) + " bits" +
@@ -241,6 +242,6 @@ TEST(GifPalette, TheOctreePaletteAtTheEndsOfItsCountAndLevel) {
                 if (system)
                     EXPECT_EQ(p.size(), 256u);
                 else
-                    EXPECT_EQ(p.size(), std::size_t(std::max(colours, 0)));
+                    EXPECT_EQ(p.size(), std::size_t(std::clamp(colours, 0, 256)));
             }
 }
