@@ -32,6 +32,10 @@ TEST(CubeConnectionString, StringsAndDescriptionsByType) {
          "Data Source=\"/data/we\"\"ird; x=1.cub\";Provider=MSOLAP.2;", "Local Cube File: /data/we\"ird; x=1.cub"},
         {TConnectionType::ctAnalysisServer, "a\"b", "c\"", "",
          "Data Source=\"a\"\"b\";Initial Catalog=\"c\"\"\";Provider=MSOLAP.2;", "Analysis Server: a\"b"},
+        // A password typed into the address connects, but is not shown to people.
+        {TConnectionType::ctAnalysisServer, "http://analyst:s3cret@olap01/xmla", "Sales", "",
+         "Data Source=\"http://analyst:s3cret@olap01/xmla\";Initial Catalog=\"Sales\";Provider=MSOLAP.2;",
+         "Analysis Server: http://analyst:***@olap01/xmla"},
         {TConnectionType::ctNone, "olap01", "Sales", "x.cub", "", "Unknown connection information"},
         {static_cast<TConnectionType>(7), "olap01", "Sales", "x.cub", "", "Unknown connection information"},
     };

@@ -69,7 +69,9 @@ std::string TCubeConnectionString::GetDescription() const {
     case TConnectionType::ctLocalCubeFile:
         return "Local Cube File: " + FileName;
     case TConnectionType::ctAnalysisServer:
-        return "Analysis Server: " + (cb::rtl::Trim(ServerName).empty() ? std::string("localhost") : ServerName);
+        // For people: a password typed into the address is not shown.
+        return "Analysis Server: " +
+               (cb::rtl::Trim(ServerName).empty() ? std::string("localhost") : HidePasswords(ServerName));
     default:
         return "Unknown connection information";
     }

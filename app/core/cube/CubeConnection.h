@@ -36,6 +36,8 @@ public:
     // Builds the OLE DB connection string for the type and remembers it as
     // LastConnectionString; empty for a type that describes nothing.
     std::string GetConnectionString();
+    // What it points at, for people (a password in a server's address is
+    // shown as "***").
     std::string GetDescription() const;
     // Stores the file name trimmed of surrounding blanks.
     void SetFileName(const std::string& text);
