@@ -173,6 +173,36 @@ TEST(RtfWriter, TablesGrowInPlaceAndTheDocumentParses) {
     EXPECT_NE(text.find("no colour"), std::string::npos);
 }
 
+// A document written after what its stream held before: a font and a
+// colour met after the tables grow them where they stand, and the bytes
+// before the document stay as they were.
+TEST(RtfWriter, TablesGrowInPlaceAfterWhatTheStreamHeld) {
+    const std::string before = "held before the document\r\n";
+    cb::rtl::TStringStream out(before);
+    out.Seek(0, cb::rtl::TSeekOrigin::soEnd);
+    TTabRTFWriter w(nullptr, &out);
+    w.AddFont("Arial");
+    w.AddColor(0);
+    w.WriteGroupBegin();
+    w.WriteHeader();
+    w.WriteFontTable();
+    w.WriteColorTable();
+    w.WriteLine(w.FontToRTF("Courier New", 12, false) + w.ColorToRTF(0x0000FF, 0) + " red text");
+    w.WritePar();
+    w.WriteGroupEnd();
+    const std::string all = out.DataString();
+    ASSERT_EQ(all.substr(0, before.size()), before);
+    const std::string rtf = all.substr(before.size());
+    EXPECT_EQ(rtf, "{\\rtf1\\ansi\\deff0\\deftab720\r\n"
+                   "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Courier New;}}\r\n"
+                   "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
+                   "\\f1\\fs24\\cf1 red text\r\n\\par\r\n}");
+    const std::string file = TempDir() + "/after.rtf";
+    WriteFile(file, rtf);
+    const std::string text = RunProgram("/usr/bin/unrtf", {"--text", file});
+    EXPECT_NE(text.find("red text"), std::string::npos) << text;
+}
+
 // A font name ends only at its end in the font table: a ';' or a line break
 // in it is not written, and the document's text is what it was.
 TEST(RtfWriter, FontNamesEndOnlyAtTheirEnd) {
