@@ -107,13 +107,17 @@ void TTabRTFWriter::WriteColorTable() {
 void TTabRTFWriter::AddFont(const std::string& fontName) {
     int number = 0;
     for (const auto& f : FFontTable) number = std::max(number, f.Number + 1);
+    const std::int64_t at = FFontTableAt + FontTableLength() - 3;  // before the table's closing "}"
     FFontTable.push_back({number, "nil", fontName});
+    if (FFontTableAt >= 0) InsertText(at, FFontTable.back().Text());
 }
 
 void TTabRTFWriter::AddColor(cb::gfx::TColor color) {
+    const std::int64_t at = FColorTableAt + ColorTableLength() - 3;
     FColorTable.push_back({static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                            static_cast<int>((color >> 16) & 0xFF)});
     if (IsRealColor(color)) FColorIndex.emplace(color, static_cast<int>(FColorTable.size()) - 1);
+    if (FColorTableAt >= 0) InsertText(at, FColorTable.back().Text());
 }
 
 void TTabRTFWriter::ClearTables() {
@@ -147,10 +151,8 @@ std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize,
             break;
         }
     if (number < 0) {
-        const std::int64_t at = FFontTableAt + FontTableLength() - 3;  // before the table's closing "}"
         AddFont(fontName);
         number = FFontTable.back().Number;
-        if (FFontTableAt >= 0) InsertText(at, FFontTable.back().Text());
     }
     // Half-points are positive; a size the font does not give is 12 points.
     const long long points = pointSize == 0 ? 12 : std::min(std::llabs(static_cast<long long>(pointSize)), 1638LL);
@@ -164,10 +166,8 @@ std::string TTabRTFWriter::ColorToRTF(cb::gfx::TColor color, int kind) {
     int index = -1;
     if (const auto found = FColorIndex.find(color); found != FColorIndex.end()) index = found->second;
     if (index < 0) {
-        const std::int64_t at = FColorTableAt + ColorTableLength() - 3;
         AddColor(color);
         index = static_cast<int>(FColorTable.size()) - 1;
-        if (FColorTableAt >= 0) InsertText(at, FColorTable.back().Text());
     }
     static const char* words[] = {"\\cf", "\\cbpat", "\\highlight"};
     return words[kind < 0 || kind > 2 ? 0 : kind] + std::to_string(index);

@@ -49,6 +49,7 @@ public:
     void WriteFontTable();
     void WriteColorTable();
 
+    // A new item; one added after its table was written joins the written table.
     void AddFont(const std::string& fontName);
     void AddColor(cb::gfx::TColor color);
     // Empties both tables; they count as not written.

@@ -203,6 +203,29 @@ TEST(RtfWriter, TablesGrowInPlaceAfterWhatTheStreamHeld) {
     EXPECT_NE(text.find("red text"), std::string::npos) << text;
 }
 
+// A font or colour added directly after the tables were written joins the
+// written tables, and one met after it still lands inside its table.
+TEST(RtfWriter, ItemsAddedAfterTheTablesJoinTheWrittenTables) {
+    cb::rtl::TStringStream out;
+    TTabRTFWriter w(nullptr, &out);
+    w.AddFont("Arial");
+    w.AddColor(0);
+    w.WriteGroupBegin();
+    w.WriteHeader();
+    w.WriteFontTable();
+    w.WriteColorTable();
+    w.AddFont("Times New Roman");
+    w.AddColor(0x00FF00);
+    w.WriteLine(w.FontToRTF("Courier New", 10, false) + w.ColorToRTF(0x0000FF, 0) + " red text");
+    w.WritePar();
+    w.WriteGroupEnd();
+    EXPECT_EQ(out.DataString(),
+              "{\\rtf1\\ansi\\deff0\\deftab720\r\n"
+              "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}{\\f2\\fnil Courier New;}}\r\n"
+              "{\\colortbl\\red0\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green0\\blue0;}\r\n"
+              "\\f2\\fs20\\cf2 red text\r\n\\par\r\n}");
+}
+
 // A font name ends only at its end in the font table: a ';' or a line break
 // in it is not written, and the document's text is what it was.
 TEST(RtfWriter, FontNamesEndOnlyAtTheirEnd) {
