@@ -113,6 +113,41 @@ TEST(PdfDocument, ColoursAreWrittenOnlyWhenTheyChange) {
     EXPECT_EQ(reds, 2u);
 }
 
+// Text in a standard font reads back as it was given whatever encoding
+// the font names: its codes keep their WinAnsi letters over that encoding.
+TEST(PdfDocument, TextReadsBackInEveryEncoding) {
+    const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC 5 \xC3\x9F \xE2\x80\x94 \xC5\xA0 \xC3\xBF ~";
+    const struct {
+        TPDFFontEncoding Encoding;
+        const char* Name;
+    } cases[] = {{poStandardEncoding, "StandardEncoding"},
+                 {poWinAnsiEncoding, "WinAnsiEncoding"},
+                 {poMacRomanEncoding, "MacRomanEncoding"},
+                 {poPDFDocEncoding, "PDFDocEncoding"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        cb::rtl::TStringStream out;
+        TPDFDocument doc(&out);
+        TPDFFont font;
+        font.Name = "F1";
+        font.BaseFont = poTimesRoman;
+        font.FontEncoding = c.Encoding;
+        doc.BeginDocument();
+        doc.AddFont(&font);
+        doc.NewPage();
+        doc.SelectFont(font);
+        doc.TextOut(50, 700, text, 0);
+        doc.EndDocument();
+        const std::string pdf = out.DataString();
+        EXPECT_NE(pdf.find(std::string("/") + c.Name), std::string::npos);
+        const std::string file = TempDir() + "/" + c.Name + ".pdf";
+        WriteFile(file, pdf);
+        RunProgram("/usr/bin/qpdf", {"--check", file});
+        const std::string read = RunProgram("/usr/bin/pdftotext", {file, "-"});
+        EXPECT_EQ(read.substr(0, read.find_first_of("\n\f")), text);
+    }
+}
+
 namespace {
 
 // A small document through the RTF writer: tables first, fonts and colours
