@@ -88,14 +88,15 @@ const char* const kWinAnsiGlyphNames =
     "edieresis igrave iacute icircumflex idieresis eth ntilde ograve oacute ocircumflex otilde odieresis "
     "divide oslash ugrave uacute ucircumflex udieresis yacute thorn ydieresis";
 
-// A text font's encoding: the codes the document writes are WinAnsi, so a
-// font named with another encoding maps every code back to its WinAnsi
-// glyph, over that encoding.
-std::string FontEncodingText(const TPDFFont& font) {
+// The font's encoding entry. The codes the document writes are WinAnsi, so
+// a text font named with another encoding maps every code back to its
+// WinAnsi glyph, over that encoding. The symbol fonts have none: a text
+// encoding names glyphs they lack, and nothing would print.
+std::string FontEncodingEntry(const TPDFFont& font) {
+    if (PDFHeldFont(font.BaseFont) >= poSymbol) return {};
     const std::string name = PDFEncodingName(font.FontEncoding);
-    if (PDFHeldEncoding(font.FontEncoding) == poWinAnsiEncoding || PDFHeldFont(font.BaseFont) >= poSymbol)
-        return "/" + name;
-    std::string out = "<< /Type /Encoding /BaseEncoding /" + name + " /Differences [";
+    if (PDFHeldEncoding(font.FontEncoding) == poWinAnsiEncoding) return "\r/Encoding /" + name;
+    std::string out = "\r/Encoding << /Type /Encoding /BaseEncoding /" + name + " /Differences [";
     std::string_view names = kWinAnsiGlyphNames;
     bool follows = false;  // the name goes on from the code before it
     for (int code = 32; !names.empty(); ++code) {
@@ -466,8 +467,8 @@ void TPDFDocument::EndDocument() {
         for (int w : PDFFontWidths(f.BaseFont)) widths += std::to_string(w) + " ";
         const std::string name = PDFNameText(f.Name);
         Write(std::to_string(n) + " 0 obj\r<< /Type /Font\r/Subtype /Type1\r/Name /" + name + "\r/BaseFont /" +
-              PDFBaseFontName(f.BaseFont) + "\r/Encoding " + FontEncodingText(f) +
-              "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths + "]\r>>\rendobj\r");
+              PDFBaseFontName(f.BaseFont) + FontEncodingEntry(f) + "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths +
+              "]\r>>\rendobj\r");
         fontRefs += "/" + name + " " + Ref(n) + " ";
     }
     // The carried fonts follow the catalog: resources, pages, one object per

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <memory>
@@ -146,6 +147,38 @@ TEST(PdfDocument, TextReadsBackInEveryEncoding) {
         const std::string read = RunProgram("/usr/bin/pdftotext", {file, "-"});
         EXPECT_EQ(read.substr(0, read.find_first_of("\n\f")), text);
     }
+}
+
+// The symbol fonts draw their own glyphs whatever encoding they are given:
+// letters in Symbol are Greek, in ZapfDingbats ornaments.
+TEST(PdfDocument, SymbolFontsDrawInEveryEncoding) {
+    for (TPDFFontName base : {poSymbol, poZapfDingbats})
+        for (TPDFFontEncoding encoding :
+             {poStandardEncoding, poWinAnsiEncoding, poMacRomanEncoding, poPDFDocEncoding}) {
+            SCOPED_TRACE(PDFBaseFontName(base) + " " + PDFEncodingName(encoding));
+            cb::rtl::TStringStream out;
+            TPDFDocument doc(&out);
+            TPDFFont font;
+            font.Name = "F1";
+            font.BaseFont = base;
+            font.FontEncoding = encoding;
+            font.FontSize = 30;
+            doc.BeginDocument();
+            doc.AddFont(&font);
+            doc.NewPage();
+            doc.SelectFont(font);
+            doc.TextOut(50, 700, "abcABC", 0);
+            doc.EndDocument();
+            const std::string file = TempDir() + "/symbols.pdf";
+            WriteFile(file, out.DataString());
+            RunProgram("/usr/bin/qpdf", {"--check", file});
+            // the line's place on the page, in grey levels
+            const std::string pgm = RunProgram(
+                "/usr/bin/pdftoppm", {"-gray", "-r", "72", "-x", "40", "-y", "60", "-W", "200", "-H", "50", file});
+            const std::string pixels = pgm.substr(pgm.size() - 200 * 50);
+            const auto inked = std::count_if(pixels.begin(), pixels.end(), [](char p) { return uint8_t(p) < 128; });
+            EXPECT_GT(inked, 300);
+        }
 }
 
 namespace {
