@@ -69,6 +69,52 @@ std::string Utf16String(const std::u32string& text) {
     return hex + ">";
 }
 
+// The glyph names of the WinAnsi codes 32 to 255, "-" where a code has none.
+const char* const kWinAnsiGlyphNames =
+    "space exclam quotedbl numbersign dollar percent ampersand quotesingle parenleft parenright asterisk "
+    "plus comma hyphen period slash zero one two three four five six seven eight nine colon semicolon "
+    "less equal greater question at A B C D E F G H I J K L M N O P Q R S T U V W X Y Z bracketleft "
+    "backslash bracketright asciicircum underscore grave a b c d e f g h i j k l m n o p q r s t u v w x "
+    "y z braceleft bar braceright asciitilde - Euro - quotesinglbase florin quotedblbase ellipsis dagger "
+    "daggerdbl circumflex perthousand Scaron guilsinglleft OE - Zcaron - - quoteleft quoteright "
+    "quotedblleft quotedblright bullet endash emdash tilde trademark scaron guilsinglright oe - zcaron "
+    "Ydieresis space exclamdown cent sterling currency yen brokenbar section dieresis copyright "
+    "ordfeminine guillemotleft logicalnot hyphen registered macron degree plusminus twosuperior "
+    "threesuperior acute mu paragraph periodcentered cedilla onesuperior ordmasculine guillemotright "
+    "onequarter onehalf threequarters questiondown Agrave Aacute Acircumflex Atilde Adieresis Aring AE "
+    "Ccedilla Egrave Eacute Ecircumflex Edieresis Igrave Iacute Icircumflex Idieresis Eth Ntilde Ograve "
+    "Oacute Ocircumflex Otilde Odieresis multiply Oslash Ugrave Uacute Ucircumflex Udieresis Yacute Thorn "
+    "germandbls agrave aacute acircumflex atilde adieresis aring ae ccedilla egrave eacute ecircumflex "
+    "edieresis igrave iacute icircumflex idieresis eth ntilde ograve oacute ocircumflex otilde odieresis "
+    "divide oslash ugrave uacute ucircumflex udieresis yacute thorn ydieresis";
+
+// The font's encoding entry. The codes the document writes are WinAnsi, so
+// a text font named with another encoding maps every code back to its
+// WinAnsi glyph, over that encoding. The symbol fonts have none: a text
+// encoding names glyphs they lack, and nothing would print.
+std::string FontEncodingEntry(const TPDFFont& font) {
+    if (PDFHeldFont(font.BaseFont) >= poSymbol) return {};
+    const std::string name = PDFEncodingName(font.FontEncoding);
+    if (PDFHeldEncoding(font.FontEncoding) == poWinAnsiEncoding) return "\r/Encoding /" + name;
+    std::string out = "\r/Encoding << /Type /Encoding /BaseEncoding /" + name + " /Differences [";
+    std::string_view names = kWinAnsiGlyphNames;
+    bool follows = false;  // the name goes on from the code before it
+    for (int code = 32; !names.empty(); ++code) {
+        const size_t end = std::min(names.find(' '), names.size());
+        const std::string_view glyph = names.substr(0, end);
+        names.remove_prefix(std::min(end + 1, names.size()));
+        if (glyph == "-") {
+            follows = false;
+            continue;
+        }
+        if (!follows) out += " " + std::to_string(code);  // a name would run into the number
+        out += "/";
+        out += glyph;
+        follows = true;
+    }
+    return out + "] >>";
+}
+
 }  // namespace
 
 std::string PDFNameText(const std::string& name) {
@@ -421,8 +467,8 @@ void TPDFDocument::EndDocument() {
         for (int w : PDFFontWidths(f.BaseFont)) widths += std::to_string(w) + " ";
         const std::string name = PDFNameText(f.Name);
         Write(std::to_string(n) + " 0 obj\r<< /Type /Font\r/Subtype /Type1\r/Name /" + name + "\r/BaseFont /" +
-              PDFBaseFontName(f.BaseFont) + "\r/Encoding /" + PDFEncodingName(f.FontEncoding) +
-              "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths + "]\r>>\rendobj\r");
+              PDFBaseFontName(f.BaseFont) + FontEncodingEntry(f) + "\r/FirstChar 0\r/LastChar 255\r/Widths [" + widths +
+              "]\r>>\rendobj\r");
         fontRefs += "/" + name + " " + Ref(n) + " ";
     }
     // The carried fonts follow the catalog: resources, pages, one object per

@@ -250,6 +250,8 @@ void TTabExportPDF::HorizontalLine(int y) {
 }
 
 void TTabExportPDF::DrawColumnLines(int top, int bottom) {
+    // a table of no height on the page has no column lines, not stubs of them
+    if (top <= bottom) return;
     const double half = Options.GridLineWidth / 2.0;
     for (int x : ColumnX) Doc().DrawLine(Options.GridLineColor, x, top + half, x, bottom - half);
 }

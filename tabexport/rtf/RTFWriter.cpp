@@ -93,40 +93,38 @@ void TTabRTFWriter::WriteHeader() {
 void TTabRTFWriter::WriteFontTable() {
     std::string s = "{\\fonttbl";
     for (const auto& f : FFontTable) s += f.Text();
+    FFontTableAt = Stream()->Position();
     WriteLine(s + "}");
-    FFontTableWritten = true;
 }
 
 void TTabRTFWriter::WriteColorTable() {
     std::string s = "{\\colortbl";
     for (const auto& c : FColorTable) s += c.Text();
+    FColorTableAt = Stream()->Position();
     WriteLine(s + "}");
-    FColorTableWritten = true;
 }
 
 void TTabRTFWriter::AddFont(const std::string& fontName) {
     int number = 0;
     for (const auto& f : FFontTable) number = std::max(number, f.Number + 1);
+    const std::int64_t at = FFontTableAt + FontTableLength() - 3;  // before the table's closing "}"
     FFontTable.push_back({number, "nil", fontName});
+    if (FFontTableAt >= 0) InsertText(at, FFontTable.back().Text());
 }
 
 void TTabRTFWriter::AddColor(cb::gfx::TColor color) {
+    const std::int64_t at = FColorTableAt + ColorTableLength() - 3;
     FColorTable.push_back({static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
                            static_cast<int>((color >> 16) & 0xFF)});
     if (IsRealColor(color)) FColorIndex.emplace(color, static_cast<int>(FColorTable.size()) - 1);
+    if (FColorTableAt >= 0) InsertText(at, FColorTable.back().Text());
 }
 
 void TTabRTFWriter::ClearTables() {
     FFontTable.clear();
     FColorTable.clear();
     FColorIndex.clear();
-    FFontTableWritten = FColorTableWritten = false;
-}
-
-std::int64_t TTabRTFWriter::HeaderLength() const {
-    return 20 +
-           static_cast<std::int64_t>(std::to_string(Header.Version).size() + std::to_string(Header.DefaultFont).size() +
-                                     std::to_string(Header.DefaultTab).size() + Header.CharSet.size());
+    FFontTableAt = FColorTableAt = -1;
 }
 
 std::int64_t TTabRTFWriter::FontTableLength() const {
@@ -153,10 +151,8 @@ std::string TTabRTFWriter::FontToRTF(const std::string& fontName, int pointSize,
             break;
         }
     if (number < 0) {
-        const std::int64_t at = HeaderLength() + FontTableLength() - 3;  // before the table's closing "}"
         AddFont(fontName);
         number = FFontTable.back().Number;
-        if (FFontTableWritten) InsertText(at, FFontTable.back().Text());
     }
     // Half-points are positive; a size the font does not give is 12 points.
     const long long points = pointSize == 0 ? 12 : std::min(std::llabs(static_cast<long long>(pointSize)), 1638LL);
@@ -170,10 +166,8 @@ std::string TTabRTFWriter::ColorToRTF(cb::gfx::TColor color, int kind) {
     int index = -1;
     if (const auto found = FColorIndex.find(color); found != FColorIndex.end()) index = found->second;
     if (index < 0) {
-        const std::int64_t at = HeaderLength() + FontTableLength() + ColorTableLength() - 3;
         AddColor(color);
         index = static_cast<int>(FColorTable.size()) - 1;
-        if (FColorTableWritten) InsertText(at, FColorTable.back().Text());
     }
     static const char* words[] = {"\\cf", "\\cbpat", "\\highlight"};
     return words[kind < 0 || kind > 2 ? 0 : kind] + std::to_string(index);
@@ -196,6 +190,10 @@ void TTabRTFWriter::InsertText(std::int64_t position, const std::string& text) {
     stream->SetPosition(position);
     stream->WriteBuffer(text);
     stream->WriteBuffer(tail);
+    // the tables after the insertion moved with it
+    const auto moved = static_cast<std::int64_t>(text.size());
+    for (std::int64_t* at : {&FFontTableAt, &FColorTableAt})
+        if (*at > position) *at += moved;
 }
 
 }  // namespace cb::tabexport

@@ -49,6 +49,7 @@ public:
     void WriteFontTable();
     void WriteColorTable();
 
+    // A new item; one added after its table was written joins the written table.
     void AddFont(const std::string& fontName);
     void AddColor(cb::gfx::TColor color);
     // Empties both tables; they count as not written.
@@ -71,7 +72,6 @@ public:
     const std::vector<TRTFColorTableItem>& ColorTable() const { return FColorTable; }
 
 private:
-    std::int64_t HeaderLength() const;
     std::int64_t FontTableLength() const;
     std::int64_t ColorTableLength() const;
 
@@ -79,8 +79,11 @@ private:
     std::vector<TRTFColorTableItem> FColorTable;
     // Colour value -> its first entry, so that a cell's colours cost no walk of the table.
     std::unordered_map<cb::gfx::TColor, int> FColorIndex;
-    bool FFontTableWritten = false;
-    bool FColorTableWritten = false;
+    // Where each table begins in the stream, -1 until it is written: the
+    // document need not begin at the stream's start, and an insertion
+    // moves what follows it.
+    std::int64_t FFontTableAt = -1;
+    std::int64_t FColorTableAt = -1;
 };
 
 }  // namespace cb::tabexport

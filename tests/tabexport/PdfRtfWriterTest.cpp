@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <memory>
@@ -113,6 +114,73 @@ TEST(PdfDocument, ColoursAreWrittenOnlyWhenTheyChange) {
     EXPECT_EQ(reds, 2u);
 }
 
+// Text in a standard font reads back as it was given whatever encoding
+// the font names: its codes keep their WinAnsi letters over that encoding.
+TEST(PdfDocument, TextReadsBackInEveryEncoding) {
+    const std::string text = "Caf\xC3\xA9 \xE2\x82\xAC 5 \xC3\x9F \xE2\x80\x94 \xC5\xA0 \xC3\xBF ~";
+    const struct {
+        TPDFFontEncoding Encoding;
+        const char* Name;
+    } cases[] = {{poStandardEncoding, "StandardEncoding"},
+                 {poWinAnsiEncoding, "WinAnsiEncoding"},
+                 {poMacRomanEncoding, "MacRomanEncoding"},
+                 {poPDFDocEncoding, "PDFDocEncoding"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        cb::rtl::TStringStream out;
+        TPDFDocument doc(&out);
+        TPDFFont font;
+        font.Name = "F1";
+        font.BaseFont = poTimesRoman;
+        font.FontEncoding = c.Encoding;
+        doc.BeginDocument();
+        doc.AddFont(&font);
+        doc.NewPage();
+        doc.SelectFont(font);
+        doc.TextOut(50, 700, text, 0);
+        doc.EndDocument();
+        const std::string pdf = out.DataString();
+        EXPECT_NE(pdf.find(std::string("/") + c.Name), std::string::npos);
+        const std::string file = TempDir() + "/" + c.Name + ".pdf";
+        WriteFile(file, pdf);
+        RunProgram("/usr/bin/qpdf", {"--check", file});
+        const std::string read = RunProgram("/usr/bin/pdftotext", {file, "-"});
+        EXPECT_EQ(read.substr(0, read.find_first_of("\n\f")), text);
+    }
+}
+
+// The symbol fonts draw their own glyphs whatever encoding they are given:
+// letters in Symbol are Greek, in ZapfDingbats ornaments.
+TEST(PdfDocument, SymbolFontsDrawInEveryEncoding) {
+    for (TPDFFontName base : {poSymbol, poZapfDingbats})
+        for (TPDFFontEncoding encoding :
+             {poStandardEncoding, poWinAnsiEncoding, poMacRomanEncoding, poPDFDocEncoding}) {
+            SCOPED_TRACE(PDFBaseFontName(base) + " " + PDFEncodingName(encoding));
+            cb::rtl::TStringStream out;
+            TPDFDocument doc(&out);
+            TPDFFont font;
+            font.Name = "F1";
+            font.BaseFont = base;
+            font.FontEncoding = encoding;
+            font.FontSize = 30;
+            doc.BeginDocument();
+            doc.AddFont(&font);
+            doc.NewPage();
+            doc.SelectFont(font);
+            doc.TextOut(50, 700, "abcABC", 0);
+            doc.EndDocument();
+            const std::string file = TempDir() + "/symbols.pdf";
+            WriteFile(file, out.DataString());
+            RunProgram("/usr/bin/qpdf", {"--check", file});
+            // the line's place on the page, in grey levels
+            const std::string pgm = RunProgram(
+                "/usr/bin/pdftoppm", {"-gray", "-r", "72", "-x", "40", "-y", "60", "-W", "200", "-H", "50", file});
+            const std::string pixels = pgm.substr(pgm.size() - 200 * 50);
+            const auto inked = std::count_if(pixels.begin(), pixels.end(), [](char p) { return uint8_t(p) < 128; });
+            EXPECT_GT(inked, 300);
+        }
+}
+
 namespace {
 
 // A small document through the RTF writer: tables first, fonts and colours
@@ -171,6 +239,59 @@ TEST(RtfWriter, TablesGrowInPlaceAndTheDocumentParses) {
     std::string text = RunProgram("/usr/bin/unrtf", {"--text", file});
     EXPECT_NE(text.find("white {x} \\ caf"), std::string::npos) << text;
     EXPECT_NE(text.find("no colour"), std::string::npos);
+}
+
+// A document written after what its stream held before: a font and a
+// colour met after the tables grow them where they stand, and the bytes
+// before the document stay as they were.
+TEST(RtfWriter, TablesGrowInPlaceAfterWhatTheStreamHeld) {
+    const std::string before = "held before the document\r\n";
+    cb::rtl::TStringStream out(before);
+    out.Seek(0, cb::rtl::TSeekOrigin::soEnd);
+    TTabRTFWriter w(nullptr, &out);
+    w.AddFont("Arial");
+    w.AddColor(0);
+    w.WriteGroupBegin();
+    w.WriteHeader();
+    w.WriteFontTable();
+    w.WriteColorTable();
+    w.WriteLine(w.FontToRTF("Courier New", 12, false) + w.ColorToRTF(0x0000FF, 0) + " red text");
+    w.WritePar();
+    w.WriteGroupEnd();
+    const std::string all = out.DataString();
+    ASSERT_EQ(all.substr(0, before.size()), before);
+    const std::string rtf = all.substr(before.size());
+    EXPECT_EQ(rtf, "{\\rtf1\\ansi\\deff0\\deftab720\r\n"
+                   "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Courier New;}}\r\n"
+                   "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"
+                   "\\f1\\fs24\\cf1 red text\r\n\\par\r\n}");
+    const std::string file = TempDir() + "/after.rtf";
+    WriteFile(file, rtf);
+    const std::string text = RunProgram("/usr/bin/unrtf", {"--text", file});
+    EXPECT_NE(text.find("red text"), std::string::npos) << text;
+}
+
+// A font or colour added directly after the tables were written joins the
+// written tables, and one met after it still lands inside its table.
+TEST(RtfWriter, ItemsAddedAfterTheTablesJoinTheWrittenTables) {
+    cb::rtl::TStringStream out;
+    TTabRTFWriter w(nullptr, &out);
+    w.AddFont("Arial");
+    w.AddColor(0);
+    w.WriteGroupBegin();
+    w.WriteHeader();
+    w.WriteFontTable();
+    w.WriteColorTable();
+    w.AddFont("Times New Roman");
+    w.AddColor(0x00FF00);
+    w.WriteLine(w.FontToRTF("Courier New", 10, false) + w.ColorToRTF(0x0000FF, 0) + " red text");
+    w.WritePar();
+    w.WriteGroupEnd();
+    EXPECT_EQ(out.DataString(),
+              "{\\rtf1\\ansi\\deff0\\deftab720\r\n"
+              "{\\fonttbl{\\f0\\fnil Arial;}{\\f1\\fnil Times New Roman;}{\\f2\\fnil Courier New;}}\r\n"
+              "{\\colortbl\\red0\\green0\\blue0;\\red0\\green255\\blue0;\\red255\\green0\\blue0;}\r\n"
+              "\\f2\\fs20\\cf2 red text\r\n\\par\r\n}");
 }
 
 // A font name ends only at its end in the font table: a ';' or a line break

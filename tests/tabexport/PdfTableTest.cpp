@@ -421,6 +421,26 @@ TEST(PdfTable, EmptyTableDrawsNoLines) {
     RunProgram("/usr/bin/qpdf", {"--check", file});
 }
 
+// Header lines over a table without rows or captions leave no column
+// line stubs below them.
+TEST(PdfTable, EmptyTableUnderHeaderLinesDrawsNoLines) {
+    auto grid = MakeGrid(Numbered(2, 2), 1);
+    TTabExportPDF x;
+    Prepare(x, *grid);
+    x.AllowCaptions = false;
+    x.Options.GridLineWidth = 2;
+    x.Header.Add("Title");
+    x.Footer.Add("End");
+    x.OnBeforeExportRow = [](TTabExport&, TTabExportRow&, bool& accept) { accept = false; };
+    const std::string pdf = Export(x);
+    EXPECT_EQ(pdf.find(" l \r"), std::string::npos) << pdf.substr(0, 600);
+    const std::string file = TempDir() + "/titled.pdf";
+    WriteFile(file, pdf);
+    const std::string text = RunProgram("/usr/bin/pdftotext", {"-layout", file, "-"});
+    EXPECT_NE(text.find("Title"), std::string::npos) << text;
+    EXPECT_NE(text.find("End"), std::string::npos) << text;
+}
+
 TEST(PdfTable, FileNameWithoutFolderIsWrittenInTheWorkingFolder) {
     auto grid = MakeGrid(Numbered(3, 2), 1);
     std::string dir = TempDir();
