@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/CaseFold.h"
 
 #include <QColor>
 #include <QImage>
@@ -79,10 +80,17 @@ void DrawPieProgress(cb::gfx::TCanvas& canvas, const TRect& at, TColor fill, int
 void DrawErrorUnderline(cb::gfx::TCanvas& canvas, std::string_view text, int length, int start, int offset,
                         const TRect& rect) {
     if (length <= 0 || text.empty()) return;
+    // Start and length count characters; the text is UTF-8.
+    const long long chars = (long long)cb::rtl::Utf8CharCount(text);
+    const auto bytesBefore = [&](long long index) {
+        std::size_t at = 0;
+        for (long long n = 0; n < index && at < text.size(); ++n) at += cb::rtl::Utf8CharLength(text, at);
+        return std::min(at, text.size());
+    };
     // Positions past the text's end stand 4 pixels after its last character.
     auto xOf = [&](long long index) {
-        if (index >= (long long)text.size()) return canvas.TextWidth(text.substr(0, text.size() - 1)) + 4;
-        return canvas.TextWidth(text.substr(0, size_t(std::max(index, 0LL))));
+        if (index >= chars) return canvas.TextWidth(text.substr(0, bytesBefore(chars - 1))) + 4;
+        return canvas.TextWidth(text.substr(0, bytesBefore(std::max(index, 0LL))));
     };
     // Coordinates held far inside an int, so the zigzag's sums cannot pass it.
     auto held = [](long long v) { return int(std::clamp(v, -(1LL << 28), 1LL << 28)); };

@@ -14,7 +14,11 @@ TPopupButton::TPopupButton(QWidget* owner) : QWidget(owner, Qt::ToolTip | Qt::Fr
 void TPopupButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     cb::gfx::TCanvas canvas(&painter);
+    // The window's border, then the client rectangle inside it.
     TRect r{0, 0, width(), height()};
+    canvas.Brush().SetColor(cb::gfx::clWindowFrame);
+    canvas.FrameRect(r);
+    r = {r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1};
     canvas.Brush().SetColor(cb::gfx::clBtnFace);
     canvas.FillRect(r);
     if (!Flat) {

@@ -15,19 +15,40 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+int FieldHexDigit(char c) {
+    if (IsDigit(c)) return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace
 
 bool ReadLeadingInt(std::string_view text, int& value, bool& clean) {
     size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     bool neg = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
         neg = text[i] == '-';
         ++i;
     }
+    // Hexadecimal after "$" or "0x"; a "0x" without a hex digit is the
+    // integer 0 followed by the "x".
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+               FieldHexDigit(text[i + 2]) >= 0) {
+        base = 16;
+        i += 2;
+    }
     size_t start = i;
     long long v = 0;
-    while (i < text.size() && IsDigit(text[i])) {
-        v = v * 10 + (text[i] - '0');
+    while (i < text.size()) {
+        const int d = base == 16 ? FieldHexDigit(text[i]) : IsDigit(text[i]) ? text[i] - '0' : -1;
+        if (d < 0) break;
+        v = v * base + d;
         if (v > 2147483648LL) return false;
         ++i;
     }

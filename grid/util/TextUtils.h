@@ -9,8 +9,9 @@
 
 namespace cb::grid {
 
-// The longest leading integer of a text (optional sign, then digits).
-// Returns false when there is none; clean is true when nothing follows it.
+// The longest leading integer of a text: blanks, an optional sign, then
+// decimal digits, or hexadecimal ones after "$" or "0x". Returns false when
+// there is none (or it passes an int); clean is true when nothing follows it.
 bool ReadLeadingInt(std::string_view text, int& value, bool& clean);
 // The whole text reads as an integer.
 bool ReadCleanInt(std::string_view text, int& value);

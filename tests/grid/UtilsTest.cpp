@@ -1,5 +1,6 @@
 #include "grid/draw/ArrowWindow.h"
 #include "grid/draw/DrawUtils.h"
+#include "grid/draw/PopupButton.h"
 #include "grid/util/DateUtils.h"
 #include "grid/util/FilterMatch.h"
 #include "grid/util/IntList.h"
@@ -411,6 +412,102 @@ TEST(ArrowWindow, Shapes) {
     EXPECT_TRUE(down.mask().contains(QPoint(5, 6)));
     EXPECT_FALSE(down.mask().contains(QPoint(0, 0)));
     EXPECT_EQ(TArrowWindow::ArrowPoints(TArrowDirection::Down).size(), 7u);
+}
+
+}  // namespace
+
+namespace {
+
+// A field's integer reads as the mark-up's numbers do: blanks before it, a
+// sign, decimal digits or hexadecimal ones after "$" or "0x"; it reads
+// cleanly only when nothing follows.
+TEST(GridUtils, FieldsReadTheirIntegersWithBlanksSignAndHex) {
+    const auto fs = CommaDot();
+    const struct {
+        const char* Text;
+        bool Read;
+    } shortDates[] = {
+        {" 31/ 12/ 2004", true}, {"$1F/$C/2004", true},  {"0x1F/0XC/$7D4", true}, {"+31/12/2004", true},
+        {"31 /12/2004", false},  {"31/12/2004 ", false}, {"$/12/2004", false},    {"0x/12/2004", false},
+    };
+    for (const auto& c : shortDates) {
+        TDateTime d = 0;
+        EXPECT_EQ(ParseShortDate(c.Text, d, fs), c.Read) << c.Text;
+        if (c.Read) {
+            EXPECT_EQ(d, EncodeDate(2004, 12, 31)) << c.Text;
+        }
+    }
+    EXPECT_EQ(ParseMDYDate(" 12/ 31/ 04"), EncodeDate(2004, 12, 31));
+    EXPECT_EQ(ParseDMYDate("$1F.$C.$4"), EncodeDate(2004, 12, 31));
+    EXPECT_EQ(ParseMDYDate("12/31/04 "), 0);
+    TGridCoord cell;
+    EXPECT_TRUE(ParseRowColRef("R 12C 3", cell));
+    EXPECT_EQ(cell, (TGridCoord{3, 12}));
+    EXPECT_TRUE(ParseRowColRef("r$aC0x1b", cell));
+    EXPECT_EQ(cell, (TGridCoord{27, 10}));
+    EXPECT_FALSE(ParseRowColRef("R12 C3", cell));
+}
+
+// The zigzag of an error mark runs under the marked characters, counted as
+// characters (not bytes) in a text of accented letters; a start past the
+// text's end stands 4 pixels right of its last character.
+TEST(GridUtils, ErrorUnderlineCountsCharacters) {
+    const struct {
+        const char* Text;
+        int Start, Length;
+        const char* Before;  // the text left of the zigzag's start
+        int Past;            // and the pixels past it
+    } cases[] = {
+        {"\xC3\xA9\xC3\xA9\xC3\xA9 abc", 4, 3, "\xC3\xA9\xC3\xA9\xC3\xA9 ", 0},
+        {"\xC3\xA9t\xC3\xA9", 1, 1, "\xC3\xA9", 0},
+        {"ab\xE2\x82\xAC", 7, 2, "ab", 4},
+    };
+    for (const auto& c : cases) {
+        QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        cb::gfx::TCanvas canvas;
+        canvas.Attach(&painter);
+        canvas.Font().SetName("Arial");
+        canvas.Font().SetSize(12);
+        const int before = canvas.TextWidth(c.Before) + c.Past;
+        DrawErrorUnderline(canvas, c.Text, c.Length, c.Start, 0, {10, 0, 190, 40});
+        painter.end();
+        int first = -1;
+        for (int x = 0; x < image.width() && first < 0; ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80) {
+                    first = x;
+                    break;
+                }
+        EXPECT_NEAR(first, 10 + before, 1) << c.Text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The caption that follows a moved column is a bordered window: a line of
+// the window frame's colour round it, inside it a raised frame (white top
+// and left, gray bottom and right) unless it is flat, on the button face.
+TEST(PopupButton, BorderedWindowWithARaisedFrameUnlessFlat) {
+    using namespace cb::gfx;
+    for (bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat" : "raised");
+        TPopupButton button(nullptr);
+        button.Flat = flat;
+        button.resize(60, 20);
+        const QImage image = button.grab().toImage();
+        const auto px = [&](int x, int y) { return FromQColor(image.pixelColor(x, y)) & 0xFFFFFF; };
+        for (const auto& [x, y] : {std::pair{0, 0}, {30, 0}, {0, 10}, {59, 19}, {59, 0}, {0, 19}})
+            EXPECT_EQ(px(x, y), ColorToRGB(clWindowFrame)) << x << "," << y;
+        EXPECT_EQ(px(1, 1), flat ? ColorToRGB(clBtnFace) : clWhite);
+        EXPECT_EQ(px(1, 10), flat ? ColorToRGB(clBtnFace) : clWhite);
+        EXPECT_EQ(px(58, 18), flat ? ColorToRGB(clBtnFace) : clGray);
+        EXPECT_EQ(px(30, 18), flat ? ColorToRGB(clBtnFace) : clGray);
+        EXPECT_EQ(px(5, 10), ColorToRGB(clBtnFace));
+    }
 }
 
 }  // namespace
