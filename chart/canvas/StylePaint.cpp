@@ -48,9 +48,11 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
             break;
         }
     } else {
+        // From the centre or a corner a middle colour is left out, and the
+        // balance with it.
         const bool corner =
             g.Direction() == gdFromCenter || g.Direction() == gdFromTopLeft || g.Direction() == gdFromBottomLeft;
-        canvas.FillGradient(r, start, end, g.Direction(), corner ? 50 : g.Balance());
+        canvas.FillGradient(r, start, end, g.Direction(), corner && g.HasMidColor() ? 50 : g.Balance());
     }
     if (cornerSize > 0) canvas.RemoveClip();
 }
