@@ -20,7 +20,9 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
     const TColor end = conv(g.EndColor());
     const TColor mid = conv(g.MidColor());
     if (cornerSize > 0) canvas.ClipToRoundRect(rect, cornerSize);
-    const TRect r = HeldRect(rect);
+    // Given from its right or bottom edge, the rectangle is the same area:
+    // the halves split below must keep their places.
+    const TRect r = NormalizeRect(HeldRect(rect));
     const int cx = (r.Left + r.Right) / 2;
     const int cy = (r.Top + r.Bottom) / 2;
     if (g.Direction() == gdRadial) {

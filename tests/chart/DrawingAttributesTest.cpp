@@ -320,6 +320,32 @@ TEST(DrawingAttributes, CornerAndCentreFillsFollowTheBalance) {
     }
 }
 
+// A rectangle handed over from its right or bottom edge is the same area:
+// the halves of a fill with a middle colour meet at the middle colour there
+// too, as a fill without one does.
+TEST(DrawingAttributes, GradientOverAReversedRectangleMatchesTheNormalOne) {
+    const TRect normal{0, 0, 40, 40};
+    const TRect reversed[] = {{40, 40, 0, 0}, {0, 40, 40, 0}, {40, 0, 0, 40}};
+    for (const TGradientDirection direction : {gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft}) {
+        TPlotGradient g;
+        g.SetDirection(direction);
+        g.SetStartColor(clBlue);
+        g.SetEndColor(clRed);
+        g.SetMidColor(cb::gfx::clLime);
+        Render expected(40, 40);
+        PaintGradient(expected.canvas, g, normal);
+        for (const TRect& r : reversed) {
+            SCOPED_TRACE(std::to_string(direction) + ": " + std::to_string(r.Left) + "," + std::to_string(r.Top));
+            Render drawn(40, 40);
+            PaintGradient(drawn.canvas, g, r);
+            int differing = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) differing += drawn.At(x, y) != expected.At(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 // Rings from the end colour outside to the start colour in the centre, for
 // even and odd sides; the centre moves with RadialX and RadialY.
 TEST(DrawingAttributes, RadialGradientRings) {
