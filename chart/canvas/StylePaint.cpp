@@ -20,7 +20,9 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
     const TColor end = conv(g.EndColor());
     const TColor mid = conv(g.MidColor());
     if (cornerSize > 0) canvas.ClipToRoundRect(rect, cornerSize);
-    const TRect r = HeldRect(rect);
+    // Given from its right or bottom edge, the rectangle is the same area:
+    // the halves split below must keep their places.
+    const TRect r = NormalizeRect(HeldRect(rect));
     const int cx = (r.Left + r.Right) / 2;
     const int cy = (r.Top + r.Bottom) / 2;
     if (g.Direction() == gdRadial) {
@@ -48,9 +50,11 @@ void PaintGradient(TPlotCanvas& canvas, const TCustomPlotGradient& g, const TRec
             break;
         }
     } else {
+        // From the centre or a corner a middle colour is left out, and the
+        // balance with it.
         const bool corner =
             g.Direction() == gdFromCenter || g.Direction() == gdFromTopLeft || g.Direction() == gdFromBottomLeft;
-        canvas.FillGradient(r, start, end, g.Direction(), corner ? 50 : g.Balance());
+        canvas.FillGradient(r, start, end, g.Direction(), corner && g.HasMidColor() ? 50 : g.Balance());
     }
     if (cornerSize > 0) canvas.RemoveClip();
 }

@@ -285,6 +285,67 @@ TEST(DrawingAttributes, GradientWithMiddleColour) {
     EXPECT_LT(cb::gfx::GetGValue(side.At(59, 30)), 40);
 }
 
+// The fills from the centre and from a corner follow Balance as every other
+// two-colour fill does; only with a middle colour do they leave both the
+// middle colour and the balance out.
+TEST(DrawingAttributes, CornerAndCentreFillsFollowTheBalance) {
+    struct Case {
+        const char* name;
+        TGradientDirection direction;
+        bool middle;
+        int expectedBalance;
+    };
+    const Case cases[] = {
+        {"from centre", gdFromCenter, false, 85},
+        {"from top left", gdFromTopLeft, false, 85},
+        {"from bottom left", gdFromBottomLeft, false, 85},
+        {"from centre, middle colour", gdFromCenter, true, 50},
+        {"from top left, middle colour", gdFromTopLeft, true, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPlotGradient g;
+        g.SetDirection(c.direction);
+        g.SetStartColor(clBlack);
+        g.SetEndColor(clWhite);
+        g.SetBalance(85);
+        if (c.middle) g.SetMidColor(clRed);
+        Render drawn(40, 40), expected(40, 40);
+        PaintGradient(drawn.canvas, g, {0, 0, 40, 40});
+        expected.canvas.FillGradient({0, 0, 40, 40}, clBlack, clWhite, c.direction, c.expectedBalance);
+        int differing = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) differing += drawn.At(x, y) != expected.At(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+// A rectangle handed over from its right or bottom edge is the same area:
+// the halves of a fill with a middle colour meet at the middle colour there
+// too, as a fill without one does.
+TEST(DrawingAttributes, GradientOverAReversedRectangleMatchesTheNormalOne) {
+    const TRect normal{0, 0, 40, 40};
+    const TRect reversed[] = {{40, 40, 0, 0}, {0, 40, 40, 0}, {40, 0, 0, 40}};
+    for (const TGradientDirection direction : {gdTopBottom, gdBottomTop, gdLeftRight, gdRightLeft}) {
+        TPlotGradient g;
+        g.SetDirection(direction);
+        g.SetStartColor(clBlue);
+        g.SetEndColor(clRed);
+        g.SetMidColor(cb::gfx::clLime);
+        Render expected(40, 40);
+        PaintGradient(expected.canvas, g, normal);
+        for (const TRect& r : reversed) {
+            SCOPED_TRACE(std::to_string(direction) + ": " + std::to_string(r.Left) + "," + std::to_string(r.Top));
+            Render drawn(40, 40);
+            PaintGradient(drawn.canvas, g, r);
+            int differing = 0;
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40; ++x) differing += drawn.At(x, y) != expected.At(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+}
+
 // Rings from the end colour outside to the start colour in the centre, for
 // even and odd sides; the centre moves with RadialX and RadialY.
 TEST(DrawingAttributes, RadialGradientRings) {
