@@ -89,6 +89,19 @@ void TxlsPictures::Delete(int index) {
     FItems.erase(FItems.begin() + index);
 }
 
+void TxlsPictures::Assign(const TxlsPictures& source) {
+    if (&source == this) return;
+    if (FWriting > 0) throw ETabExportError("The pictures of a workbook cannot be removed while it is written");
+    std::vector<std::unique_ptr<TxlsPicture>> items;
+    for (const auto& picture : source.FItems) {
+        auto copy = std::make_unique<TxlsPicture>(this);
+        copy->TxlsGraphic::Assign(*picture);
+        copy->FName = picture->FName;
+        items.push_back(std::move(copy));
+    }
+    FItems = std::move(items);
+}
+
 int TxlsPictures::IndexOf(const std::string& name) const {
     for (size_t i = 0; i < FItems.size(); ++i)
         if (cb::rtl::SameText(FItems[i]->Name(), name)) return int(i);

@@ -53,6 +53,9 @@ public:
     // is not in it).
     void Clear();
     void Delete(int index);
+    // Takes copies of the source's pictures (names, files and bytes) in
+    // place of its own; refused while the workbook is written, as Clear is.
+    void Assign(const TxlsPictures& source);
     // Position of the picture of that name (case ignored), -1 when none.
     int IndexOf(const std::string& name) const;
 

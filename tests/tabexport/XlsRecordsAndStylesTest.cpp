@@ -465,3 +465,48 @@ TEST(XlsDrawings, ListsRefuseIndexesTheyDoNotHave) {
     EXPECT_EQ(x.Pictures().Count(), 0);
     EXPECT_EQ(x.Sheets().Count(), 0);
 }
+
+// An exporter's pictures set from another's are copies that belong to it:
+// names, files and bytes as they were, its own names kept unique, the
+// source's own left alone; replacing them while the workbook is written
+// is refused, as clearing them is.
+TEST(XlsDrawings, PicturesSetFromAnotherExportersAreCopies) {
+    const std::string dir = TempDir() + "/";
+    QImage image(30, 20, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    image.save(QString::fromStdString(dir + "p.bmp"), "BMP");
+    TTabExportXLS a, b;
+    a.Pictures().Add().SetFileName(dir + "p.bmp");
+    TxlsPicture& logo = a.Pictures().Add();
+    logo.SetName("Logo");
+    logo.SetData(ReadFile(dir + "p.bmp"));
+    b.Pictures().Add().SetFileName(dir + "gone.png");
+    b.Pictures().Assign(a.Pictures());
+    ASSERT_EQ(b.Pictures().Count(), 2);
+    EXPECT_EQ(b.Pictures().GetItem(0).Name(), "Picture_0");
+    EXPECT_EQ(b.Pictures().GetItem(0).FileName(), dir + "p.bmp");
+    EXPECT_EQ(b.Pictures().GetItem(0).Kind(), 6);
+    EXPECT_EQ(b.Pictures().GetItem(1).Name(), "Logo");
+    EXPECT_EQ(b.Pictures().GetItem(1).Data(), ReadFile(dir + "p.bmp"));
+    EXPECT_THROW(b.Pictures().GetItem(0).SetName("LOGO"), ETabExportError);
+    a.Pictures().GetItem(0).SetName("First");
+    EXPECT_EQ(b.Pictures().GetItem(0).Name(), "Picture_0");
+    EXPECT_EQ(b.Pictures().Add().Name(), "Picture_1");
+
+    auto grid = MakeGrid({{"a"}}, 0);
+    Prepare(b, grid.get(), dir + "copied.xls");
+    b.Images.Add().PictureName = "logo";
+    std::string refused;
+    b.OnBeforeExportSheet = [&](TTabExportXLS& x, int) {
+        try {
+            x.Pictures().Assign(a.Pictures());
+        } catch (const ETabExportError& e) {
+            refused = e.what();
+        }
+    };
+    b.Execute();
+    EXPECT_EQ(refused, "The pictures of a workbook cannot be removed while it is written");
+    const QJsonArray anchors = DumpXls(b.FileName)["anchors"].toArray();
+    ASSERT_EQ(anchors.size(), 1);
+    EXPECT_EQ(anchors[0].toArray()[6].toInt(), 480) << "30 of the column's 64 pixels";
+}
