@@ -36,6 +36,11 @@ public:
     const std::string& Name() const { return FName; }
     // Throws for an empty name or one another picture has.
     void SetName(const std::string& name);
+    // The picture's size in pixels: of its bytes when it holds them, else of
+    // its file (a GIF's logical screen from its header); 0 x 0 when the file
+    // is missing or a metafile (which holds no pixels here). Throws for a
+    // file that is no readable picture.
+    void GetPixelSize(int& height, int& width) const;
 
 private:
     friend class TxlsPictures;
