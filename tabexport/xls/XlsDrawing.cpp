@@ -386,10 +386,14 @@ void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
     txo.Zeros(4);
     out.Record(0x01B6, txo);
     constexpr std::size_t kPerRecord = (biff::kMaxBody - 1) / 2;
-    for (std::size_t pos = 0; pos < text.size(); pos += kPerRecord) {
+    for (std::size_t pos = 0, n = 0; pos < text.size(); pos += n) {
+        // Readers decode each record on its own: a letter's two units stay
+        // in one record.
+        n = std::min(kPerRecord, text.size() - pos);
+        if (pos + n < text.size() && text[pos + n - 1] >= 0xD800 && text[pos + n - 1] <= 0xDBFF) --n;
         TBiffBody part;
         part.U8(1);
-        part.Utf16(std::u16string_view(text).substr(pos, kPerRecord));
+        part.Utf16(std::u16string_view(text).substr(pos, n));
         out.Record(biff::kCONTINUE, part);
     }
     TBiffBody runs;
