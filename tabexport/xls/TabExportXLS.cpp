@@ -259,6 +259,10 @@ void TTabExportXLS::Execute() {
         if (!writer.Run()) return;  // aborted: the old file stays
         TCompoundFileWriter file(FileName, "Workbook");
         writer.WriteTo(file);
+        // The export ends once the workbook is finished; the file takes its
+        // place after that.
+        AfterExport();
+        EndExport();
         file.Commit();
     }
     ShowResultFile();
@@ -513,8 +517,6 @@ bool TXlsWorkbookWriter::Run() {
         FWritten.push_back(&s);
         if (X.OnAfterExportSheet) X.OnAfterExportSheet(X, index);
     }
-    X.AfterExport();
-    X.EndExport();
     return true;
 }
 
