@@ -259,6 +259,10 @@ void TTabExportXLS::Execute() {
         if (!writer.Run()) return;  // aborted: the old file stays
         TCompoundFileWriter file(FileName, "Workbook");
         writer.WriteTo(file);
+        // The export ends once the workbook is finished; the file takes its
+        // place after that.
+        AfterExport();
+        EndExport();
         file.Commit();
     }
     ShowResultFile();
@@ -453,6 +457,10 @@ bool TXlsWorkbookWriter::Run() {
         int index = sheets[k].second;
         FSheetName = names[k];
         if (X.OnBeforeExportSheet) X.OnBeforeExportSheet(X, index);
+        TExportSource& src = s.Source();
+        // The sheet's source stays still while the sheet is written; its
+        // controls follow it again before OnAfterExportSheet.
+        std::optional<TSourceControlsLock> lock(std::in_place, src);
         PrepareSheet(s, index);
         X.FAborted = false;
         FWidths.clear();
@@ -469,9 +477,6 @@ bool TXlsWorkbookWriter::Run() {
         if (s.AllowCaptions) WriteCaptions(s, index);
         if (X.Aborted()) return false;
         FFirstDataRow = s.CurrentRow;
-        TExportSource& src = s.Source();
-        // The sheet's source stays still while its records are read.
-        TSourceControlsLock lock(src);
         // The source hears of skipped records through this writer while it
         // reads them, and gets its own handler back after.
         auto skipped =
@@ -497,7 +502,8 @@ bool TXlsWorkbookWriter::Run() {
             if (X.OnExportedRecord) X.OnExportedRecord(X, FRunning);
             if (X.OnAdvancedExportedRecord) X.OnAdvancedExportedRecord(X, index, s.RecordCounter);
         }
-        if (X.Aborted()) return false;
+        // An abort among the records ends this sheet's rows only: the sheet
+        // is finished and the next sheets are written.
         FLastDataRow = s.CurrentRow - 1;
         WriteAggregates(s, index);
         if (s.AutoCalcColWidth) {
@@ -507,11 +513,10 @@ bool TXlsWorkbookWriter::Run() {
         }
         WriteLines(s, index, s.Footer, s.FooterRows, s.Options.FooterFormat, X.OnGetFooterParams);
         EndSheet(s, index);
+        lock.reset();
         FWritten.push_back(&s);
         if (X.OnAfterExportSheet) X.OnAfterExportSheet(X, index);
     }
-    X.AfterExport();
-    X.EndExport();
     return true;
 }
 
@@ -1073,13 +1078,15 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
 
 TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     TxlsAnchor a;
-    const TxlsBlip* stored = Blip(X.FPictures.IndexOf(image.PictureName));
-    if (!stored) return a;
-    const TxlsBlip& blip = *stored;
+    const int picture = X.FPictures.IndexOf(image.PictureName);
+    if (picture < 0) return a;
+    // A picture whose file is gone (or was left out) has no extent: its
+    // image stands at its cell.
+    const TxlsBlip* stored = Blip(picture);
     a.LeftCol = std::uint16_t(image.Col);
     a.TopRow = std::uint16_t(image.Row);
-    double h = std::round(image.Zoom / 100.0 * blip.Height);
-    double w = std::round(image.Zoom / 100.0 * blip.Width);
+    double h = stored ? std::round(image.Zoom / 100.0 * stored->Height) : 0;
+    double w = stored ? std::round(image.Zoom / 100.0 * stored->Width) : 0;
     int zero = FMeasure.ZeroWidth();
     int k = image.Col;
     double pw = 0;

@@ -82,8 +82,10 @@ public:
         }
         Record();
     }
+    // The title's length is one byte of UTF-16 units: a longer title is cut
+    // between whole letters.
     void SeriesText(const std::string& title) {
-        std::u16string t = Utf8ToUtf16(Utf8Left(title, 255));
+        std::u16string t = Utf8ToUtf16(Utf16Left(title, 255));
         TBiffBody& b = Start(kSERIESTEXT);
         b.U16(0);
         b.U8(std::uint8_t(t.size()));

@@ -297,17 +297,6 @@ void NoteFill(std::vector<TProp>& p, const TxlsNoteFormat& f) {
     p.push_back({0x0196, 0x009D0000, {}});
 }
 
-// The note's anchor: from two rows above its cell (or the top), one
-// column right of it, three columns wide and five rows high.
-TxlsAnchor NoteAnchor(const TxlsNote& n) {
-    TxlsAnchor a;
-    a.LeftCol = std::uint16_t(n.Col);
-    a.TopRow = std::uint16_t(n.Row < 3 ? 0 : n.Row - 2);
-    a.RightCol = std::uint16_t(std::min(n.Col + 2, 255));
-    a.BottomRow = std::uint16_t(std::min(a.TopRow + 5, 65535));
-    return a;
-}
-
 std::string NoteShape(const TxlsNote& n, int i, std::uint32_t id) {
     std::vector<TProp> p{{0x0080, std::uint32_t(i + 1), {}}};
     p.push_back({0x007D, 1, {}});
@@ -318,7 +307,9 @@ std::string NoteShape(const TxlsNote& n, int i, std::uint32_t id) {
     p.push_back({0x0201, 0, {}});
     p.push_back({0x023F, 0x00030003, {}});
     p.push_back({0x03BF, 0x000A0002, {}});
-    std::string body = SpRec(202, id) + Opt(p) + AnchorRec(3, NoteAnchor(n)) + Rec(0, 0, 0xF011, {});
+    TxlsAnchor anchor;
+    n.GetAnchor(anchor);
+    std::string body = SpRec(202, id) + Opt(p) + AnchorRec(3, anchor) + Rec(0, 0, 0xF011, {});
     // The text box that follows in its own record belongs to this shape.
     return Rec(15, 0, 0xF004, body, 8);
 }
@@ -395,10 +386,14 @@ void NoteText(TBiffOut& out, const TxlsNoteShape& s) {
     txo.Zeros(4);
     out.Record(0x01B6, txo);
     constexpr std::size_t kPerRecord = (biff::kMaxBody - 1) / 2;
-    for (std::size_t pos = 0; pos < text.size(); pos += kPerRecord) {
+    for (std::size_t pos = 0, n = 0; pos < text.size(); pos += n) {
+        // Readers decode each record on its own: a letter's two units stay
+        // in one record.
+        n = std::min(kPerRecord, text.size() - pos);
+        if (pos + n < text.size() && text[pos + n - 1] >= 0xD800 && text[pos + n - 1] <= 0xDBFF) --n;
         TBiffBody part;
         part.U8(1);
-        part.Utf16(std::u16string_view(text).substr(pos, kPerRecord));
+        part.Utf16(std::u16string_view(text).substr(pos, n));
         out.Record(biff::kCONTINUE, part);
     }
     TBiffBody runs;

@@ -1,6 +1,8 @@
 #pragma once
 // Office drawing records of a workbook: the drawing group with its picture
 // store, and each sheet's drawing with one picture shape per image.
+#include "tabexport/xls/XlsSheetItems.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,12 +30,6 @@ using TLeftOutEvent = std::function<void(const std::string& message)>;
 // for a metafile (WMF, EMF: the store holds pixels only), which is said to
 // leftOut; throws for a file that is no readable picture or is too large.
 std::optional<TxlsBlip> LoadBlip(const TxlsGraphic& graphic, const TLeftOutEvent& leftOut = {});
-
-// Anchor of a shape: cells and offsets (1/1024 of a column, 1/256 of a row).
-struct TxlsAnchor {
-    std::uint16_t LeftCol = 0, LeftOffset = 0, TopRow = 0, TopOffset = 0;
-    std::uint16_t RightCol = 0, RightOffset = 0, BottomRow = 0, BottomOffset = 0;
-};
 
 // Shape ids come in clusters of 1,024: a drawing takes as many clusters
 // as its shapes need, after those of the drawings before it.

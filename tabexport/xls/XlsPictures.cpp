@@ -1,8 +1,15 @@
 #include "tabexport/xls/XlsPictures.h"
 
+#include "platform/os/Files.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/LittleEndian.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "tabexport/core/TabExportTypes.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
 
 namespace cb::tabexport {
 
@@ -29,6 +36,38 @@ void TxlsGraphic::Assign(const TxlsGraphic& source) {
     FFileName = source.FFileName;
     FKind = source.FKind;
     FData = source.FData;
+}
+
+void TxlsPicture::GetPixelSize(int& height, int& width) const {
+    height = width = 0;
+    QByteArray bytes;
+    if (!Data().empty()) {
+        bytes = QByteArray::fromRawData(Data().data(), qsizetype(Data().size()));
+    } else if (FileName().empty() || !cb::os::FileExists(FileName()) || Kind() == 1 || Kind() == 2) {
+        return;
+    } else if (Kind() == 5) {
+        // Width and height of the logical screen, at bytes 6 and 8.
+        cb::rtl::TFileStream file(FileName(), cb::rtl::TFileMode::fmOpenRead);
+        std::uint8_t head[10] = {};
+        if (file.ReadSome(head, sizeof head) != sizeof head)
+            throw ETabExportError("The picture file '" + FileName() + "' is not a picture that can be read");
+        width = cb::rtl::GetLE16(head + 6);
+        height = cb::rtl::GetLE16(head + 8);
+        return;
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader;
+    if (bytes.isEmpty())
+        reader.setFileName(QString::fromStdString(FileName()));
+    else
+        reader.setDevice(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw ETabExportError(
+            (FileName().empty() ? std::string("A picture") : "The picture file '" + FileName() + "'") +
+            " is not a picture that can be read");
+    height = size.height();
+    width = size.width();
 }
 
 void TxlsPicture::SetName(const std::string& name) {
@@ -87,6 +126,19 @@ void TxlsPictures::Delete(int index) {
     if (index < 0 || index >= Count())
         throw cb::rtl::EListError("List index out of bounds (" + std::to_string(index) + ")");
     FItems.erase(FItems.begin() + index);
+}
+
+void TxlsPictures::Assign(const TxlsPictures& source) {
+    if (&source == this) return;
+    if (FWriting > 0) throw ETabExportError("The pictures of a workbook cannot be removed while it is written");
+    std::vector<std::unique_ptr<TxlsPicture>> items;
+    for (const auto& picture : source.FItems) {
+        auto copy = std::make_unique<TxlsPicture>(this);
+        copy->TxlsGraphic::Assign(*picture);
+        copy->FName = picture->FName;
+        items.push_back(std::move(copy));
+    }
+    FItems = std::move(items);
 }
 
 int TxlsPictures::IndexOf(const std::string& name) const {

@@ -36,6 +36,11 @@ public:
     const std::string& Name() const { return FName; }
     // Throws for an empty name or one another picture has.
     void SetName(const std::string& name);
+    // The picture's size in pixels: of its bytes when it holds them, else of
+    // its file (a GIF's logical screen from its header); 0 x 0 when the file
+    // is missing or a metafile (which holds no pixels here). Throws for a
+    // file that is no readable picture.
+    void GetPixelSize(int& height, int& width) const;
 
 private:
     friend class TxlsPictures;
@@ -53,6 +58,9 @@ public:
     // is not in it).
     void Clear();
     void Delete(int index);
+    // Takes copies of the source's pictures (names, files and bytes) in
+    // place of its own; refused while the workbook is written, as Clear is.
+    void Assign(const TxlsPictures& source);
     // Position of the picture of that name (case ignored), -1 when none.
     int IndexOf(const std::string& name) const;
 

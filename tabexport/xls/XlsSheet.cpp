@@ -7,6 +7,8 @@
 #include "tabexport/core/ValueFormat.h"
 #include "tabexport/xls/TabExportXLS.h"
 
+#include <algorithm>
+
 namespace cb::tabexport {
 
 void TXLSOptions::AssignFormats(const TXLSOptions& source) {
@@ -156,6 +158,15 @@ TxlsSheet& TxlsSheets::Add() {
 
 bool TxlsNote::IsValid() const {
     return Col >= 1 && Col <= 255 && Row >= 1 && !Text().empty();
+}
+
+void TxlsNote::GetAnchor(TxlsAnchor& anchor) const {
+    anchor = TxlsAnchor();
+    // In 64 bits: any int lands on the sheet.
+    anchor.LeftCol = std::uint16_t(std::clamp<long long>(Col, 0, 255));
+    anchor.TopRow = std::uint16_t(std::clamp<long long>(Row - 2LL, 0, 65535));
+    anchor.RightCol = std::uint16_t(std::clamp<long long>(Col + 2LL, 0, 255));
+    anchor.BottomRow = std::uint16_t(std::min(anchor.TopRow + 5, 65535));
 }
 
 std::string TxlsNote::Text() const {

@@ -67,6 +67,12 @@ struct TxlsNoteFormat {
     TxlsNoteGradient Gradient = ngrHorizontal;
 };
 
+// Anchor of a shape: cells and offsets (1/1024 of a column, 1/256 of a row).
+struct TxlsAnchor {
+    std::uint16_t LeftCol = 0, LeftOffset = 0, TopRow = 0, TopOffset = 0;
+    std::uint16_t RightCol = 0, RightOffset = 0, BottomRow = 0, BottomOffset = 0;
+};
+
 // The longest note text (UTF-16 units), as the longest text of a cell in
 // the spreadsheet; a longer one is refused.
 constexpr std::size_t kMaxNoteChars = 32767;
@@ -81,6 +87,9 @@ struct TxlsNote {
     bool IsValid() const;
     // The lines joined by line feeds, trimmed, without carriage returns.
     std::string Text() const;
+    // The note's box: right of its cell, from two rows above it (or the
+    // top), three columns wide and five rows high; no offsets.
+    void GetAnchor(TxlsAnchor& anchor) const;
 };
 
 // Cells by 1-based bounds.

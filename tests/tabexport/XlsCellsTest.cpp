@@ -4,6 +4,7 @@
 #include "TabExportTestSupport.h"
 
 #include "tabexport/core/CustomSource.h"
+#include "tabexport/core/ListView.h"
 #include "tabexport/xls/BiffStream.h"
 #include "tabexport/xls/SstStrings.h"
 #include "tabexport/xls/TabExportXLS.h"
@@ -229,6 +230,32 @@ TEST(XlsCells, PictureAnchorAndMissingPicture) {
     EXPECT_TRUE(d["continue_lengths"].toArray().contains(6800));
 }
 
+// An image of a picture whose file is gone is placed at its cell, without
+// extent; one that names no picture keeps an anchor of zeros.
+TEST(XlsCells, AnImageOfAMissingPictureFileStandsAtItsCell) {
+    const std::string dir = TempDir();
+    auto grid = MakeGrid({{"a"}}, 0);
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.FileName = dir + "gone.xls";
+    auto& gone = x.Pictures().Add();
+    gone.SetFileName(dir + "gone.png");
+    auto& placed = x.Images.Add();
+    placed.PictureName = gone.Name();
+    placed.Col = 3;
+    placed.Row = 7;
+    auto& nameless = x.Images.Add();
+    nameless.PictureName = "no such picture";
+    nameless.Col = 2;
+    nameless.Row = 4;
+    x.Execute();
+    const QJsonArray anchors = DumpXls(x.FileName)["anchors"].toArray();
+    ASSERT_EQ(anchors.size(), 2);
+    EXPECT_EQ(anchors[0].toArray(), QJsonArray({2, 3, 0, 7, 0, 3, 0, 7, 0}));
+    EXPECT_EQ(anchors[1].toArray(), QJsonArray({2, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
 // A string grid's column of times, typed from its texts, is a time column
 // with midnight among them or alone: each time is written in the time
 // format, not as a date of 1899; dates stay dates.
@@ -379,6 +406,70 @@ TEST(XlsCells, SheetEventsAndSourceErrors) {
     } catch (const ETabExportError& e) {
         EXPECT_STREQ(e.what(), "Sheet Sheet 2 define with error: Export source (StringGrid) is not assigned");
     }
+}
+
+// An abort among a sheet's records ends that sheet's rows: its footer is
+// written, the next sheet is written whole and the workbook is finished;
+// OnStopExport may let the export go on.
+TEST(XlsCells, AnAbortAmongTheRecordsEndsThatSheetsRows) {
+    auto grid = MakeGrid({{"a"}, {"b"}, {"c"}, {"d"}}, 0);
+    const std::string dir = TempDir();
+    for (bool goOn : {false, true}) {
+        SCOPED_TRACE(goOn ? "goes on" : "stops");
+        TTabExportXLS x;
+        x.FileName = dir + (goOn ? "on.xls" : "stopped.xls");
+        for (int i = 0; i < 2; ++i) {
+            auto& s = x.Sheets().Add();
+            s.ExportSource = esStringGrid;
+            s.StringGrid = grid.get();
+            s.AllowCaptions = false;
+            s.Footer.Add("end");
+        }
+        std::vector<std::string> log;
+        x.OnExportedRecord = [](TTabExport& e, int n) {
+            if (n == 2) e.Abort();
+        };
+        x.OnStopExport = [goOn](TTabExport&, bool& canContinue) { canContinue = goOn; };
+        x.OnAfterExportSheet = [&](TTabExportXLS&, int i) { log.push_back("after " + std::to_string(i)); };
+        x.OnEndExport = [&](TTabExport&) { log.push_back("end"); };
+        x.Execute();
+        EXPECT_EQ(log, (std::vector<std::string>{"after 0", "after 1", "end"}));
+        const QJsonArray sheets = DumpXls(x.FileName)["sheets"].toArray();
+        ASSERT_EQ(sheets.size(), 2);
+        const QJsonObject first = sheets[0].toObject();
+        EXPECT_EQ(first["nrows"].toInt(), goOn ? 5 : 3);
+        EXPECT_EQ(CellAt(first, goOn ? 4 : 2, 0)["v"].toString(), "end");
+        EXPECT_EQ(sheets[1].toObject()["nrows"].toInt(), 5);
+    }
+}
+
+// A sheet's source is kept still from the sheet's start (after
+// OnBeforeExportSheet) to its end (before OnAfterExportSheet).
+TEST(XlsCells, ASheetsSourceStaysStillWhileTheSheetIsWritten) {
+    TListView list;
+    list.AddColumn("Region", 80);
+    list.AddItem("North");
+    list.AddItem("South");
+    TTabExportXLS x;
+    x.FileName = TempDir() + "still.xls";
+    x.ExportSource = esListView;
+    x.ListView = &list;
+    x.Header.Add("Title");
+    x.Footer.Add("end");
+    std::vector<std::string> log;
+    auto note = [&](const std::string& what) { log.push_back(what + " " + std::to_string(list.UpdateCount())); };
+    x.OnBeforeExportSheet = [&](TTabExportXLS&, int) { note("before sheet"); };
+    x.OnGetHeaderParams = [&](TxlsSheet&, int, int col, int, TxlsFormat&, std::string&) {
+        if (col == 0) note("header");
+    };
+    x.OnGetCaptionParams = [&](TxlsSheet&, int, int, TxlsFormat&, std::string&) { note("caption"); };
+    x.OnGetFooterParams = [&](TxlsSheet&, int, int col, int, TxlsFormat&, std::string&) {
+        if (col == 0) note("footer");
+    };
+    x.OnAfterExportSheet = [&](TTabExportXLS&, int) { note("after sheet"); };
+    x.Execute();
+    EXPECT_EQ(log, (std::vector<std::string>{"before sheet 0", "header 1", "caption 1", "footer 1", "after sheet 0"}));
+    EXPECT_EQ(list.UpdateCount(), 0);
 }
 
 TEST(XlsCells, PictureFromMemory) {

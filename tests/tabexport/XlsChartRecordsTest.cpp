@@ -263,3 +263,35 @@ TEST(XlsChartRecords, AColumnWithoutDataRowsHasNoRange) {
         EXPECT_EQ(refs[2], c.Labels) << (c.Drop ? "rows dropped" : "rows written");
     }
 }
+
+// A chart's and a series' title count their length in UTF-16 units, in one
+// byte: a title of letters above the basic plane (two units each) is cut to
+// 255 units between whole letters, and its length says what follows.
+TEST(XlsChartRecords, TitlesOfLettersAboveTheBasicPlaneKeepTheirLengths) {
+    std::string clefs;
+    for (int i = 0; i < 200; ++i) clefs += "\xF0\x9D\x84\x9E";  // U+1D11E
+    TRows rows({ectString, ectFloat}, {{"north", "1"}, {"south", "2"}});
+    TTabExportXLS x;
+    x.ExportSource = esCustom;
+    x.CustomSource = &rows.Source;
+    x.FileName = TempDir() + "/clefs.xls";
+    TxlsChart chart;
+    chart.Title = clefs;
+    chart.CategoryLabelsColumn = "Column0";
+    TxlsChartSeries series;
+    series.DataColumn = "Column1";
+    series.Title = clefs;
+    chart.Series.push_back(series);
+    x.Charts.push_back(chart);
+    x.Execute();
+    int titles = 0;
+    for (const TRecord& r : Records(WorkbookStream(x.FileName)))
+        if (r.Id == 0x100D) {
+            ++titles;
+            ASSERT_GE(r.Body.size(), 4u);
+            const std::size_t units = std::uint8_t(r.Body[2]);
+            EXPECT_EQ(units, 254u) << "127 whole letters";
+            EXPECT_EQ(r.Body.size(), 4 + 2 * units);
+        }
+    EXPECT_EQ(titles, 2);
+}

@@ -267,6 +267,26 @@ TEST(XlsNoteLimits, LongNotesAreWholeOrRefused) {
     EXPECT_EQ(ReadFile(x.FileName), "old");
 }
 
+// A note's text continues over records of at most 4,111 UTF-16 units, each
+// read on its own: a letter above U+FFFF (two units) stays whole in one of
+// them, so every reader reads the note back.
+TEST(XlsNoteLimits, LettersAboveTheBasicPlaneStayWholeAcrossRecords) {
+    const std::string dir = TempDir();
+    auto grid = SmallGrid();
+    TTabExportXLS x;
+    Prepare(x, grid.get(), dir + "clefs.xls");
+    std::string clefs;
+    for (int i = 0; i < 2100; ++i) clefs += "\xF0\x9D\x84\x9E";  // U+1D11E
+    TxlsNote& n = x.AddNote();
+    n.Col = 1;
+    n.Row = 1;
+    n.Lines.Add(clefs);
+    x.Execute();
+    const QJsonArray notes = LinksAndNotes(x.FileName)["notes"].toArray();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(At(notes[0].toArray(), 2), clefs);
+}
+
 namespace {
 
 std::uint16_t U16(const std::string& s, std::size_t at) {

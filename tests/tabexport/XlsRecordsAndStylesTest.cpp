@@ -465,3 +465,111 @@ TEST(XlsDrawings, ListsRefuseIndexesTheyDoNotHave) {
     EXPECT_EQ(x.Pictures().Count(), 0);
     EXPECT_EQ(x.Sheets().Count(), 0);
 }
+
+// An exporter's pictures set from another's are copies that belong to it:
+// names, files and bytes as they were, its own names kept unique, the
+// source's own left alone; replacing them while the workbook is written
+// is refused, as clearing them is.
+TEST(XlsDrawings, PicturesSetFromAnotherExportersAreCopies) {
+    const std::string dir = TempDir() + "/";
+    QImage image(30, 20, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    image.save(QString::fromStdString(dir + "p.bmp"), "BMP");
+    TTabExportXLS a, b;
+    a.Pictures().Add().SetFileName(dir + "p.bmp");
+    TxlsPicture& logo = a.Pictures().Add();
+    logo.SetName("Logo");
+    logo.SetData(ReadFile(dir + "p.bmp"));
+    b.Pictures().Add().SetFileName(dir + "gone.png");
+    b.Pictures().Assign(a.Pictures());
+    ASSERT_EQ(b.Pictures().Count(), 2);
+    EXPECT_EQ(b.Pictures().GetItem(0).Name(), "Picture_0");
+    EXPECT_EQ(b.Pictures().GetItem(0).FileName(), dir + "p.bmp");
+    EXPECT_EQ(b.Pictures().GetItem(0).Kind(), 6);
+    EXPECT_EQ(b.Pictures().GetItem(1).Name(), "Logo");
+    EXPECT_EQ(b.Pictures().GetItem(1).Data(), ReadFile(dir + "p.bmp"));
+    EXPECT_THROW(b.Pictures().GetItem(0).SetName("LOGO"), ETabExportError);
+    a.Pictures().GetItem(0).SetName("First");
+    EXPECT_EQ(b.Pictures().GetItem(0).Name(), "Picture_0");
+    EXPECT_EQ(b.Pictures().Add().Name(), "Picture_1");
+
+    auto grid = MakeGrid({{"a"}}, 0);
+    Prepare(b, grid.get(), dir + "copied.xls");
+    b.Images.Add().PictureName = "logo";
+    std::string refused;
+    b.OnBeforeExportSheet = [&](TTabExportXLS& x, int) {
+        try {
+            x.Pictures().Assign(a.Pictures());
+        } catch (const ETabExportError& e) {
+            refused = e.what();
+        }
+    };
+    b.Execute();
+    EXPECT_EQ(refused, "The pictures of a workbook cannot be removed while it is written");
+    const QJsonArray anchors = DumpXls(b.FileName)["anchors"].toArray();
+    ASSERT_EQ(anchors.size(), 1);
+    EXPECT_EQ(anchors[0].toArray()[6].toInt(), 480) << "30 of the column's 64 pixels";
+}
+
+// A note's box: right of its cell, from two rows above it (or the top),
+// three columns wide and five rows high, without offsets.
+TEST(XlsDrawings, NoteAnchors) {
+    struct TCase {
+        int Col, Row;
+        TxlsAnchor Anchor;  // left column and offset, top row and offset, right ..., bottom ...
+    } cases[] = {
+        {1, 1, {1, 0, 0, 0, 3, 0, 5, 0}},
+        {1, 2, {1, 0, 0, 0, 3, 0, 5, 0}},
+        {5, 3, {5, 0, 1, 0, 7, 0, 6, 0}},
+        {255, 65536, {255, 0, 65534, 0, 255, 0, 65535, 0}},
+    };
+    for (const TCase& c : cases) {
+        TxlsNote n;
+        n.Col = c.Col;
+        n.Row = c.Row;
+        TxlsAnchor a;
+        a.LeftOffset = 9;
+        n.GetAnchor(a);
+        const auto fields = [](const TxlsAnchor& x) {
+            return std::vector<int>{x.LeftCol,  x.LeftOffset,  x.TopRow,    x.TopOffset,
+                                    x.RightCol, x.RightOffset, x.BottomRow, x.BottomOffset};
+        };
+        EXPECT_EQ(fields(a), fields(c.Anchor)) << c.Col << ", " << c.Row;
+    }
+}
+
+// A picture's size in pixels: from its bytes when it holds them, else from
+// its file (a GIF's from its header), 0 x 0 when the file is missing.
+TEST(XlsDrawings, PicturePixelSizes) {
+    const std::string dir = TempDir() + "/";
+    QImage image(100, 50, QImage::Format_RGB888);
+    image.fill(Qt::red);
+    image.save(QString::fromStdString(dir + "p.bmp"), "BMP");
+    image.save(QString::fromStdString(dir + "p.png"), "PNG");
+    // A GIF header of 300 x 7 and nothing after it.
+    WriteFile(dir + "p.gif", std::string("GIF89a\x2C\x01\x07\x00", 10));
+    TTabExportXLS x;
+    struct TCase {
+        std::string File, Data;
+        int Height, Width;
+    } cases[] = {
+        {dir + "p.bmp", "", 50, 100},
+        {dir + "p.gif", "", 7, 300},
+        {dir + "gone.png", "", 0, 0},
+        {dir + "gone.png", ReadFile(dir + "p.png"), 50, 100},
+    };
+    for (const TCase& c : cases) {
+        TxlsPicture& p = x.Pictures().Add();
+        p.SetFileName(c.File);
+        p.SetData(c.Data);
+        int height = -1, width = -1;
+        p.GetPixelSize(height, width);
+        EXPECT_EQ(height, c.Height) << c.File;
+        EXPECT_EQ(width, c.Width) << c.File;
+    }
+    TxlsPicture& bad = x.Pictures().Add();
+    bad.SetFileName(dir + "bad.png");
+    WriteFile(bad.FileName(), "not a picture");
+    int height = 0, width = 0;
+    EXPECT_THROW(bad.GetPixelSize(height, width), ETabExportError);
+}

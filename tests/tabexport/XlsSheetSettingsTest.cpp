@@ -294,6 +294,54 @@ TEST(XlsSheetSettings, AFullDiskNamesTheWorkbookAndKeepsTheOldOne) {
     }
 }
 
+// The export ends (OnEndExport) once the workbook is finished, its globals
+// in front of its sheets: a workbook that cannot be finished (the disk is
+// full) fails without it, and the old file stays.
+TEST(XlsSheetSettings, TheExportEndsOnceTheWorkbookIsFinished) {
+    const std::string dir = TempDir() + "/", file = dir + "ends.xls";
+    TqeCustomSource src;
+    for (int i = 0; i < 4; ++i) src.Columns().Add();
+    src.OnGetNextRecord = [](TqeCustomSource&, int rec, bool& eof) { eof = rec > 200; };
+    src.OnGetColumnValue = [](TqeCustomSource&, int rec, TqeCustomColumn&, std::string& v) {
+        v = "x" + std::to_string(rec);
+    };
+    for (bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full disk" : "room enough");
+        WriteFile(file, "OLD WORKBOOK");
+        TTabExportXLS x;
+        x.ExportSource = esCustom;
+        x.CustomSource = &src;
+        x.FileName = file;
+        std::vector<std::string> log;
+        x.OnAfterExportSheet = [&](TTabExportXLS&, int) { log.push_back("sheet"); };
+        x.OnEndExport = [&](TTabExport&) { log.push_back("end"); };
+        x.OnShowResultFile = [&](const std::string&, bool) { log.push_back("shown"); };
+        x.ShowFile = true;
+        std::string message;
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        const auto oldSignal = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{full ? 3 * 1024 : saved.rlim_cur, saved.rlim_max};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+        try {
+            x.Execute();
+        } catch (const std::exception& e) {
+            message = e.what();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, oldSignal);
+        if (full) {
+            EXPECT_EQ(message.rfind("Error writing output file '" + file + "'", 0), 0u) << message;
+            EXPECT_EQ(log, std::vector<std::string>{"sheet"}) << message;
+            EXPECT_EQ(ReadFile(file), "OLD WORKBOOK");
+        } else {
+            EXPECT_EQ(message, "");
+            EXPECT_EQ(log, (std::vector<std::string>{"sheet", "end", "shown"}));
+            EXPECT_EQ(DumpXls(file)["sheets"].toArray()[0].toObject()["nrows"].toInt(), 202);
+        }
+    }
+}
+
 // The handlers of a sheet's cells in the order they run, each handed its
 // sheet, column and row: the header line, the leading cells and captions,
 // per data cell its text handlers and then its style handler, the
