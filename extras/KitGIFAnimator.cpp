@@ -26,6 +26,8 @@ void fire(const std::function<void()>& event) {
 
 }  // namespace
 
+TColorReduction GIFDefaultReduction = rdPopularity;
+
 void InstallColorReduction() {
     cb::gif::TKitGIFImage::SetReducer([](const QImage& rgb, bool grey) {
         TPixelBlock24 block;
@@ -42,7 +44,7 @@ void InstallColorReduction() {
                 out[3 * x + 2] = std::uint8_t(qRed(in[x]));
             }
         }
-        const TReducedImage r = ReduceColors(block, grey ? rdGrayscale : rdPopularity);
+        const TReducedImage r = ReduceColors(block, grey ? rdGrayscale : GIFDefaultReduction);
         QImage img(r.Width, r.Height, QImage::Format_Indexed8);
         QList<QRgb> table;
         for (const TRGBQuad& q : r.Table) table.push_back(qRgb(q.Red, q.Green, q.Blue));

@@ -4,6 +4,7 @@
 // screen, and advances frames on a timer with each frame's delay (clamped
 // to 50..10000 ms). The GIF's own loop count is not consulted: Loop on
 // plays for ever, off stops on reaching frame 0 again.
+#include "extras/ColorReduction.h"
 #include "extras/KitImageControl.h"
 #include "extras/KitTimer.h"
 #include "gif/KitGIFImage.h"
@@ -78,8 +79,13 @@ private:
     std::set<int> FReported;
 };
 
+// The colour reduction the GIF image classes use for a true-colour picture
+// once InstallColorReduction has run (the extras' start-up runs it):
+// popularity unless set otherwise. A grey frame takes the grey levels.
+extern TColorReduction GIFDefaultReduction;
+
 // Makes the GIF image classes reduce true-colour pictures by the colour
-// reduction's popularity method (grey levels when asked).
+// reduction's GIFDefaultReduction method (grey levels when asked).
 void InstallColorReduction();
 
 }  // namespace cb::extras

@@ -2,6 +2,7 @@
 
 #include "extras/KitBlend.h"
 #include "extras/KitCpuInfo.h"
+#include "extras/KitGIFAnimator.h"
 #include "extras/KitSysInfo.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exception.h"
@@ -124,6 +125,8 @@ void KitStartup() {
         KitIconClipboardFormat(),
         [](const QByteArray& data) -> std::unique_ptr<cb::gfx::TGraphic> { return LoadIconData(data); });
     FourDigitYearFlag() = HasFourDigitYear(cb::rtl::FormatSettings().ShortDateFormat);
+    // The GIF image classes reduce true-colour pictures by the extras' method.
+    InstallColorReduction();
 }
 
 void KitShutdown() {

@@ -1,8 +1,8 @@
 #pragma once
 // Values the extras prepare once when the program starts and release when
 // it ends: system facts, processor, blend routines, the identity matrix and
-// gamma table, the two cursors, the icon clipboard format and the
-// four-digit-year flag.
+// gamma table, the two cursors, the icon clipboard format, the
+// four-digit-year flag and the GIF images' colour reduction.
 #include <QByteArray>
 #include <QCursor>
 

@@ -1,9 +1,11 @@
 #include "extras/KitBlend.h"
 #include "extras/KitCpuInfo.h"
+#include "extras/KitGIFAnimator.h"
 #include "extras/KitStartup.h"
 #include "extras/KitSysInfo.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/Streams.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -209,4 +211,37 @@ TEST(StartupTables, IconsAreReadFromTheClipboard) {
     }
     QGuiApplication::clipboard()->clear();
     KitShutdown();
+}
+
+// After start-up the GIF image writes a picture of more colours than a GIF
+// holds through the popularity reduction: its 256 most frequent colours stay
+// exact and only the rare ones move. GIFDefaultReduction picks another method.
+TEST(StartupTables, GifPicturesAreReducedByPopularity) {
+    KitStartup();
+    // 256 colours on three or four pixels each, 44 more on one pixel each.
+    const auto frequent = [](int i) { return qRgb(i, (i * 37) & 0xFF, (i * 101 + 50) & 0xFF); };
+    QImage picture(256, 4, QImage::Format_RGB32);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 4; ++y) picture.setPixel(x, y, y == 3 && x < 44 ? qRgb(5 * x + 1, 7, 200) : frequent(x));
+    const auto written = [&picture] {
+        cb::gif::TKitGIFImage img;
+        img.AppendFrame(picture);
+        cb::rtl::TMemoryStream m;
+        img.WriteGIF(m, false);
+        cb::gif::TKitGIFImage back;
+        back.ReadGIF(static_cast<const std::uint8_t*>(m.Memory()), std::size_t(m.DataSize()), true);
+        return back.FrameAt(0).FrameBitmap().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage popular = written();
+    int exact = 0;
+    for (int x = 0; x < 256; ++x) exact += (popular.pixel(x, 0) & 0xFFFFFF) == (frequent(x) & 0xFFFFFF);
+    EXPECT_EQ(exact, 256);
+
+    GIFDefaultReduction = rdGrayscale;
+    const QImage grey = written();
+    GIFDefaultReduction = rdPopularity;
+    for (int x = 0; x < 256; x += 7)
+        EXPECT_TRUE(qRed(grey.pixel(x, 0)) == qGreen(grey.pixel(x, 0)) &&
+                    qGreen(grey.pixel(x, 0)) == qBlue(grey.pixel(x, 0)))
+            << x;
 }
