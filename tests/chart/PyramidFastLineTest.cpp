@@ -2,9 +2,15 @@
 #include "ChartTestSupport.h"
 
 #include "chart/axis/ChartAxis.h"
+#include "chart/component/Chart.h"
+#include "chart/component/StandardSeries.h"
+#include "chart/series/SeriesHelpers.h"
+#include "chart/series/SeriesTypes.h"
 #include "chart/series/fastline/FastLineSeries.h"
 #include "chart/series/pyramid/PyramidSeries.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -228,6 +234,53 @@ TEST(FastLineSeries, AddingWithoutAutoRepaintDrawsOneSegment) {
     s->SetAutoRepaint(true);
     s->AddValue(15);
     EXPECT_EQ(added, 1);
+}
+
+// On a shown chart, a point added with AutoRepaint off appears at once as
+// one more segment on the picture the window shows, without the chart
+// being drawn again; the next drawing draws the whole line.
+TEST(FastLineSeries, PointAddedWithoutAutoRepaintShowsOnTheWindow) {
+    RegisterStandardSeriesTypes();
+    TChart chart;
+    chart.resize(500, 300);
+    chart.SetView3D(false);
+    chart.Legend().SetVisible(false);
+    int drawings = 0;
+    chart.OnAfterDraw = [&](TCustomAxisPanel*) { ++drawings; };
+    auto* s = static_cast<TFastLineSeries*>(CreateSeriesOfClass(chart, *FindSeriesClassByName("TFastLineSeries")));
+    s->SetSeriesColor(clRed);
+    for (double v : {10, 30, 20, 40}) s->AddValue(v);
+    chart.BottomAxis().SetManualRange(0, 10);
+    chart.LeftAxis().SetManualRange(0, 50);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const auto shot = [&] {
+        QApplication::processEvents();
+        return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto red = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (image.pixel(x, y + dy) == qRgb(255, 0, 0)) return true;
+        return false;
+    };
+    QImage before = shot();
+    const int shown = drawings;
+    ASSERT_GT(shown, 0);
+    // Midway along the new segment from (3, 40) to (4, 5).
+    const int mx = (chart.BottomAxis().PixelOfValue(3) + chart.BottomAxis().PixelOfValue(4)) / 2;
+    const int my = (chart.LeftAxis().PixelOfValue(40) + chart.LeftAxis().PixelOfValue(5)) / 2;
+    EXPECT_FALSE(red(before, mx, my));
+    s->SetAutoRepaint(false);
+    s->AddValue(5);
+    const QImage after = shot();
+    EXPECT_TRUE(red(after, mx, my));
+    EXPECT_EQ(drawings, shown);
+    // The earlier segments are still there, and nothing else moved.
+    const int x1 = (chart.BottomAxis().PixelOfValue(1) + chart.BottomAxis().PixelOfValue(2)) / 2;
+    EXPECT_TRUE(red(after, x1, (chart.LeftAxis().PixelOfValue(30) + chart.LeftAxis().PixelOfValue(20)) / 2));
+    s->InvalidateChart();
+    EXPECT_TRUE(red(shot(), mx, my));
+    EXPECT_GT(drawings, shown);
 }
 
 }  // namespace
