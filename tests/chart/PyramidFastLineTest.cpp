@@ -284,3 +284,62 @@ TEST(FastLineSeries, PointAddedWithoutAutoRepaintShowsOnTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the registry's fast line starts with, its gallery styles, its pen
+// and series colour kept alike, and the margins its pen width adds.
+TEST(FastLineSeries, DefaultsGalleryStylesPenAndMargins) {
+    RegisterStandardSeriesTypes();
+    TestChart t;
+    auto* s = static_cast<TFastLineSeries*>(CreateSeriesOfClass(t.chart, *FindSeriesClassByName("TFastLineSeries")));
+    EXPECT_TRUE(s->AutoRepaint());
+    EXPECT_TRUE(s->DrawAllPoints());
+    EXPECT_TRUE(s->IgnoreNulls());
+    EXPECT_FALSE(s->Stairs());
+    EXPECT_FALSE(s->InvertedStairs());
+    EXPECT_EQ(s->EditorClassName(), "TFastLineSeriesEditor");
+    std::vector<std::string> styles;
+    s->ListSubGalleryStyles([&](const std::string& name) { styles.push_back(name); });
+    EXPECT_EQ(styles, (std::vector<std::string>{"Normal", "Marks", "Dotted", "Stairs"}));
+    s->ApplySubGalleryStyle(s, 1);
+    EXPECT_TRUE(s->Marks().Visible());
+    s->ApplySubGalleryStyle(s, 3);
+    EXPECT_TRUE(s->Stairs());
+
+    TChartPen pen;
+    pen.SetColor(clBlue);
+    pen.SetWidth(2);
+    s->SetPen(pen);
+    EXPECT_EQ(s->SeriesColor(), clBlue);
+    EXPECT_EQ(s->LinePen().Width(), 2);
+    s->SetSeriesColor(clGreen);
+    EXPECT_EQ(s->LinePen().Color(), clGreen);
+
+    const std::pair<int, int> widths[] = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 4}, {6, 4}};
+    for (const auto& [width, added] : widths) {
+        s->LinePen().SetWidth(width);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        s->HorizontalMargins(left, right);
+        s->VerticalMargins(top, bottom);
+        EXPECT_EQ((std::vector<int>{left, right, top, bottom}), (std::vector<int>(4, added))) << width;
+    }
+}
+
+// With the first visible point not the first, the line enters the chart
+// rectangle from the point before it, and leaves it toward the point after
+// the last visible one.
+TEST(FastLineSeries, LineEntersFromThePointBeforeTheVisibleRange) {
+    TestChart t;
+    auto* s = AddFast(t, {10, 10, 10, 30, 30, 30});
+    t.chart.BottomAxis().SetManualRange(2.5, 4.5);
+    t.chart.LeftAxis().SetManualRange(0, 40);
+    t.Draw();
+    const TRect area = t.chart.ChartRect();
+    TChartAxis& v = t.chart.LeftAxis();
+    // From (2, 10) to (3, 30): at x 2.5 the line is at 20.
+    EXPECT_GT(t.Count(clRed, {area.Left, v.PixelOfValue(21), area.Left + 3, v.PixelOfValue(19)}), 0);
+    EXPECT_GT(t.Count(clRed, {area.Right - 3, v.PixelOfValue(30) - 1, area.Right, v.PixelOfValue(30) + 2}), 0);
+}
+
+}  // namespace
