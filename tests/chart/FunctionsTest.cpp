@@ -1,5 +1,6 @@
 // The series functions, checked against results that a separate Python
 // program computes from the same points.
+#include "chart/axis/ChartAxis.h"
 #include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
@@ -8,9 +9,12 @@
 #include "chart/functions/HighLowFunctions.h"
 #include "chart/functions/ManySeriesFunctions.h"
 #include "chart/functions/SortedFunctions.h"
+#include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/LineSeries.h"
+
+#include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +317,49 @@ TEST(Functions, SettingsAtTheEndsOfWhatTheyTake) {
     EXPECT_EQ(curve->PointCount(), 0);
     custom->SetNumPoints(1);
     EXPECT_EQ(Values(curve->YValues()), (std::vector<double>{0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Periods of a range on dates: on an exact date-time axis a period of about
+// a month runs to the first of the next month; otherwise it is the period's
+// length in days.
+TEST(Functions, RangePeriodsOnDatesFollowTheCalendar) {
+    RegisterStandardSeriesTypes();
+    RegisterStandardFunctionTypes();
+    const TFunctionClass* average = nullptr;
+    for (int i = 0; i < SeriesTypes().Count(); ++i)
+        if (SeriesTypes().GetItem(i)->FunctionClass && SeriesTypes().GetItem(i)->DescriptionText() == "Average")
+            average = SeriesTypes().GetItem(i)->FunctionClass;
+    ASSERT_NE(average, nullptr);
+    const auto day = [](int y, int m, int d) { return cb::rtl::EncodeDate(y, m, d); };
+    struct Case {
+        bool exact;
+        std::vector<double> starts;
+    };
+    const Case cases[] = {
+        {true, {day(2024, 1, 10), day(2024, 2, 1), day(2024, 3, 1), day(2024, 4, 1)}},
+        {false, {day(2024, 1, 10), day(2024, 2, 9), day(2024, 3, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exact);
+        TAxisPanel chart;
+        TChartSeries* source = CreateSeriesOfClass(chart, *FindSeriesClassByName("TLineSeries"));
+        source->XValues().SetDateTime(true);
+        for (int i = 0; i < 90; ++i) source->AddPoint(day(2024, 1, 10) + i, 1);  // to 8 April
+        chart.BottomAxis().SetExactDateTime(c.exact);
+        TChartSeries* out = CreateSeriesOfClass(chart, *FindSeriesClassByName("TLineSeries"), average);
+        TPlotFunction* fn = out->Function();
+        fn->SetPeriodStyle(TFunctionPeriodStyle::psRange);
+        fn->SetPeriodAlign(TFunctionPeriodAlign::paFirst);
+        fn->SetPeriod(30);
+        out->SetDataSource(source);
+        EXPECT_TRUE(out->XValues().DateTime());
+        EXPECT_EQ(Values(out->XValues()), c.starts);
+        EXPECT_EQ(Values(out->YValues()), std::vector<double>(c.starts.size(), 1));
+    }
 }
 
 }  // namespace
