@@ -12,6 +12,7 @@
 #include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/series/bubble/BubbleSeries.h"
 #include "chart/series/line/LineSeries.h"
 
 #include "platform/rtl/DateTime.h"
@@ -359,6 +360,39 @@ TEST(Functions, RangePeriodsOnDatesFollowTheCalendar) {
         EXPECT_TRUE(out->XValues().DateTime());
         EXPECT_EQ(Values(out->XValues()), c.starts);
         EXPECT_EQ(Values(out->YValues()), std::vector<double>(c.starts.size(), 1));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A function reads the source's list that the output series' ValueSource
+// names (in any case; the Y list when no list has the name); the median
+// and the mode read the source's Y list whatever it names.
+TEST(Functions, ReadTheListTheValueSourceNames) {
+    struct Case {
+        const char* function;
+        const char* valueSource;
+        double expected;
+    };
+    const Case cases[] = {
+        {"add", "", 6},         {"add", "RADIUS", 60},   {"add", "Depth", 6},
+        {"high", "radius", 30}, {"median", "Radius", 2}, {"mode", "Radius", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " of " + c.valueSource);
+        TAxisPanel chart;
+        auto* bubbles = chart.CreateSeries<TBubbleSeries>();
+        bubbles->AddBubblePoint(1, 1, 10);
+        bubbles->AddBubblePoint(2, 2, 20);
+        bubbles->AddBubblePoint(3, 3, 30);
+        auto* out = chart.CreateSeries<TBarSeries>();
+        out->YValues().SetValueSource(c.valueSource);
+        out->AttachFunction(Make(c.function));
+        out->SetDataSource(bubbles);
+        EXPECT_EQ(Values(out->YValues()), (std::vector<double>{c.expected}));
+        EXPECT_EQ(Values(out->XValues()), (std::vector<double>{2}));
     }
 }
 
