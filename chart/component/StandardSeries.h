@@ -4,9 +4,10 @@
 namespace cb::chart {
 
 // Line, Bar, Horizontal Bar, Area, Point, Pie, Fast Line, Horizontal Line
-// and Horizontal Area, in that order; registering again changes nothing.
+// and Horizontal Area, in that order, then Shape, Gantt and Bubble;
+// registering again changes nothing.
 void RegisterStandardSeriesTypes();
-// Pyramid on the "Extended" page.
+// Pyramid and Arrow on the "Extended" page.
 void RegisterExtendedSeriesTypes();
 
 // The ten series functions on the "Standard" page: Add, Subtract,

@@ -155,6 +155,23 @@ bool TCustomPlotPanel::CanvasInUse() const {
     return FCanvas && std::find(FCanvasesInUse.begin(), FCanvasesInUse.end(), FCanvas.get()) != FCanvasesInUse.end();
 }
 
+void TCustomPlotPanel::DrawOverShownPicture(const std::function<void(TCanvas3D&)>& draw) {
+    if (!FCanvas || FPrinting) return;
+    if (CanvasInUse()) {
+        draw(*FCanvas);
+        return;
+    }
+    auto* screen = dynamic_cast<TPlotCanvas3D*>(FCanvas.get());
+    cb::gfx::TBitmap* kept = screen ? screen->Buffer() : nullptr;
+    if (!kept || kept->Empty() || !screen->IsBuffered() || screen->IsDirty()) return;
+    cb::gfx::TCanvas* attached = screen->ReferenceCanvas();
+    screen->AttachCanvas(&kept->Canvas());
+    draw(*screen);
+    kept->Canvas().ReleasePainter();
+    screen->AttachCanvas(attached);
+    update();
+}
+
 std::unique_ptr<TCanvas3D> TCustomPlotPanel::TakeCanvas() {
     if (!CanvasInUse()) return std::move(FCanvas);
     // The drawing under way ends on the canvas it began with.

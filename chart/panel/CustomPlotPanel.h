@@ -179,6 +179,12 @@ public:
         TCustomPlotPanel& FPanel;  // local: kept by FBusy
     };
     bool GetBuffered() const { return FCanvas && FCanvas->IsBuffered(); }
+    // Draws onto the chart as it is shown, without drawing the chart again:
+    // within a drawing under way onto its canvas; otherwise onto the picture
+    // the last screen paint kept, which the window then shows again. Draws
+    // nothing when there is neither (an unbuffered canvas, a picture out of
+    // date, a panel printing).
+    void DrawOverShownPicture(const std::function<void(TCanvas3D&)>& draw);
     void SetBuffered(bool on);
 
     // --- virtual operations ---

@@ -1,5 +1,6 @@
 // The series functions, checked against results that a separate Python
 // program computes from the same points.
+#include "chart/axis/ChartAxis.h"
 #include "chart/component/AxisPanel.h"
 #include "chart/component/StandardSeries.h"
 #include "chart/core/PlotExceptions.h"
@@ -8,9 +9,13 @@
 #include "chart/functions/HighLowFunctions.h"
 #include "chart/functions/ManySeriesFunctions.h"
 #include "chart/functions/SortedFunctions.h"
+#include "chart/series/SeriesHelpers.h"
 #include "chart/series/SeriesTypes.h"
 #include "chart/series/bar/BarSeries.h"
+#include "chart/series/bubble/BubbleSeries.h"
 #include "chart/series/line/LineSeries.h"
+
+#include "platform/rtl/DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +318,82 @@ TEST(Functions, SettingsAtTheEndsOfWhatTheyTake) {
     EXPECT_EQ(curve->PointCount(), 0);
     custom->SetNumPoints(1);
     EXPECT_EQ(Values(curve->YValues()), (std::vector<double>{0}));
+}
+
+}  // namespace
+
+namespace {
+
+// Periods of a range on dates: on an exact date-time axis a period of about
+// a month runs to the first of the next month; otherwise it is the period's
+// length in days.
+TEST(Functions, RangePeriodsOnDatesFollowTheCalendar) {
+    RegisterStandardSeriesTypes();
+    RegisterStandardFunctionTypes();
+    const TFunctionClass* average = nullptr;
+    for (int i = 0; i < SeriesTypes().Count(); ++i)
+        if (SeriesTypes().GetItem(i)->FunctionClass && SeriesTypes().GetItem(i)->DescriptionText() == "Average")
+            average = SeriesTypes().GetItem(i)->FunctionClass;
+    ASSERT_NE(average, nullptr);
+    const auto day = [](int y, int m, int d) { return cb::rtl::EncodeDate(y, m, d); };
+    struct Case {
+        bool exact;
+        std::vector<double> starts;
+    };
+    const Case cases[] = {
+        {true, {day(2024, 1, 10), day(2024, 2, 1), day(2024, 3, 1), day(2024, 4, 1)}},
+        {false, {day(2024, 1, 10), day(2024, 2, 9), day(2024, 3, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exact);
+        TAxisPanel chart;
+        TChartSeries* source = CreateSeriesOfClass(chart, *FindSeriesClassByName("TLineSeries"));
+        source->XValues().SetDateTime(true);
+        for (int i = 0; i < 90; ++i) source->AddPoint(day(2024, 1, 10) + i, 1);  // to 8 April
+        chart.BottomAxis().SetExactDateTime(c.exact);
+        TChartSeries* out = CreateSeriesOfClass(chart, *FindSeriesClassByName("TLineSeries"), average);
+        TPlotFunction* fn = out->Function();
+        fn->SetPeriodStyle(TFunctionPeriodStyle::psRange);
+        fn->SetPeriodAlign(TFunctionPeriodAlign::paFirst);
+        fn->SetPeriod(30);
+        out->SetDataSource(source);
+        EXPECT_TRUE(out->XValues().DateTime());
+        EXPECT_EQ(Values(out->XValues()), c.starts);
+        EXPECT_EQ(Values(out->YValues()), std::vector<double>(c.starts.size(), 1));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A function reads the source's list that the output series' ValueSource
+// names (in any case; the Y list when no list has the name); the median
+// and the mode read the source's Y list whatever it names.
+TEST(Functions, ReadTheListTheValueSourceNames) {
+    struct Case {
+        const char* function;
+        const char* valueSource;
+        double expected;
+    };
+    const Case cases[] = {
+        {"add", "", 6},         {"add", "RADIUS", 60},   {"add", "Depth", 6},
+        {"high", "radius", 30}, {"median", "Radius", 2}, {"mode", "Radius", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " of " + c.valueSource);
+        TAxisPanel chart;
+        auto* bubbles = chart.CreateSeries<TBubbleSeries>();
+        bubbles->AddBubblePoint(1, 1, 10);
+        bubbles->AddBubblePoint(2, 2, 20);
+        bubbles->AddBubblePoint(3, 3, 30);
+        auto* out = chart.CreateSeries<TBarSeries>();
+        out->YValues().SetValueSource(c.valueSource);
+        out->AttachFunction(Make(c.function));
+        out->SetDataSource(bubbles);
+        EXPECT_EQ(Values(out->YValues()), (std::vector<double>{c.expected}));
+        EXPECT_EQ(Values(out->XValues()), (std::vector<double>{2}));
+    }
 }
 
 }  // namespace

@@ -200,3 +200,25 @@ TEST(BubbleSeries, VerticalExtremesIncludeEveryBubble) {
     EXPECT_FALSE(b.CanCopyFrom(&arrow));
     EXPECT_TRUE(b.CanCopyFrom(&other));
 }
+
+// Each type's own add answers the new point's index, or -1 when OnBeforeAdd
+// refuses it (nothing is added then).
+TEST(GanttSeries, OwnAddsAnswerTheIndexOrMinusOneWhenRefused) {
+    TGanttSeries g;
+    TArrowSeries a;
+    TBubbleSeries b;
+    EXPECT_EQ(g.AddTask(10, 20, 0), 0);
+    EXPECT_EQ(g.AddTask(5, 8, 1), 0);  // sorted by start
+    EXPECT_EQ(a.AddArrowPoint(1, 2, 3, 4), 0);
+    EXPECT_EQ(b.AddBubblePoint(1, 2, 3), 0);
+    for (TChartSeries* s :
+         {static_cast<TChartSeries*>(&g), static_cast<TChartSeries*>(&a), static_cast<TChartSeries*>(&b)})
+        s->OnBeforeAdd = [](TChartSeries*) { return false; };
+    EXPECT_EQ(g.AddTask(1, 2, 3), -1);
+    EXPECT_EQ(a.AddArrowPoint(5, 6, 7, 8), -1);
+    EXPECT_EQ(b.AddBubblePoint(4, 5, 6), -1);
+    EXPECT_EQ(g.PointCount(), 2);
+    EXPECT_EQ(g.EndValues().ValueCount(), 2);
+    EXPECT_EQ(a.PointCount(), 1);
+    EXPECT_EQ(b.RadiusValues().ValueCount(), 1);
+}

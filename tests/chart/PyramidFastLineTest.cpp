@@ -2,9 +2,15 @@
 #include "ChartTestSupport.h"
 
 #include "chart/axis/ChartAxis.h"
+#include "chart/component/Chart.h"
+#include "chart/component/StandardSeries.h"
+#include "chart/series/SeriesHelpers.h"
+#include "chart/series/SeriesTypes.h"
 #include "chart/series/fastline/FastLineSeries.h"
 #include "chart/series/pyramid/PyramidSeries.h"
 
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -228,6 +234,112 @@ TEST(FastLineSeries, AddingWithoutAutoRepaintDrawsOneSegment) {
     s->SetAutoRepaint(true);
     s->AddValue(15);
     EXPECT_EQ(added, 1);
+}
+
+// On a shown chart, a point added with AutoRepaint off appears at once as
+// one more segment on the picture the window shows, without the chart
+// being drawn again; the next drawing draws the whole line.
+TEST(FastLineSeries, PointAddedWithoutAutoRepaintShowsOnTheWindow) {
+    RegisterStandardSeriesTypes();
+    TChart chart;
+    chart.resize(500, 300);
+    chart.SetView3D(false);
+    chart.Legend().SetVisible(false);
+    int drawings = 0;
+    chart.OnAfterDraw = [&](TCustomAxisPanel*) { ++drawings; };
+    auto* s = static_cast<TFastLineSeries*>(CreateSeriesOfClass(chart, *FindSeriesClassByName("TFastLineSeries")));
+    s->SetSeriesColor(clRed);
+    for (double v : {10, 30, 20, 40}) s->AddValue(v);
+    chart.BottomAxis().SetManualRange(0, 10);
+    chart.LeftAxis().SetManualRange(0, 50);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    const auto shot = [&] {
+        QApplication::processEvents();
+        return chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto red = [](const QImage& image, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (image.pixel(x, y + dy) == qRgb(255, 0, 0)) return true;
+        return false;
+    };
+    QImage before = shot();
+    const int shown = drawings;
+    ASSERT_GT(shown, 0);
+    // Midway along the new segment from (3, 40) to (4, 5).
+    const int mx = (chart.BottomAxis().PixelOfValue(3) + chart.BottomAxis().PixelOfValue(4)) / 2;
+    const int my = (chart.LeftAxis().PixelOfValue(40) + chart.LeftAxis().PixelOfValue(5)) / 2;
+    EXPECT_FALSE(red(before, mx, my));
+    s->SetAutoRepaint(false);
+    s->AddValue(5);
+    const QImage after = shot();
+    EXPECT_TRUE(red(after, mx, my));
+    EXPECT_EQ(drawings, shown);
+    // The earlier segments are still there, and nothing else moved.
+    const int x1 = (chart.BottomAxis().PixelOfValue(1) + chart.BottomAxis().PixelOfValue(2)) / 2;
+    EXPECT_TRUE(red(after, x1, (chart.LeftAxis().PixelOfValue(30) + chart.LeftAxis().PixelOfValue(20)) / 2));
+    s->InvalidateChart();
+    EXPECT_TRUE(red(shot(), mx, my));
+    EXPECT_GT(drawings, shown);
+}
+
+}  // namespace
+
+namespace {
+
+// What the registry's fast line starts with, its gallery styles, its pen
+// and series colour kept alike, and the margins its pen width adds.
+TEST(FastLineSeries, DefaultsGalleryStylesPenAndMargins) {
+    RegisterStandardSeriesTypes();
+    TestChart t;
+    auto* s = static_cast<TFastLineSeries*>(CreateSeriesOfClass(t.chart, *FindSeriesClassByName("TFastLineSeries")));
+    EXPECT_TRUE(s->AutoRepaint());
+    EXPECT_TRUE(s->DrawAllPoints());
+    EXPECT_TRUE(s->IgnoreNulls());
+    EXPECT_FALSE(s->Stairs());
+    EXPECT_FALSE(s->InvertedStairs());
+    EXPECT_EQ(s->EditorClassName(), "TFastLineSeriesEditor");
+    std::vector<std::string> styles;
+    s->ListSubGalleryStyles([&](const std::string& name) { styles.push_back(name); });
+    EXPECT_EQ(styles, (std::vector<std::string>{"Normal", "Marks", "Dotted", "Stairs"}));
+    s->ApplySubGalleryStyle(s, 1);
+    EXPECT_TRUE(s->Marks().Visible());
+    s->ApplySubGalleryStyle(s, 3);
+    EXPECT_TRUE(s->Stairs());
+
+    TChartPen pen;
+    pen.SetColor(clBlue);
+    pen.SetWidth(2);
+    s->SetPen(pen);
+    EXPECT_EQ(s->SeriesColor(), clBlue);
+    EXPECT_EQ(s->LinePen().Width(), 2);
+    s->SetSeriesColor(clGreen);
+    EXPECT_EQ(s->LinePen().Color(), clGreen);
+
+    const std::pair<int, int> widths[] = {{1, 1}, {2, 2}, {3, 3}, {4, 3}, {5, 4}, {6, 4}};
+    for (const auto& [width, added] : widths) {
+        s->LinePen().SetWidth(width);
+        int left = 0, right = 0, top = 0, bottom = 0;
+        s->HorizontalMargins(left, right);
+        s->VerticalMargins(top, bottom);
+        EXPECT_EQ((std::vector<int>{left, right, top, bottom}), (std::vector<int>(4, added))) << width;
+    }
+}
+
+// With the first visible point not the first, the line enters the chart
+// rectangle from the point before it, and leaves it toward the point after
+// the last visible one.
+TEST(FastLineSeries, LineEntersFromThePointBeforeTheVisibleRange) {
+    TestChart t;
+    auto* s = AddFast(t, {10, 10, 10, 30, 30, 30});
+    t.chart.BottomAxis().SetManualRange(2.5, 4.5);
+    t.chart.LeftAxis().SetManualRange(0, 40);
+    t.Draw();
+    const TRect area = t.chart.ChartRect();
+    TChartAxis& v = t.chart.LeftAxis();
+    // From (2, 10) to (3, 30): at x 2.5 the line is at 20.
+    EXPECT_GT(t.Count(clRed, {area.Left, v.PixelOfValue(21), area.Left + 3, v.PixelOfValue(19)}), 0);
+    EXPECT_GT(t.Count(clRed, {area.Right - 3, v.PixelOfValue(30) - 1, area.Right, v.PixelOfValue(30) + 2}), 0);
 }
 
 }  // namespace

@@ -223,3 +223,35 @@ TEST(ShapeSeries, GalleryStylesAndAssignment) {
     TChartSeries other;
     EXPECT_FALSE(copy.CanCopyFrom(&other));
 }
+
+// In a 3D chart the pyramid stands on its base with the apex up, the
+// inverted one hangs from its base with the apex down: the filled width
+// shrinks toward the apex in both, whatever the direction.
+TEST(ShapeSeries, PyramidsIn3DPointUpOrDown) {
+    for (TChartShapeStyle style : {chasPyramid, chasInvertPyramid}) {
+        TestChart t(300, 300, true);
+        auto* s = AddShape(t, style);
+        s->SetX0(20);
+        s->SetY0(20);
+        s->SetX1(80);
+        s->SetY1(80);
+        t.Draw();
+        t.Save("/tmp/chartseries_shape_pyramid3d_" + std::to_string(style) + ".png");
+        const TRect b = AxisBox(t, 20, 20, 80, 80);
+        // Pixels of the figure (red, or a darkened red on its sides) along a row.
+        const auto width = [&](int y) {
+            int n = 0;
+            for (int x = b.Left - 20; x < b.Right + 20; ++x) {
+                const TColor c = t.At(x, y);
+                n += (c & 0xFFFF00) == 0 && (c & 0xFF) > 0x40;
+            }
+            return n;
+        };
+        const int nearTop = width(b.Top + b.Height() / 8), nearBottom = width(b.Bottom - b.Height() / 8);
+        if (style == chasPyramid) {
+            EXPECT_GT(nearBottom, 3 * nearTop) << nearTop << " " << nearBottom;
+        } else {
+            EXPECT_GT(nearTop, 3 * nearBottom) << nearTop << " " << nearBottom;
+        }
+    }
+}

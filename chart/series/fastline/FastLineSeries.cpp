@@ -111,13 +111,17 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index) {
         return;
     }
     TSeriesChart* chart = ParentChart();
-    if (!chart || !chart->Canvas() || !chart->Canvas()->ReferenceCanvas()) return;
-    const TPoint p = PointPixel(index > 0 ? index - 1 : 0);
-    FOldX = p.X;
-    FOldY = p.Y;
-    chart->Canvas()->SelectPen(LinePen());
-    moveTo(FOldX, FOldY);
-    DrawPoint(index);
+    if (!chart) return;
+    // Straight onto the picture the window shows; the chart is not drawn
+    // again, so the axes keep their ranges until it is.
+    chart->DrawOverShownPicture([&](TCanvas3D& canvas) {
+        const TPoint p = PointPixel(index > 0 ? index - 1 : 0);
+        FOldX = p.X;
+        FOldY = p.Y;
+        canvas.SelectPen(LinePen());
+        moveTo(FOldX, FOldY);
+        DrawPoint(index);
+    });
 }
 
 int TFastLineSeries::PointAtPixel(int x, int y) {

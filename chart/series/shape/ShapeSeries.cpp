@@ -190,9 +190,13 @@ void TChartShape::drawFigure(TCanvas3D& c, const TRect& b, bool is3D, bool flat)
         break;
     case chasPyramid:
     case chasInvertPyramid:
-        if (is3D)
-            c.DrawPyramid(FStyle == chasPyramid, r.Left, r.Top, r.Right, r.Bottom, StartZ(), EndZ(), !FTransparent);
-        else if (FStyle == chasPyramid)
+        if (is3D) {
+            // The apex lies at the edge given as the top: the upper one, or
+            // the lower one for the inverted pyramid.
+            const bool up = FStyle == chasPyramid;
+            c.DrawPyramid(true, r.Left, up ? r.Top : r.Bottom, r.Right, up ? r.Bottom : r.Top, StartZ(), EndZ(),
+                          !FTransparent);
+        } else if (FStyle == chasPyramid)
             polygon({{r.Left, r.Bottom}, {cx, r.Top}, {r.Right, r.Bottom}});
         else
             polygon({{r.Left, r.Top}, {cx, r.Bottom}, {r.Right, r.Top}});
