@@ -281,7 +281,12 @@ private:
     void LostFile(int errorCode, const std::string& text = {});
     void NotOffered(const std::string& text);
     std::string LocalPathOf(const std::string& url) const;
-    void Tell(const std::string& text);
+    // The windows run the event loop, in which the component may go (its
+    // owner window freed meanwhile): each of these is false when it went,
+    // and the caller then touches nothing of it. Ask sets answer to the
+    // window's answer; without windows it leaves answer as it was.
+    bool Tell(const std::string& text);
+    bool Ask(const std::function<bool(TNetUpgraderUI&)>& question, bool& answer);
 
     TNetHTTP FHttp;
     std::unique_ptr<QTimer> FTimer;
