@@ -120,7 +120,7 @@ TNetUpgrader::TNetUpgrader() {
     Launcher = [](const std::string& program, const std::vector<std::string>& args) {
         return cb::os::StartProcess(program, args);
     };
-    SetUpgraderLanguage(Wizard.Language);
+    Wizard.SetLanguage(Wizard.Language());
     UI = MakeUpgraderDialogs();
 
     // The HTTP client's events note what happened; what follows runs later
@@ -258,8 +258,7 @@ void TNetUpgrader::SetPassword(const std::string& value) {
 }
 
 void TNetUpgrader::SetLanguage(TNetUpgraderLanguage value) {
-    Wizard.Language = value;
-    SetUpgraderLanguage(value);
+    Wizard.SetLanguage(value);
 }
 
 bool TNetUpgrader::IsBusy() const {

@@ -72,8 +72,17 @@ struct TNetUpgraderInfo {
 struct TNetUpgraderWizard {
     bool Enabled = true;
     std::string Pic118x218;  // picture file shown on the wizard's left; empty: the default one
-    TNetUpgraderLanguage Language = TNetUpgraderLanguage::wlAuto;
     bool StayOnTop = true;
+    TNetUpgraderLanguage Language() const { return FLanguage; }
+    // The language of the texts of every upgrade component and window of
+    // the process (wlAuto: the user's).
+    void SetLanguage(TNetUpgraderLanguage value) {
+        FLanguage = value;
+        SetUpgraderLanguage(value);
+    }
+
+private:
+    TNetUpgraderLanguage FLanguage = TNetUpgraderLanguage::wlAuto;
 };
 
 class TNetUpgrader;

@@ -206,3 +206,22 @@ TEST(UpgradeWindows, ThePasswordDialogTypedAndConfirmed) {
 }
 
 }  // namespace cb::upgrade::test
+
+namespace cb::upgrade::test {
+
+// The wizard's language, set on one upgrader, is the language of every
+// upgrade window of the process.
+TEST(UpgradeWindows, TheWizardsLanguageIsTheWindowsLanguage) {
+    TNetUpgrader first, second;
+    first.Wizard.SetLanguage(TNetUpgraderLanguage::wlFrench);
+    std::unique_ptr<TNetUpgraderUI> ui = MakeUpgraderDialogs();
+    ui->ShowWizard(second);
+    ASSERT_NE(Wizard(), nullptr);
+    EXPECT_EQ(Wizard()->windowTitle().toStdString(), LoadMessage(TNetUpgraderLanguage::wlFrench, 0));
+    EXPECT_EQ(Text(Wizard(), "WizardTitle"), LoadMessage(TNetUpgraderLanguage::wlFrench, 1));
+    ui->CloseWindows();
+    QCoreApplication::processEvents();
+    SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
+}
+
+}  // namespace cb::upgrade::test
