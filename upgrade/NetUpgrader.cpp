@@ -747,7 +747,11 @@ void TNetUpgrader::TimerTick() {
     if (!IsOnline() || !FAutoCheck) return;
     FTimerSuspended = true;
     UpdateCheckTimer();
+    // The check may say something at once (an upgrade that was not
+    // installed), in a window during which the component may go.
+    const std::weak_ptr<bool> alive = FAlive;
     CheckForUpdate();
+    if (auto a = alive.lock(); !a || !*a) return;
     FQuiet = true;
 }
 

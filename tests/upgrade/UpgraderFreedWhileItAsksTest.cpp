@@ -2,11 +2,13 @@
 // window that owns it going meanwhile frees it), then the window answered:
 // nothing more of the upgrade runs, no event follows, and what it
 // downloaded is removed. Faults show under the sanitizers.
+#include "platform/os/UpgradeNames.h"
 #include "tests/upgrade/UpgradeFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace cb::upgrade::test {
@@ -77,6 +79,40 @@ TEST(UpgraderFreedWhileItAsks, EachWindowAnsweredAfterTheComponentWent) {
         EXPECT_EQ(f.Events.back(), "freed");
         EXPECT_TRUE(fs::is_empty(f.Dir));
     }
+}
+
+}  // namespace cb::upgrade::test
+
+namespace cb::upgrade::test {
+
+// The periodic check (every 10 seconds while AutoCheck is on) that says the
+// last upgrade was not installed, the component freed while it says so.
+TEST(UpgraderFreedWhileItAsks, TheMessageOfACheckTheTimerStarted) {
+    ASSERT_TRUE(IsOnline()) << "the periodic check runs only on a machine with a network address";
+    TFixture f;
+    f.Upgrader.UI = MakeUpgraderDialogs();
+    f.Upgrader.ShowMessages = mAskUpgrade;
+    f.Upgrader.OnNotInstalled = nullptr;
+    std::ofstream(f.Dir / cb::os::kUpgradeFailedName) << "the disk was full\n";
+    bool freed = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || freed) return;
+        freed = true;
+        f.Owned.reset();
+        box->button(QMessageBox::Ok)->click();
+    });
+    answer.start(20);
+    f.Upgrader.SetAutoCheck(true);
+    QElapsedTimer t;
+    t.start();
+    while (!freed && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(freed) << "the timer's check said nothing";
+    // What was under way when it went comes to its end.
+    t.restart();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(fs::exists(f.Dir / cb::os::kUpgradeFailedName));
 }
 
 }  // namespace cb::upgrade::test
