@@ -522,6 +522,8 @@ void TNetUpgrader::AskUpgrade(const std::string& message) {
         if (WaitForParentWindow([this, message] { AskUpgrade(message); })) return;
         bool yes = false;
         if (!Ask([&](TNetUpgraderUI& ui) { return ui.AskUpgrade(*this, message); }, yes)) return;
+        // Stopped while it asked: nothing follows.
+        if (FAborted) return;
         if (!yes) {
             Fire(OnLaterUpgrade);
             return;

@@ -309,6 +309,9 @@ public:
         QObject::connect(yes, &QPushButton::clicked, dialog.data(), &QDialog::accept);
         QObject::connect(later, &QPushButton::clicked, dialog.data(), &QDialog::reject);
         layout->addWidget(buttons);
+        // Nothing of this object is touched after the loop: the upgrader
+        // (and with it these dialogs) may go meanwhile.
+        FQuestion = dialog.data();
         const bool accepted = dialog->exec() == QDialog::Accepted;
         delete dialog.data();
         return accepted;
@@ -344,9 +347,11 @@ public:
         FWizard->raise();
         FWizard->activateWindow();
     }
+    // The wizard, and the question when it is up (answered Later).
     void CloseWindows() override {
         if (FWizard) FWizard->CloseQuietly();
         FWizard = nullptr;
+        if (FQuestion) FQuestion->reject();
     }
 
     bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) override {
@@ -422,6 +427,7 @@ private:
     }
 
     QPointer<TNetUpgraderWizardForm> FWizard;
+    QPointer<QDialog> FQuestion;  // while the upgrade question is up
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -222,6 +223,35 @@ TEST(UpgradeWindows, TheWizardsLanguageIsTheWindowsLanguage) {
     ui->CloseWindows();
     QCoreApplication::processEvents();
     SetUpgraderLanguage(TNetUpgraderLanguage::wlEnglish);
+}
+
+}  // namespace cb::upgrade::test
+
+namespace cb::upgrade::test {
+
+// An upgrade stopped while its question is up (Abort, as its owner may call
+// it at any time) takes the question away: nothing is left to answer, and
+// nothing follows the stop.
+TEST(UpgradeWindows, TheQuestionGoesWhenTheUpgradeStops) {
+    TFixture f;
+    f.Upgrader.UI = MakeUpgraderDialogs();
+    f.Upgrader.OnLaterUpgrade = [&](TNetUpgrader&) { f.Events.push_back("later"); };
+    QPointer<QWidget> question;
+    TAnswers answers;
+    answers.Answer = [&](QWidget* window, int) {
+        question = window;
+        f.Upgrader.Abort();
+        EXPECT_TRUE(!question || !question->isVisible()) << "the question is still up";
+    };
+    f.Run("#date=3/1/2004\n#message={New}\n#url=" + NetServer().Url("/files/a.bin") +
+          "\n#sha256=" + Sha("content of a.bin") + "\n");
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(answers.Count, 1);
+    EXPECT_EQ(f.Events, std::vector<std::string>{"aborted"});
+    EXPECT_TRUE(!question || !question->isVisible());
+    EXPECT_TRUE(fs::is_empty(f.Dir));
 }
 
 }  // namespace cb::upgrade::test
