@@ -120,7 +120,7 @@ TNetUpgrader::TNetUpgrader() {
     Launcher = [](const std::string& program, const std::vector<std::string>& args) {
         return cb::os::StartProcess(program, args);
     };
-    SetUpgraderLanguage(Wizard.Language);
+    Wizard.SetLanguage(Wizard.Language());
     UI = MakeUpgraderDialogs();
 
     // The HTTP client's events note what happened; what follows runs later
@@ -130,7 +130,9 @@ TNetUpgrader::TNetUpgrader() {
                                 cb::rtl::TDateTime modified, cb::rtl::TDateTime, bool& cont) {
         if (FInfoPhase) return;
         FLastModified = modified;
+        const std::weak_ptr<bool> alive = FAlive;
         if (UI) UI->WizardSize(FormatMessage(6, static_cast<double>(length) / 1024.0));
+        if (auto a = alive.lock(); !a || !*a) return;
         if (MiscFilesUpgrade == TNetMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent && length != 0 &&
             FFiles.size() > 1) {
             std::string local = FCurrentPath.substr(0, FCurrentPath.size() - cb::os::kDownloadSuffix.size());
@@ -224,7 +226,8 @@ TNetUpgrader::TNetUpgrader() {
     FHttp.OnPasswordRequest = [this](TNetCustomHTTP& http, const std::string& realm, bool& again) {
         if (!Fire(OnPasswordRequest, realm, again)) return;
         if (!again && (ShowMessages & mPasswordRequest) && UI) {
-            again = UI->AskPassword(*this, ShownName(http.URL));
+            const std::string name = ShownName(http.URL);
+            if (!Ask([&](TNetUpgraderUI& ui) { return ui.AskPassword(*this, name); }, again)) return;
             if (!again) Abort();
         }
     };
@@ -255,16 +258,30 @@ void TNetUpgrader::SetPassword(const std::string& value) {
 }
 
 void TNetUpgrader::SetLanguage(TNetUpgraderLanguage value) {
-    Wizard.Language = value;
-    SetUpgraderLanguage(value);
+    Wizard.SetLanguage(value);
 }
 
 bool TNetUpgrader::IsBusy() const {
     return FHttp.IsBusy();
 }
 
-void TNetUpgrader::Tell(const std::string& text) {
-    if (UI) UI->ShowError(*this, text);
+bool TNetUpgrader::Tell(const std::string& text) {
+    bool unused = false;
+    return Ask(
+        [&](TNetUpgraderUI& ui) {
+            ui.ShowError(*this, text);
+            return true;
+        },
+        unused);
+}
+
+bool TNetUpgrader::Ask(const std::function<bool(TNetUpgraderUI&)>& question, bool& answer) {
+    if (!UI) return true;
+    const std::weak_ptr<bool> alive = FAlive;
+    const bool given = question(*UI);
+    if (auto a = alive.lock(); !a || !*a) return false;
+    answer = given;
+    return true;
 }
 
 void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
@@ -275,7 +292,7 @@ void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
         return LostFile(
             0, FormatMessage(33, ShownName(FCurrentURL).c_str(), static_cast<int>(kMaxDownloadSize / (1024 * 1024))));
     if (!Fire(OnConnLost)) return;
-    if (ShowMessages & mConnLost) Tell(LoadMessage(31));
+    if ((ShowMessages & mConnLost) && !Tell(LoadMessage(31))) return;
     StopTransfer();
     RemoveDownloads();
 }
@@ -287,7 +304,7 @@ void TNetUpgrader::HostUnreachable(const std::string& url) {
         FTimerSuspended = false;
         UpdateCheckTimer();
     } else if (ShowMessages & mHostUnreachable) {
-        Tell(FormatMessage(26, ("'http://" + host + "'").c_str()));
+        if (!Tell(FormatMessage(26, ("'http://" + host + "'").c_str()))) return;
     }
     StopTransfer();
     RemoveDownloads();
@@ -295,7 +312,10 @@ void TNetUpgrader::HostUnreachable(const std::string& url) {
 
 void TNetUpgrader::NotStored(const std::string& reason) {
     // Message 30, and why the system refused the file.
-    const bool cont = UI && UI->AskYesNo(*this, LoadMessage(0), LoadMessage(30) + "\r\r" + reason);
+    bool cont = false;
+    if (!Ask([&](TNetUpgraderUI& ui) { return ui.AskYesNo(*this, LoadMessage(0), LoadMessage(30) + "\r\r" + reason); },
+             cont))
+        return;
     if (cont) {
         FSkipped.push_back(ShownName(FCurrentURL));
         DownloadNext(false);
@@ -500,7 +520,11 @@ void TNetUpgrader::AskUpgrade(const std::string& message) {
     if (ShowMessages & mAskUpgrade) {
         // The question shows over its window: not before that is shown.
         if (WaitForParentWindow([this, message] { AskUpgrade(message); })) return;
-        if (!UI || !UI->AskUpgrade(*this, message)) {
+        bool yes = false;
+        if (!Ask([&](TNetUpgraderUI& ui) { return ui.AskUpgrade(*this, message); }, yes)) return;
+        // Stopped while it asked: nothing follows.
+        if (FAborted) return;
+        if (!yes) {
             Fire(OnLaterUpgrade);
             return;
         }
@@ -550,8 +574,7 @@ void TNetUpgrader::DownloadNext(bool first) {
     // Every file skipped: nothing to hand over. Said, and the upgrade ends
     // as a declined one does.
     if (FDownloaded.empty()) {
-        Tell(FormatMessage(40, Title().c_str()));
-        Abort();
+        if (Tell(FormatMessage(40, Title().c_str()))) Abort();
         return;
     }
     // The wizard's last page waits for OK, or for the question that ends it.
@@ -639,8 +662,7 @@ std::string TNetUpgrader::TakeFailureNote() const {
 
 bool TNetUpgrader::NotInstalled(const std::string& text) {
     if (!Fire(OnNotInstalled, text)) return false;
-    if (ShowMessages & mAskUpgrade) Tell(text);
-    return true;
+    return !(ShowMessages & mAskUpgrade) || Tell(text);
 }
 
 bool TNetUpgrader::WaitForParentWindow(std::function<void()> step) {
@@ -672,9 +694,11 @@ void TNetUpgrader::LostFile(int errorCode, const std::string& text) {
     bool cont = false;
     const std::string url = FCurrentURL;
     if (!Fire(OnLostFile, url, errorCode, cont)) return;
-    if ((ShowMessages & mLostFile) && UI)
-        cont = UI->AskYesNo(*this, errorCode ? LoadMessage(21) + " #" + std::to_string(errorCode) : LoadMessage(21),
-                            text.empty() ? FormatMessage(28, ShownName(FCurrentURL).c_str()) : text);
+    if (ShowMessages & mLostFile) {
+        const std::string caption = errorCode ? LoadMessage(21) + " #" + std::to_string(errorCode) : LoadMessage(21);
+        const std::string question = text.empty() ? FormatMessage(28, ShownName(FCurrentURL).c_str()) : text;
+        if (!Ask([&](TNetUpgraderUI& ui) { return ui.AskYesNo(*this, caption, question); }, cont)) return;
+    }
     if (cont) {
         FSkipped.push_back(ShownName(FCurrentURL));
         DownloadNext(false);
@@ -725,7 +749,11 @@ void TNetUpgrader::TimerTick() {
     if (!IsOnline() || !FAutoCheck) return;
     FTimerSuspended = true;
     UpdateCheckTimer();
+    // The check may say something at once (an upgrade that was not
+    // installed), in a window during which the component may go.
+    const std::weak_ptr<bool> alive = FAlive;
     CheckForUpdate();
+    if (auto a = alive.lock(); !a || !*a) return;
     FQuiet = true;
 }
 

@@ -72,8 +72,17 @@ struct TNetUpgraderInfo {
 struct TNetUpgraderWizard {
     bool Enabled = true;
     std::string Pic118x218;  // picture file shown on the wizard's left; empty: the default one
-    TNetUpgraderLanguage Language = TNetUpgraderLanguage::wlAuto;
     bool StayOnTop = true;
+    TNetUpgraderLanguage Language() const { return FLanguage; }
+    // The language of the texts of every upgrade component and window of
+    // the process (wlAuto: the user's).
+    void SetLanguage(TNetUpgraderLanguage value) {
+        FLanguage = value;
+        SetUpgraderLanguage(value);
+    }
+
+private:
+    TNetUpgraderLanguage FLanguage = TNetUpgraderLanguage::wlAuto;
 };
 
 class TNetUpgrader;
@@ -281,7 +290,12 @@ private:
     void LostFile(int errorCode, const std::string& text = {});
     void NotOffered(const std::string& text);
     std::string LocalPathOf(const std::string& url) const;
-    void Tell(const std::string& text);
+    // The windows run the event loop, in which the component may go (its
+    // owner window freed meanwhile): each of these is false when it went,
+    // and the caller then touches nothing of it. Ask sets answer to the
+    // window's answer; without windows it leaves answer as it was.
+    bool Tell(const std::string& text);
+    bool Ask(const std::function<bool(TNetUpgraderUI&)>& question, bool& answer);
 
     TNetHTTP FHttp;
     std::unique_ptr<QTimer> FTimer;

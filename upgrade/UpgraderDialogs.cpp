@@ -73,14 +73,17 @@ QString Lines(std::string s) {
 // the answer can close it whatever happened meanwhile: Yes ends the upgrade
 // (on the last page as well), No keeps the wizard, on the last page if the
 // download ended while the question was up.
-class TWizardForm : public QDialog {
+class TNetUpgraderWizardForm : public QDialog {
 public:
-    TWizardForm(TNetUpgrader& upgrader, QWidget* parent)
+    TNetUpgraderWizardForm(TNetUpgrader& upgrader, QWidget* parent)
         : QDialog(parent), FUpgrader(upgrader), FAlive(upgrader.AliveToken()) {
+        setObjectName("NetUpgraderWizardForm");
+        setFont(QFont("MS Sans Serif"));
         setWindowTitle(Q(LoadMessage(0)));
         setFixedSize(570, 346);
         if (upgrader.Wizard.StayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint);
         auto* side = new QLabel(this);
+        side->setObjectName("Image1");
         side->setGeometry(12, 12, 148, 271);
         side->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         side->setScaledContents(true);
@@ -91,6 +94,7 @@ public:
             side->setStyleSheet("background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2b5797, stop:1 #9fc5e8);");
         }
         FTitle = new QLabel(Q(LoadMessage(1)), this);
+        FTitle->setObjectName("WizardTitle");
         FTitle->setGeometry(167, 12, 393, 30);
         QFont f("Times New Roman");
         f.setPixelSize(23);
@@ -98,14 +102,18 @@ public:
         f.setItalic(true);
         FTitle->setFont(f);
         FAfterNote = cb::os::PlainLabel(new QLabel(this));
+        FAfterNote->setObjectName("AfterNote");
         FAfterNote->setGeometry(167, 54, 393, 120);
         FAfterNote->setWordWrap(true);
         FAfterNote->hide();
         FCurrent = new QGroupBox(Q(" " + LoadMessage(3) + " "), this);
+        FCurrent->setObjectName("LCurrentFile");
         FCurrent->setGeometry(167, 42, 393, 154);
         auto* from = new QLabel(Q(LoadMessage(5)), FCurrent);
+        from->setObjectName("LDownloadingFileFrom");
         from->setGeometry(10, 20, 370, 16);
         FFileURL = new QLineEdit(FCurrent);
+        FFileURL->setObjectName("FileURL");
         FFileURL->setGeometry(10, 38, 370, 18);
         FFileURL->setReadOnly(true);
         FFileURL->setFrame(false);
@@ -118,37 +126,49 @@ public:
             FFileURL->setPalette(colours);
         }
         FSize = new QLabel(FCurrent);
+        FSize->setObjectName("FileSizeLab");
         FSize->setGeometry(10, 62, 370, 16);
         FRate = new QLabel(FCurrent);
+        FRate->setObjectName("TransferRateLab");
         FRate->setGeometry(10, 80, 370, 16);
         FTime = new QLabel(Q(LoadMessage(22)), FCurrent);
+        FTime->setObjectName("EstimatedTimeLeftLab");
         FTime->setGeometry(10, 98, 370, 16);
         FBarFile = new QProgressBar(FCurrent);
+        FBarFile->setObjectName("ProgressCurrentFile");
         FBarFile->setGeometry(10, 122, 370, 18);
         FBarFile->setRange(0, 100);
         FAll = new QGroupBox(Q(" " + LoadMessage(4) + " "), this);
+        FAll->setObjectName("LAllFiles");
         FAll->setGeometry(167, 199, 393, 83);
         FCounter = new QLabel(FAll);
+        FCounter->setObjectName("AllDownloading");
         FCounter->setGeometry(10, 22, 370, 16);
         FBarAll = new QProgressBar(FAll);
+        FBarAll->setObjectName("ProgressAllFiles");
         FBarAll->setGeometry(10, 48, 370, 18);
         FBarAll->setRange(0, 100);
         auto* line = new QFrame(this);
+        line->setObjectName("Bevel1");
         line->setGeometry(12, 293, 550, 2);
         line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
         // An engraved banner: the text in the shadow colour over its copy
         // in the highlight colour, one pixel down and right.
-        for (const auto& [x, y, role] : {std::tuple{38, 288, QPalette::Light}, std::tuple{37, 287, QPalette::Dark}}) {
+        for (const auto& [x, y, role, name] :
+             {std::tuple{38, 288, QPalette::Light, "AboutShadow"}, std::tuple{37, 287, QPalette::Dark, "AboutLabel"}}) {
             auto* banner = new QLabel(Q(" " + UpgraderBanner() + " "), this);
+            banner->setObjectName(name);
             banner->setGeometry(x, y, 100, 14);
             QPalette colours = banner->palette();
             colours.setColor(QPalette::WindowText, colours.color(role));
             banner->setPalette(colours);
         }
         FFinish = new QPushButton(Q(LoadMessage(18)), this);
+        FFinish->setObjectName("FinishBtn");
         FFinish->setGeometry(364, 305, 93, 31);
         FFinish->setEnabled(false);
         FCancel = new QPushButton(Q(LoadMessage(17)), this);
+        FCancel->setObjectName("CancelBtn");
         FCancel->setGeometry(468, 305, 92, 31);
         FCancel->setDefault(true);
         connect(FFinish, &QPushButton::clicked, this, [this] {
@@ -214,7 +234,7 @@ private:
     void AskToAbort() {
         if (FDone || FAsking) return;
         FAsking = true;
-        const QPointer<TWizardForm> self = this;
+        const QPointer<TNetUpgraderWizardForm> self = this;
         const QPointer<QMessageBox> box =
             new QMessageBox(QMessageBox::Question, Q(FUpgrader.Title()), Lines(LoadMessage(27)),
                             QMessageBox::Yes | QMessageBox::No, this);
@@ -263,26 +283,35 @@ public:
     bool AskUpgrade(TNetUpgrader& upgrader, const std::string& upgradeMsg) override {
         // On the heap: its owner window may go while it is up, and take it along.
         const QPointer<QDialog> dialog = new QDialog(upgrader.ParentWindow);
+        dialog->setObjectName("NetUpgraderUpgradeMessageForm");
         dialog->setWindowFlags(kQuestionFlags | Qt::WindowStaysOnTopHint);
         dialog->setWindowTitle(Q(LoadMessage(0)));
         auto* layout = new QVBoxLayout(dialog.data());
         layout->setSizeConstraint(QLayout::SetFixedSize);
         auto* row = new QHBoxLayout;
         auto* icon = new QLabel;
+        icon->setObjectName("Icon");
         icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
         row->addWidget(icon, 0, Qt::AlignTop);
         std::string message = upgradeMsg.empty() ? "" : "\n" + upgradeMsg + "\n";
         auto* label =
             cb::os::PlainLabel(new QLabel(Lines(FormatMessage(23, upgrader.Title().c_str(), message.c_str()))));
+        label->setObjectName("Label1");
         row->addWidget(Scrolled(label, 318 - 45 - 11, dialog.data()), 1);
         layout->addLayout(row);
         auto* buttons = new QDialogButtonBox;
+        buttons->setObjectName("BottomPanel");
         auto* yes = buttons->addButton(Q(LoadMessage(14)), QDialogButtonBox::YesRole);
+        yes->setObjectName("YesBtn");
         auto* later = buttons->addButton(Q(LoadMessage(19)), QDialogButtonBox::NoRole);
+        later->setObjectName("LaterBtn");
         yes->setDefault(true);
         QObject::connect(yes, &QPushButton::clicked, dialog.data(), &QDialog::accept);
         QObject::connect(later, &QPushButton::clicked, dialog.data(), &QDialog::reject);
         layout->addWidget(buttons);
+        // Nothing of this object is touched after the loop: the upgrader
+        // (and with it these dialogs) may go meanwhile.
+        FQuestion = dialog.data();
         const bool accepted = dialog->exec() == QDialog::Accepted;
         delete dialog.data();
         return accepted;
@@ -294,7 +323,7 @@ public:
             FWizard->CloseQuietly();
             FWizard = nullptr;
         }
-        if (!FWizard) FWizard = new TWizardForm(upgrader, upgrader.ParentWindow);
+        if (!FWizard) FWizard = new TNetUpgraderWizardForm(upgrader, upgrader.ParentWindow);
         FWizard->setAttribute(Qt::WA_DeleteOnClose);
         FWizard->show();
     }
@@ -318,37 +347,60 @@ public:
         FWizard->raise();
         FWizard->activateWindow();
     }
+    // The wizard, and the question when it is up (answered Later).
     void CloseWindows() override {
         if (FWizard) FWizard->CloseQuietly();
         FWizard = nullptr;
+        if (FQuestion) FQuestion->reject();
     }
 
     bool AskPassword(TNetUpgrader& upgrader, const std::string& fileName) override {
         // Over the wizard while it shows, and on top with it.
         const QPointer<QDialog> dialog = new QDialog(Over(upgrader));
+        dialog->setObjectName("NetUpgraderPasswordForm");
         dialog->setWindowFlags(kQuestionFlags);
         cb::os::StayOnTopWith(dialog.data(), dialog->parentWidget());
         dialog->setWindowTitle(Q(LoadMessage(11)));
         auto* layout = new QVBoxLayout(dialog.data());
         layout->setSizeConstraint(QLayout::SetFixedSize);
+        auto* top = new QHBoxLayout;
+        auto* icon = new QLabel;
+        icon->setObjectName("Image1");
+        icon->setPixmap(dialog->style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+        top->addWidget(icon, 0, Qt::AlignTop);
         auto* text = cb::os::PlainLabel(new QLabel(Lines(FormatMessage(29, fileName.c_str()))));
-        layout->addWidget(Scrolled(text, 246, dialog.data()));
+        text->setObjectName("Label1");
+        top->addWidget(Scrolled(text, 246, dialog.data()), 1);
+        layout->addLayout(top);
         auto* user = new QLineEdit(Q(upgrader.HTTPUsername()));
+        user->setObjectName("UsernameEdit");
         auto* pass = new QLineEdit;
+        pass->setObjectName("PasswordEdit");
         pass->setEchoMode(QLineEdit::Password);
-        for (auto [caption, edit] : {std::pair{12, user}, std::pair{13, pass}}) {
+        // Each typed character shows as "*", whatever the style's own mask.
+        pass->setStyleSheet("lineedit-password-character: 42");
+        for (auto [caption, edit, name] : {std::tuple{12, user, "UsernameLab"}, std::tuple{13, pass, "PasswordLab"}}) {
             auto* row = new QHBoxLayout;
-            row->addWidget(new QLabel(Q(LoadMessage(caption))));
+            auto* label = new QLabel(Q(LoadMessage(caption)));
+            label->setObjectName(name);
+            row->addWidget(label);
             row->addWidget(edit);
             layout->addLayout(row);
         }
         auto* buttons = new QDialogButtonBox;
+        buttons->setObjectName("BottomPanel");
         auto* ok = buttons->addButton(Q(LoadMessage(16)), QDialogButtonBox::AcceptRole);
+        ok->setObjectName("OKBtn");
         auto* cancel = buttons->addButton(Q(LoadMessage(17)), QDialogButtonBox::RejectRole);
+        cancel->setObjectName("CancelBtn");
         ok->setDefault(true);
-        QObject::connect(ok, &QPushButton::clicked, dialog.data(), [&] {
-            upgrader.SetHTTPUsername(user->text().toStdString());
-            upgrader.SetHTTPPassword(pass->text().toStdString());
+        // The upgrader may have gone while the dialog was up: then there is none to tell.
+        const std::weak_ptr<bool> alive = upgrader.AliveToken();
+        QObject::connect(ok, &QPushButton::clicked, dialog.data(), [&upgrader, alive, user, pass, &dialog] {
+            if (auto a = alive.lock(); a && *a) {
+                upgrader.SetHTTPUsername(user->text().toStdString());
+                upgrader.SetHTTPPassword(pass->text().toStdString());
+            }
             dialog->accept();
         });
         QObject::connect(cancel, &QPushButton::clicked, dialog.data(), &QDialog::reject);
@@ -374,7 +426,8 @@ private:
         return upgrader.ParentWindow.data();
     }
 
-    QPointer<TWizardForm> FWizard;
+    QPointer<TNetUpgraderWizardForm> FWizard;
+    QPointer<QDialog> FQuestion;  // while the upgrade question is up
 };
 
 }  // namespace

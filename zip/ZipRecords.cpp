@@ -243,10 +243,16 @@ bool TEndCentral::Find(cb::rtl::TStream& stream) {
         if (size == 0) Reset();
         return size == 0;
     }
+    // No record found: the stream goes back to where it was.
+    const std::int64_t start = stream.Position();
+    auto fail = [&] {
+        stream.Seek(start, TSeekOrigin::soBeginning);
+        return false;
+    };
     const std::int64_t span = std::min<std::int64_t>(65557, size);
     std::vector<std::uint8_t> tail(static_cast<std::size_t>(span));
     stream.Seek(size - span, TSeekOrigin::soBeginning);
-    if (ReadUpTo(stream, tail.data(), tail.size()) < tail.size()) return false;
+    if (ReadUpTo(stream, tail.data(), tail.size()) < tail.size()) return fail();
     // The nearest record whose comment reaches exactly to the end wins; a
     // signature inside a comment does not. Failing that, the nearest one.
     std::int64_t chosen = -1;
@@ -272,7 +278,7 @@ bool TEndCentral::Find(cb::rtl::TStream& stream) {
         CommentOffset = size - span + chosen + kEndRecordFixedSize;
         return true;
     }
-    return false;
+    return fail();
 }
 
 // --- TSortedZip -------------------------------------------------------------

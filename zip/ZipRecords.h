@@ -137,7 +137,8 @@ public:
     void Write(cb::rtl::TStream& stream) const;
     // Searches the last 65557 bytes, nearest to the end first, preferring a
     // record whose comment ends the file. An empty
-    // stream is a valid archive with no entries; 1..21 bytes are not.
+    // stream is a valid archive with no entries; 1..21 bytes are not. False
+    // with the stream where it was when there is no record.
     bool Find(cb::rtl::TStream& stream);
 
 private:
