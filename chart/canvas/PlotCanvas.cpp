@@ -12,16 +12,47 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace cb::chart {
 
-TPlotCanvas::TPlotCanvas() = default;
+namespace {
+
+// Every chart canvas alive (drawing happens on the user-interface thread
+// only). A chart font remembers one canvas, the one it tells as it goes; a
+// font selected on several (a drawing inside another's) is let go by all
+// of them when it goes.
+std::vector<TPlotCanvas*>& LiveCanvases() {
+    static std::vector<TPlotCanvas*> canvases;
+    return canvases;
+}
+
+}  // namespace
+
+TPlotCanvas::TPlotCanvas() {
+    LiveCanvases().push_back(this);
+}
+
 TPlotCanvas::~TPlotCanvas() {
-    if (FChartFont) FChartFont->SetCanvas(nullptr);
+    auto& live = LiveCanvases();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    LetGoOfChartFont();
 }
 
 void TPlotCanvas::ReleaseChartFont(const TPlotFont* font) {
-    if (FChartFont == font) FChartFont = nullptr;
+    for (TPlotCanvas* c : LiveCanvases())
+        if (c->FChartFont == font) c->FChartFont = nullptr;
+}
+
+void TPlotCanvas::LetGoOfChartFont() {
+    TPlotFont* font = std::exchange(FChartFont, nullptr);
+    if (!font || font->Canvas() != this) return;
+    // The font tells, as it goes, another canvas that still holds it.
+    TPlotCanvas* holder = nullptr;
+    for (TPlotCanvas* c : LiveCanvases())
+        if (c->FChartFont == font) holder = c;
+    font->SetCanvas(holder);
 }
 
 void TPlotCanvas::AttachCanvas(cb::gfx::TCanvas* canvas) {
@@ -150,8 +181,7 @@ void TPlotCanvas::RestoreDefaults() {
     f.EndUpdate();
     FCanvas->SetTextCharacterExtra(0);
     FTransparency = 0;
-    if (FChartFont) FChartFont->SetCanvas(nullptr);
-    FChartFont = nullptr;
+    LetGoOfChartFont();
     SetBackgroundColor(clWhite);
     SetBackgroundMode(cb::gfx::TRANSPARENT);
     SetTextAlignment(0);
@@ -204,7 +234,7 @@ void TPlotCanvas::AssignFont(TPlotFont& font) {
     if (IsMonochrome()) f.SetColor(clBlack);
     f.EndUpdate();
     if (FCanvas->TextCharacterExtra() != font.InterCharSize()) FCanvas->SetTextCharacterExtra(font.InterCharSize());
-    if (FChartFont && FChartFont != &font) FChartFont->SetCanvas(nullptr);
+    if (FChartFont != &font) LetGoOfChartFont();
     FChartFont = &font;
     font.SetCanvas(this);
 }

@@ -180,6 +180,37 @@ TEST(Canvas, InvisiblePenIsClearAndKeepsColour) {
     EXPECT_EQ(r.canvas.Pen().Width(), 3);
 }
 
+// A chart font selected on two canvases (a drawing inside another's, a
+// picture drawn while the chart draws) and then freed, in each order of
+// letting go: neither canvas reads it afterwards, and one that still holds
+// it measures with its shadow until then.
+TEST(Canvas, ChartFontOnTwoCanvasesFreed) {
+    for (int order = 0; order < 4; ++order) {
+        SCOPED_TRACE(order);
+        Render a;
+        Render b;
+        const int plain = a.canvas.TextWidth("Hi");
+        auto font = std::make_unique<TPlotFont>();
+        font->Shadow().SetHorizSize(2);
+        a.canvas.AssignFont(*font);
+        b.canvas.AssignFont(*font);
+        if (order == 1) b.canvas.RestoreDefaults();
+        if (order == 2) a.canvas.RestoreDefaults();
+        if (order == 3) {
+            TPlotFont other;
+            b.canvas.AssignFont(other);
+            b.canvas.RestoreDefaults();
+        }
+        if (order != 2) EXPECT_EQ(a.canvas.TextWidth("Hi"), plain + 2);
+        font.reset();
+        EXPECT_EQ(a.canvas.ChartFont(), nullptr);
+        EXPECT_EQ(b.canvas.ChartFont(), nullptr);
+        EXPECT_EQ(a.canvas.TextWidth("Hi"), plain);
+        TPlotFont next;
+        a.canvas.AssignFont(next);
+        b.canvas.AssignFont(next);
+    }
+}
 TEST(Canvas, GradientTopBottomEndColourOnTop) {
     Render r;
     r.canvas.FillGradient({0, 0, 100, 100}, clWhite, clBlack, gdTopBottom, 50);
