@@ -4,6 +4,7 @@
 #include "chart/canvas/StylePaint.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/pie/PieSeries.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
 #include "chart/style/PlotGradient.h"
@@ -100,6 +101,34 @@ INSTANTIATE_TEST_SUITE_P(
                       {{55, 45, true}, {45, 55, false}}},
         PrimitiveCase{"pixel", [](TPlotCanvas3D& c) { c.PutPixel(7, 8, kFill); }, {{7, 8, true}, {8, 8, false}}}),
     cbtest::PrintedCaseName());
+
+// A flat donut whose slice is a whole turn is a ring (its hole shows what
+// lies beneath), and one whose slice is too thin for its ends to part on
+// the screen is no more than that thin slice: the slice's angles say which,
+// not its ends rounded to pixels.
+TEST(Canvas, DonutSlicesOfAWholeTurnAndOfAlmostNothing) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    for (const Case& c : {Case{"one value", {5}}, Case{"a tiny second value", {100000, 1}}}) {
+        SCOPED_TRACE(c.name);
+        TestChart t(300, 300);
+        auto* s = t.chart.CreateSeries<TPieSeries>();
+        s->Marks().SetVisible(false);
+        const TColor colours[] = {clRed, clBlue};
+        for (std::size_t i = 0; i < c.values.size(); ++i) s->AddValue(c.values[i], "", colours[i]);
+        s->SetDonutHolePercent(50);
+        t.Draw();
+        const int x = s->CircleXCenter(), y = s->CircleYCenter(), ry = s->YRadius();
+        EXPECT_EQ(t.At(x, y - ry / 5), t.At(2, 2));  // the hole
+        EXPECT_EQ(t.At(x, y + ry / 5), t.At(2, 2));
+        EXPECT_EQ(t.At(x, y - ry * 3 / 4), clRed);  // the ring, all round
+        EXPECT_EQ(t.At(x - s->XRadius() * 3 / 4, y), clRed);
+        EXPECT_EQ(t.At(x, y + ry * 3 / 4), clRed);
+        EXPECT_LT(t.Count(clBlue), 10);
+    }
+}
 
 TEST(Canvas, ClippingNestsPerCanvas) {
     Render a;
