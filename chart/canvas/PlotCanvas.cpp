@@ -28,6 +28,18 @@ std::vector<TPlotCanvas*>& LiveCanvases() {
     return canvases;
 }
 
+// The canvas drops the chart font it holds in held; the font then remembers
+// another canvas that holds it, or none.
+void LetGoOfChartFont(const TPlotCanvas* canvas, TPlotFont*& held) {
+    TPlotFont* font = std::exchange(held, nullptr);
+    if (!font || font->Canvas() != canvas) return;
+    // The font tells, as it goes, another canvas that still holds it.
+    TPlotCanvas* holder = nullptr;
+    for (TPlotCanvas* c : LiveCanvases())
+        if (c->ChartFont() == font) holder = c;
+    font->SetCanvas(holder);
+}
+
 }  // namespace
 
 TPlotCanvas::TPlotCanvas() {
@@ -37,22 +49,12 @@ TPlotCanvas::TPlotCanvas() {
 TPlotCanvas::~TPlotCanvas() {
     auto& live = LiveCanvases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    LetGoOfChartFont();
+    LetGoOfChartFont(this, FChartFont);
 }
 
 void TPlotCanvas::ReleaseChartFont(const TPlotFont* font) {
     for (TPlotCanvas* c : LiveCanvases())
         if (c->FChartFont == font) c->FChartFont = nullptr;
-}
-
-void TPlotCanvas::LetGoOfChartFont() {
-    TPlotFont* font = std::exchange(FChartFont, nullptr);
-    if (!font || font->Canvas() != this) return;
-    // The font tells, as it goes, another canvas that still holds it.
-    TPlotCanvas* holder = nullptr;
-    for (TPlotCanvas* c : LiveCanvases())
-        if (c->FChartFont == font) holder = c;
-    font->SetCanvas(holder);
 }
 
 void TPlotCanvas::AttachCanvas(cb::gfx::TCanvas* canvas) {
@@ -181,7 +183,7 @@ void TPlotCanvas::RestoreDefaults() {
     f.EndUpdate();
     FCanvas->SetTextCharacterExtra(0);
     FTransparency = 0;
-    LetGoOfChartFont();
+    LetGoOfChartFont(this, FChartFont);
     SetBackgroundColor(clWhite);
     SetBackgroundMode(cb::gfx::TRANSPARENT);
     SetTextAlignment(0);
@@ -234,7 +236,7 @@ void TPlotCanvas::AssignFont(TPlotFont& font) {
     if (IsMonochrome()) f.SetColor(clBlack);
     f.EndUpdate();
     if (FCanvas->TextCharacterExtra() != font.InterCharSize()) FCanvas->SetTextCharacterExtra(font.InterCharSize());
-    if (FChartFont != &font) LetGoOfChartFont();
+    if (FChartFont != &font) LetGoOfChartFont(this, FChartFont);
     FChartFont = &font;
     font.SetCanvas(this);
 }

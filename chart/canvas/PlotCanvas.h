@@ -150,16 +150,13 @@ protected:
     bool NoteClipPopped();
     void SetTransparencyValue(int t) { FTransparency = t; }
     void ForgetChartFont() { FChartFont = nullptr; }
-    // Drops the chart font; the font then remembers another canvas that
-    // holds it, or none.
-    void LetGoOfChartFont();
 
 private:
     cb::gfx::TCanvas* FCanvas = nullptr;  // owner: the panel's canvas or its buffer's; a paint elsewhere puts it back
     bool FMetafiling = false;
     int FTransparency = 0;
     TRect FBounds;
-    TPlotFont* FChartFont = nullptr;  // registered: the font leaves every canvas as it goes (ReleaseChartFont)
+    TPlotFont* FChartFont = nullptr;  // registered: the font leaves as it goes (ReleaseChartFont)
     double FFontZoom = 100;
     int FClipCount = 0;
 };

@@ -230,7 +230,9 @@ TEST(Canvas, ChartFontOnTwoCanvasesFreed) {
             b.canvas.AssignFont(other);
             b.canvas.RestoreDefaults();
         }
-        if (order != 2) EXPECT_EQ(a.canvas.TextWidth("Hi"), plain + 2);
+        if (order != 2) {
+            EXPECT_EQ(a.canvas.TextWidth("Hi"), plain + 2);
+        }
         font.reset();
         EXPECT_EQ(a.canvas.ChartFont(), nullptr);
         EXPECT_EQ(b.canvas.ChartFont(), nullptr);
