@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,20 @@ void LetGoOfChartFont(const TPlotCanvas* canvas, TPlotFont*& held) {
     font->SetCanvas(holder);
 }
 
+// The transparencies running on each canvas, the innermost last, with
+// their percentages: one begun inside another (a shape's shadow inside the
+// shape) ends at its own percentage and gives the canvas back the outer one.
+struct TRunningBlend {
+    const TPlotCanvas* canvas;
+    const TPlotBlend* blend;
+    int percent;
+};
+
+std::vector<TRunningBlend>& RunningBlends() {
+    static std::vector<TRunningBlend> blends;
+    return blends;
+}
+
 }  // namespace
 
 TPlotCanvas::TPlotCanvas() {
@@ -49,6 +64,10 @@ TPlotCanvas::TPlotCanvas() {
 TPlotCanvas::~TPlotCanvas() {
     auto& live = LiveCanvases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    auto& blends = RunningBlends();
+    blends.erase(
+        std::remove_if(blends.begin(), blends.end(), [this](const TRunningBlend& b) { return b.canvas == this; }),
+        blends.end());
     LetGoOfChartFont(this, FChartFont);
 }
 
@@ -99,13 +118,24 @@ void TPlotCanvas::SelectPenWithColor(const cb::gfx::TPen& pen, TColor color) {
 }
 
 std::unique_ptr<TPlotBlend> TPlotCanvas::BeginTransparency(const TRect& r, int percent) {
+    auto blend = std::make_unique<TPlotBlend>(*this, r);
     FTransparency = percent & 0x7F;
-    return std::make_unique<TPlotBlend>(*this, r);
+    RunningBlends().push_back({this, blend.get(), FTransparency});
+    return blend;
 }
 
 void TPlotCanvas::EndTransparency(std::unique_ptr<TPlotBlend> blend) {
-    if (blend) blend->DoBlend(FTransparency);
+    int percent = FTransparency;
+    auto& running = RunningBlends();
+    const auto mine = [&](const TRunningBlend& b) { return b.canvas == this && b.blend == blend.get(); };
+    if (const auto it = std::find_if(running.rbegin(), running.rend(), mine); blend && it != running.rend()) {
+        percent = it->percent;
+        running.erase(std::next(it).base());
+    }
+    if (blend) blend->DoBlend(percent);
     FTransparency = 0;
+    for (const TRunningBlend& b : running)
+        if (b.canvas == this) FTransparency = b.percent;
 }
 
 void TPlotCanvas::DrawBevelFrame(TRect& r, TColor topLeft, TColor bottomRight, int width) {

@@ -1,7 +1,9 @@
 #include "ChartTestSupport.h"
+#include "TitleChartSupport.h"
 
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/component/ChartTitle.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/pie/PieSeries.h"
@@ -568,6 +570,31 @@ TEST(TextEffects, TurnedTextIsWrittenFromAnOutlineFaceSmoothed) {
 }
 
 // --- blending ---
+
+// A transparency begun inside another ends at its own percentage and gives
+// the outer one back: a half-transparent title over white shows half its
+// blue whatever the transparency of its shadow, drawn inside the title's.
+TEST(Blend, TransparencyInsideAnotherEndsAtItsOwn) {
+    for (const int shadow : {0, 30, 100}) {
+        SCOPED_TRACE(shadow);
+        TitleChart t;
+        t.chart.SetColor(clWhite);
+        TChartTitle& title = t.chart.Title();
+        title.SetCaption("Title");
+        title.SetTransparent(false);
+        title.SetColor(clBlue);
+        title.SetTransparency(50);
+        title.Shadow().SetSize(6);
+        title.Shadow().SetColor(clRed);
+        title.Shadow().SetTransparency(shadow);
+        const auto picture = t.Draw();
+        const TRect box = title.Bounds();
+        const QRgb c = picture->Image().pixel(box.Left + 2, (box.Top + box.Bottom) / 2);
+        EXPECT_NEAR(qRed(c), 127, 3);
+        EXPECT_NEAR(qGreen(c), 127, 3);
+        EXPECT_EQ(qBlue(c), 255);
+    }
+}
 
 TEST(Blend, ZeroAndFullTransparency) {
     cb::gfx::TBitmap background(4, 1, cb::gfx::pf24bit);
