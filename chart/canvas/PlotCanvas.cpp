@@ -45,8 +45,8 @@ void LetGoOfChartFont(const TPlotCanvas* canvas, TPlotFont*& held) {
 // their percentages: one begun inside another (a shape's shadow inside the
 // shape) ends at its own percentage and gives the canvas back the outer one.
 struct TRunningBlend {
-    const TPlotCanvas* canvas;
-    const TPlotBlend* blend;
+    const TPlotCanvas* canvas;  // registered: a canvas takes its entries out as it goes
+    std::uintptr_t blend;       // tag: the blend's address, compared with the blend ended
     int percent;
 };
 
@@ -120,14 +120,16 @@ void TPlotCanvas::SelectPenWithColor(const cb::gfx::TPen& pen, TColor color) {
 std::unique_ptr<TPlotBlend> TPlotCanvas::BeginTransparency(const TRect& r, int percent) {
     auto blend = std::make_unique<TPlotBlend>(*this, r);
     FTransparency = percent & 0x7F;
-    RunningBlends().push_back({this, blend.get(), FTransparency});
+    RunningBlends().push_back({this, reinterpret_cast<std::uintptr_t>(blend.get()), FTransparency});
     return blend;
 }
 
 void TPlotCanvas::EndTransparency(std::unique_ptr<TPlotBlend> blend) {
     int percent = FTransparency;
     auto& running = RunningBlends();
-    const auto mine = [&](const TRunningBlend& b) { return b.canvas == this && b.blend == blend.get(); };
+    const auto mine = [&](const TRunningBlend& b) {
+        return b.canvas == this && b.blend == reinterpret_cast<std::uintptr_t>(blend.get());
+    };
     if (const auto it = std::find_if(running.rbegin(), running.rend(), mine); blend && it != running.rend()) {
         percent = it->percent;
         running.erase(std::next(it).base());
