@@ -4,8 +4,11 @@
 // and blocks without picture dropped.
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
+#include "platform/rtl/Abort.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace cb::gif {
 
@@ -126,13 +129,27 @@ void TGIFImage::OptimizeFrames(TGIFOptimizeOptions options, TGIFReductionKind re
     StopAllPainters();
     const int total = 6 * FrameCount();
     int steps = 0;
+    // The frames as the optimiser left them. A progress handler that adds,
+    // deletes or replaces a frame ends the optimisation with a silent abort:
+    // every step leaves the frames whole, and the next one would work on
+    // frames that went.
+    std::vector<cb::rtl::TObjectRef<const TGIFSubImage>> working;
+    const auto hold = [&]() {
+        working.clear();
+        working.reserve(FFrames.size());
+        for (const auto& f : FFrames) working.emplace_back(f.get());
+    };
     const auto step = [&]() {
         ++steps;
         Progress(this, TProgressStage::psRunning, std::min(100, steps * 100 / std::max(total, 1)), false,
                  "Optimizing...");
+        bool same = working.size() == FFrames.size();
+        for (std::size_t i = 0; same && i < working.size(); ++i) same = working[i].Get() == FFrames[i].get();
+        if (!same) throw cb::rtl::EAbort();
     };
     Progress(this, TProgressStage::psStarting, 0, false, "Optimizing...");
     try {
+        hold();
         if (options & ofSortColors) {
             if (GlobalColorMap().Count() > 0) GlobalColorMap().Optimize();
             for (auto& f : FFrames) {
@@ -196,6 +213,7 @@ void TGIFImage::OptimizeFrames(TGIFOptimizeOptions options, TGIFReductionKind re
                     g->SetDelay(std::min(g->Delay() + delay, 65535));
                 }
                 FFrames.erase(FFrames.begin() + i);
+                hold();
             }
         }
         if (options & ofCleanUp) {
@@ -214,7 +232,10 @@ void TGIFImage::OptimizeFrames(TGIFOptimizeOptions options, TGIFReductionKind re
                     if ((g->Delay() == 0 || one) && !g->Transparent() && !g->UserInput() && (g->Disposal() < 2 || one))
                         f.DeleteExtension(g);
                 }
-                if (f.Empty() && f.Extensions().empty()) FFrames.erase(FFrames.begin() + i);
+                if (f.Empty() && f.Extensions().empty()) {
+                    FFrames.erase(FFrames.begin() + i);
+                    hold();
+                }
                 step();
             }
         } else if ((options & ofReduceColors) && reduction == rkCustomPalette) {

@@ -12,16 +12,68 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 namespace cb::chart {
 
-TPlotCanvas::TPlotCanvas() = default;
+namespace {
+
+// Every chart canvas alive (drawing happens on the user-interface thread
+// only). A chart font remembers one canvas, the one it tells as it goes; a
+// font selected on several (a drawing inside another's) is let go by all
+// of them when it goes.
+std::vector<TPlotCanvas*>& LiveCanvases() {
+    static std::vector<TPlotCanvas*> canvases;
+    return canvases;
+}
+
+// The canvas drops the chart font it holds in held; the font then remembers
+// another canvas that holds it, or none.
+void LetGoOfChartFont(const TPlotCanvas* canvas, TPlotFont*& held) {
+    TPlotFont* font = std::exchange(held, nullptr);
+    if (!font || font->Canvas() != canvas) return;
+    // The font tells, as it goes, another canvas that still holds it.
+    TPlotCanvas* holder = nullptr;
+    for (TPlotCanvas* c : LiveCanvases())
+        if (c->ChartFont() == font) holder = c;
+    font->SetCanvas(holder);
+}
+
+// The transparencies running on each canvas, the innermost last, with
+// their percentages: one begun inside another (a shape's shadow inside the
+// shape) ends at its own percentage and gives the canvas back the outer one.
+struct TRunningBlend {
+    const TPlotCanvas* canvas;  // registered: a canvas takes its entries out as it goes
+    std::uintptr_t blend;       // tag: the blend's address, compared with the blend ended
+    int percent;
+};
+
+std::vector<TRunningBlend>& RunningBlends() {
+    static std::vector<TRunningBlend> blends;
+    return blends;
+}
+
+}  // namespace
+
+TPlotCanvas::TPlotCanvas() {
+    LiveCanvases().push_back(this);
+}
+
 TPlotCanvas::~TPlotCanvas() {
-    if (FChartFont) FChartFont->SetCanvas(nullptr);
+    auto& live = LiveCanvases();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    auto& blends = RunningBlends();
+    blends.erase(
+        std::remove_if(blends.begin(), blends.end(), [this](const TRunningBlend& b) { return b.canvas == this; }),
+        blends.end());
+    LetGoOfChartFont(this, FChartFont);
 }
 
 void TPlotCanvas::ReleaseChartFont(const TPlotFont* font) {
-    if (FChartFont == font) FChartFont = nullptr;
+    for (TPlotCanvas* c : LiveCanvases())
+        if (c->FChartFont == font) c->FChartFont = nullptr;
 }
 
 void TPlotCanvas::AttachCanvas(cb::gfx::TCanvas* canvas) {
@@ -66,13 +118,26 @@ void TPlotCanvas::SelectPenWithColor(const cb::gfx::TPen& pen, TColor color) {
 }
 
 std::unique_ptr<TPlotBlend> TPlotCanvas::BeginTransparency(const TRect& r, int percent) {
+    auto blend = std::make_unique<TPlotBlend>(*this, r);
     FTransparency = percent & 0x7F;
-    return std::make_unique<TPlotBlend>(*this, r);
+    RunningBlends().push_back({this, reinterpret_cast<std::uintptr_t>(blend.get()), FTransparency});
+    return blend;
 }
 
 void TPlotCanvas::EndTransparency(std::unique_ptr<TPlotBlend> blend) {
-    if (blend) blend->DoBlend(FTransparency);
+    int percent = FTransparency;
+    auto& running = RunningBlends();
+    const auto mine = [&](const TRunningBlend& b) {
+        return b.canvas == this && b.blend == reinterpret_cast<std::uintptr_t>(blend.get());
+    };
+    if (const auto it = std::find_if(running.rbegin(), running.rend(), mine); blend && it != running.rend()) {
+        percent = it->percent;
+        running.erase(std::next(it).base());
+    }
+    if (blend) blend->DoBlend(percent);
     FTransparency = 0;
+    for (const TRunningBlend& b : running)
+        if (b.canvas == this) FTransparency = b.percent;
 }
 
 void TPlotCanvas::DrawBevelFrame(TRect& r, TColor topLeft, TColor bottomRight, int width) {
@@ -150,8 +215,7 @@ void TPlotCanvas::RestoreDefaults() {
     f.EndUpdate();
     FCanvas->SetTextCharacterExtra(0);
     FTransparency = 0;
-    if (FChartFont) FChartFont->SetCanvas(nullptr);
-    FChartFont = nullptr;
+    LetGoOfChartFont(this, FChartFont);
     SetBackgroundColor(clWhite);
     SetBackgroundMode(cb::gfx::TRANSPARENT);
     SetTextAlignment(0);
@@ -204,7 +268,7 @@ void TPlotCanvas::AssignFont(TPlotFont& font) {
     if (IsMonochrome()) f.SetColor(clBlack);
     f.EndUpdate();
     if (FCanvas->TextCharacterExtra() != font.InterCharSize()) FCanvas->SetTextCharacterExtra(font.InterCharSize());
-    if (FChartFont && FChartFont != &font) FChartFont->SetCanvas(nullptr);
+    if (FChartFont != &font) LetGoOfChartFont(this, FChartFont);
     FChartFont = &font;
     font.SetCanvas(this);
 }

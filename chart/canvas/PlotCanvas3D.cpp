@@ -7,6 +7,7 @@
 #include "platform/gfx/Canvas.h"
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace cb::chart {
@@ -242,18 +243,24 @@ void TPlotCanvas3D::DrawDonutSlice(int xc, int yc, int rx, int ry, double a0, do
     auto at = [&](double p, double q, double a) {
         return TPoint{HeldCoordinate(std::rint(p * std::cos(a)) + xc), HeldCoordinate(yc - std::rint(q * std::sin(a)))};
     };
+    // An arc whose ends meet is a whole ellipse: the angles say whether a
+    // slice whose ends meet on the screen goes (almost) all round, a ring,
+    // or is too thin for its ends to part, an edge without arcs.
+    const double sweep = std::abs(a1 - a0);
+    const bool whole = sweep >= 2 * std::numbers::pi;
+    const bool round = sweep > std::numbers::pi;
     const TPoint o0 = at(rx, ry, a0);
-    const TPoint o1 = at(rx, ry, a1);
+    const TPoint o1 = whole ? o0 : at(rx, ry, a1);
     const TPoint i0 = at(irx, iry, a0);
-    const TPoint i1 = at(irx, iry, a1);
+    const TPoint i1 = whole ? i0 : at(irx, iry, a1);
+    const int ix = HeldCoordinate(irx);
+    const int iy = HeldCoordinate(iry);
     cb::gfx::TCanvas& c = C();
     c.BeginPath();
     c.MoveTo(o0.X, o0.Y);
-    c.ArcTo(xc - rx, yc - ry, xc + rx, yc + ry, o0.X, o0.Y, o1.X, o1.Y);
+    if (round || !(o1 == o0)) c.ArcTo(xc - rx, yc - ry, xc + rx, yc + ry, o0.X, o0.Y, o1.X, o1.Y);
     c.LineTo(i1.X, i1.Y);
-    if (!(i1 == i0)) {
-        const int ix = HeldCoordinate(irx);
-        const int iy = HeldCoordinate(iry);
+    if (!(i1 == i0) || (round && (ix > 0 || iy > 0))) {
         c.SetArcDirection(cb::gfx::adClockwise);
         c.ArcTo(xc - ix, yc - iy, xc + ix, yc + iy, i1.X, i1.Y, i0.X, i0.Y);
         c.SetArcDirection(cb::gfx::adCounterClockwise);

@@ -1,9 +1,12 @@
 #include "ChartTestSupport.h"
+#include "TitleChartSupport.h"
 
 #include "chart/canvas/PlotBlend.h"
 #include "chart/canvas/StylePaint.h"
+#include "chart/component/ChartTitle.h"
 #include "chart/core/PlotGeometry.h"
 #include "chart/series/ChartSeries.h"
+#include "chart/series/pie/PieSeries.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
 #include "chart/style/PlotGradient.h"
@@ -101,6 +104,34 @@ INSTANTIATE_TEST_SUITE_P(
         PrimitiveCase{"pixel", [](TPlotCanvas3D& c) { c.PutPixel(7, 8, kFill); }, {{7, 8, true}, {8, 8, false}}}),
     cbtest::PrintedCaseName());
 
+// A flat donut whose slice is a whole turn is a ring (its hole shows what
+// lies beneath), and one whose slice is too thin for its ends to part on
+// the screen is no more than that thin slice: the slice's angles say which,
+// not its ends rounded to pixels.
+TEST(Canvas, DonutSlicesOfAWholeTurnAndOfAlmostNothing) {
+    struct Case {
+        const char* name;
+        std::vector<double> values;
+    };
+    for (const Case& c : {Case{"one value", {5}}, Case{"a tiny second value", {100000, 1}}}) {
+        SCOPED_TRACE(c.name);
+        TestChart t(300, 300);
+        auto* s = t.chart.CreateSeries<TPieSeries>();
+        s->Marks().SetVisible(false);
+        const TColor colours[] = {clRed, clBlue};
+        for (std::size_t i = 0; i < c.values.size(); ++i) s->AddValue(c.values[i], "", colours[i]);
+        s->SetDonutHolePercent(50);
+        t.Draw();
+        const int x = s->CircleXCenter(), y = s->CircleYCenter(), ry = s->YRadius();
+        EXPECT_EQ(t.At(x, y - ry / 5), t.At(2, 2));  // the hole
+        EXPECT_EQ(t.At(x, y + ry / 5), t.At(2, 2));
+        EXPECT_EQ(t.At(x, y - ry * 3 / 4), clRed);  // the ring, all round
+        EXPECT_EQ(t.At(x - s->XRadius() * 3 / 4, y), clRed);
+        EXPECT_EQ(t.At(x, y + ry * 3 / 4), clRed);
+        EXPECT_LT(t.Count(clBlue), 10);
+    }
+}
+
 TEST(Canvas, ClippingNestsPerCanvas) {
     Render a;
     Render b;
@@ -180,6 +211,39 @@ TEST(Canvas, InvisiblePenIsClearAndKeepsColour) {
     EXPECT_EQ(r.canvas.Pen().Width(), 3);
 }
 
+// A chart font selected on two canvases (a drawing inside another's, a
+// picture drawn while the chart draws) and then freed, in each order of
+// letting go: neither canvas reads it afterwards, and one that still holds
+// it measures with its shadow until then.
+TEST(Canvas, ChartFontOnTwoCanvasesFreed) {
+    for (int order = 0; order < 4; ++order) {
+        SCOPED_TRACE(order);
+        Render a;
+        Render b;
+        const int plain = a.canvas.TextWidth("Hi");
+        auto font = std::make_unique<TPlotFont>();
+        font->Shadow().SetHorizSize(2);
+        a.canvas.AssignFont(*font);
+        b.canvas.AssignFont(*font);
+        if (order == 1) b.canvas.RestoreDefaults();
+        if (order == 2) a.canvas.RestoreDefaults();
+        if (order == 3) {
+            TPlotFont other;
+            b.canvas.AssignFont(other);
+            b.canvas.RestoreDefaults();
+        }
+        if (order != 2) {
+            EXPECT_EQ(a.canvas.TextWidth("Hi"), plain + 2);
+        }
+        font.reset();
+        EXPECT_EQ(a.canvas.ChartFont(), nullptr);
+        EXPECT_EQ(b.canvas.ChartFont(), nullptr);
+        EXPECT_EQ(a.canvas.TextWidth("Hi"), plain);
+        TPlotFont next;
+        a.canvas.AssignFont(next);
+        b.canvas.AssignFont(next);
+    }
+}
 TEST(Canvas, GradientTopBottomEndColourOnTop) {
     Render r;
     r.canvas.FillGradient({0, 0, 100, 100}, clWhite, clBlack, gdTopBottom, 50);
@@ -506,6 +570,31 @@ TEST(TextEffects, TurnedTextIsWrittenFromAnOutlineFaceSmoothed) {
 }
 
 // --- blending ---
+
+// A transparency begun inside another ends at its own percentage and gives
+// the outer one back: a half-transparent title over white shows half its
+// blue whatever the transparency of its shadow, drawn inside the title's.
+TEST(Blend, TransparencyInsideAnotherEndsAtItsOwn) {
+    for (const int shadow : {0, 30, 100}) {
+        SCOPED_TRACE(shadow);
+        TitleChart t;
+        t.chart.SetColor(clWhite);
+        TChartTitle& title = t.chart.Title();
+        title.SetCaption("Title");
+        title.SetTransparent(false);
+        title.SetColor(clBlue);
+        title.SetTransparency(50);
+        title.Shadow().SetSize(6);
+        title.Shadow().SetColor(clRed);
+        title.Shadow().SetTransparency(shadow);
+        const auto picture = t.Draw();
+        const TRect box = title.Bounds();
+        const QRgb c = picture->Image().pixel(box.Left + 2, (box.Top + box.Bottom) / 2);
+        EXPECT_NEAR(qRed(c), 127, 3);
+        EXPECT_NEAR(qGreen(c), 127, 3);
+        EXPECT_EQ(qBlue(c), 255);
+    }
+}
 
 TEST(Blend, ZeroAndFullTransparency) {
     cb::gfx::TBitmap background(4, 1, cb::gfx::pf24bit);

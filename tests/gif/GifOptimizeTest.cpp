@@ -2,11 +2,16 @@
 // composed from the written file before and after, over random animations.
 #include "gif/GIFException.h"
 #include "gif/GIFImage.h"
+#include "platform/rtl/Abort.h"
 #include "tests/gif/GifTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace cb::gif;
 
@@ -179,4 +184,65 @@ TEST(GifOptimizer, KeepsEveryScreenOfRandomAnimations) {
         }
     }
     EXPECT_EQ(changed, 0) << "of " << checked;
+}
+
+// A progress handler that deletes, adds or clears frames while they are
+// optimised, at each report in turn: the optimisation ends there with a
+// silent abort after the ending report at 0 %, and what is left writes and
+// reads back whole.
+TEST(GifOptimizer, ProgressHandlerThatChangesTheFrames) {
+    const std::vector<std::pair<const char*, std::function<void(TGIFImage&)>>> changes = {
+        {"delete the first frame", [](TGIFImage& img) { img.DeleteFrame(0); }},
+        {"delete the last frame", [](TGIFImage& img) { img.DeleteFrame(img.FrameCount() - 1); }},
+        {"reset the image", [](TGIFImage& img) { img.Reset(); }},
+        {"add a frame",
+         [](TGIFImage& img) {
+             auto f = std::make_unique<TGIFSubImage>(&img);
+             f->SetBounds(0, 0, 2, 2);
+             const TGIFColor ink[] = {{1, 2, 3}};
+             f->ColorMap().FromColorTable(ink, 1);
+             img.AddFrame(std::move(f));
+         }},
+    };
+    for (const auto& [name, change] : changes)
+        for (int at = 1;; ++at) {
+            SCOPED_TRACE(testing::Message() << name << " at report " << at);
+            // Three frames alike but for one pixel, each with a comment.
+            TGIFImage img;
+            img.Header().Width = 4;
+            img.Header().Height = 4;
+            const TGIFColor ink[] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}};
+            for (int i = 0; i < 3; ++i) {
+                auto f = std::make_unique<TGIFSubImage>(&img);
+                f->SetBounds(0, 0, 4, 4);
+                f->ColorMap().FromColorTable(ink, 3);
+                f->Pixels()[std::size_t(i)] = 1;
+                auto c = std::make_unique<TGIFCommentExtension>(f.get());
+                c->Text = {"note"};
+                f->AddExtension(std::move(c));
+                img.AddFrame(std::move(f));
+            }
+            int reports = 0, ended = -1;
+            img.OnProgress = [&](const void*, TProgressStage stage, int percent, bool, const std::string&) {
+                if (stage == TProgressStage::psEnding) ended = percent;
+                if (stage == TProgressStage::psRunning && ++reports == at) change(img);
+            };
+            bool aborted = false;
+            try {
+                img.OptimizeFrames(ofCropFrames | ofMergeFrames | ofCleanUp | ofSortColors, rkNone, 8, dkNearest);
+            } catch (const cb::rtl::EAbort&) {
+                aborted = true;
+            }
+            img.OnProgress = nullptr;
+            EXPECT_EQ(aborted, reports >= at);
+            EXPECT_EQ(ended, aborted ? 0 : 100);
+            if (img.FrameCount() > 0) {
+                const std::string bytes = bytesOf(img);
+                TGIFImage back;
+                cb::rtl::TStringStream in(bytes);
+                back.LoadFromStream(in);
+                EXPECT_EQ(back.FrameCount(), img.FrameCount());
+            }
+            if (reports < at) break;
+        }
 }
