@@ -42,6 +42,21 @@ TEST(GfxPartsAtTheEnds, EveryPartAtEveryCornerOfInt) {
                     for (int bottom : kEnds) part.Draw(b.Canvas(), {l, t, r, bottom});
 }
 
+// A rectangle's width and height at the ends of an int are held to an int.
+TEST(GfxPartsAtTheEnds, RectangleSizesAtTheEndsOfInt) {
+    struct Case {
+        TRect R;
+        int Width, Height;
+    };
+    for (const Case& c :
+         {Case{{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, INT_MAX, INT_MAX},
+          Case{{INT_MAX, INT_MAX, INT_MIN, INT_MIN}, INT_MIN, INT_MIN},
+          Case{{-1, 0, INT_MAX, INT_MAX}, INT_MAX, INT_MAX}, Case{{1, 2, 11, 22}, 10, 20}, Case{{5, 5, 5, 5}, 0, 0}}) {
+        EXPECT_EQ(c.R.Width(), c.Width);
+        EXPECT_EQ(c.R.Height(), c.Height);
+    }
+}
+
 // A part a hundred thousand pixels wide and tall (an image of 40 GB were it
 // drawn whole) shows its face where the picture is; its edges lie outside.
 TEST(GfxPartsAtTheEnds, HugePartShowsItsFaceOnly) {
