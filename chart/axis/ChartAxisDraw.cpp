@@ -121,12 +121,13 @@ void TChartAxis::PlaceInRect(TRect& r, bool shrinkIt) {
         FPosTitle = outward(*this, FPosLabels, LabelsThickness());
         return;
     }
-    if (FSettings.IsDepth) {
+    // A depth axis writes its title beside the chart at the middle depth,
+    // taking no room; its labels and line take theirs as the others do.
+    const bool depth = FSettings.IsDepth;
+    const bool title = depth || (FTitle->Visible() && !FTitle->Caption().empty());
+    if (depth) {
         FPosTitle = FSettings.OtherSide ? r.Right : r.Left;
-        return;
-    }
-    const bool title = FTitle->Visible() && !FTitle->Caption().empty();
-    if (title) {
+    } else if (title) {
         shrink(*this, r, TextThickness(FTitle->Font(), FTitle->Angle(), FSettings.TitleSize, &FTitle->Caption()));
         FPosTitle = EdgeOfRect(r);
     }

@@ -359,8 +359,14 @@ int TChartAxis::MaxLabelWidth() const {
         const int labels = series ? series->WidestMarkLabel(*this) : 0;
         return std::max(FChart->WidestMarkOfSeries(), labels);
     }
-    case talText:
-        return FChart->WidestSeriesLabel();
+    case talText: {
+        if (!FSettings.IsDepth) return FChart->WidestSeriesLabel();
+        // A depth axis writes the titles of the series, one per slot.
+        int w = 0;
+        for (int j = 0; j < FChart->ActiveSeriesCount() && !DrawTimeIsUp(); ++j)
+            w = std::max(w, FChart->MultiLineTextWidth(FChart->SeriesLegendTitle(j, true)));
+        return w;
+    }
     default:
         return 0;
     }

@@ -270,7 +270,9 @@ TEST(AxisDrawOrder, DepthAxisPlacesItsTitleAtTheRectangleSide) {
         a->Title().SetCaption("Series");
         TRect r{10, 20, 210, 220};
         a->PlaceInRect(r, true);
-        EXPECT_EQ(r, (TRect{10, 20, 210, 220}));
+        // The title takes no room; the labels' band (none without series)
+        // and the line and ticks (2 + 1 + 4) are taken from the axis' side.
+        EXPECT_EQ(r, (a->OtherSide() ? TRect{10, 20, 203, 220} : TRect{17, 20, 210, 220}));
         EXPECT_EQ(a->TitlePosition(), a->OtherSide() ? 210 : 10);
         EXPECT_EQ(a->DepthLabelAlign(), a->OtherSide() ? cb::gfx::TA_LEFT : cb::gfx::TA_RIGHT);
     }
