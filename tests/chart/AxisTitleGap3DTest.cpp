@@ -4,6 +4,7 @@
 #include "chart/component/AxisPanel.h"
 #include "chart/series/ChartSeries.h"
 
+#include "ChartTestSupport.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QImage>
@@ -14,25 +15,9 @@
 #include <string>
 
 using namespace cb::chart;
+using charttest::BoundsOf;
 
-namespace {
-
-// Bounds of the pixels of one colour family in r.
-template <class F>
-TRect BoundsOf(const QImage& img, const TRect& r, F&& match) {
-    TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, img.height()); ++y)
-        for (int x = std::max(r.Left, 0); x < std::min(r.Right, img.width()); ++x)
-            if (match(img.pixel(x, y))) {
-                b.Left = std::min(b.Left, x);
-                b.Top = std::min(b.Top, y);
-                b.Right = std::max(b.Right, x + 1);
-                b.Bottom = std::max(b.Bottom, y + 1);
-            }
-    return b;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(AxisTitleGap3D, TitleKeepsItsGapToTheLabels) {
     struct Case {

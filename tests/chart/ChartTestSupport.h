@@ -9,9 +9,12 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace charttest {
 
@@ -81,6 +84,27 @@ inline QImage ReferencePicture(const std::string& name, const QImage& now) {
     if (std::getenv("CB_UPDATE_REFERENCE") && !now.save(path)) return {};
     const QImage ref(path);
     return ref.isNull() ? ref : ref.convertToFormat(QImage::Format_RGB32);
+}
+
+// Bounds of the pixels in r (the whole picture when r is left out) that
+// match; an empty match gives {INT_MAX, INT_MAX, INT_MIN, INT_MIN}.
+template <class F>
+TRect BoundsOf(const QImage& img, const TRect& r, F&& match) {
+    TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, img.height()); ++y)
+        for (int x = std::max(r.Left, 0); x < std::min(r.Right, img.width()); ++x)
+            if (match(img.pixel(x, y))) {
+                b.Left = std::min(b.Left, x);
+                b.Top = std::min(b.Top, y);
+                b.Right = std::max(b.Right, x + 1);
+                b.Bottom = std::max(b.Bottom, y + 1);
+            }
+    return b;
+}
+
+template <class F>
+TRect BoundsOf(const QImage& img, F&& match) {
+    return BoundsOf(img, TRect{0, 0, img.width(), img.height()}, std::forward<F>(match));
 }
 
 }  // namespace charttest

@@ -4,6 +4,7 @@
 #include "chart/component/Chart.h"
 #include "chart/series/bar/BarSeries.h"
 
+#include "ChartTestSupport.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QImage>
@@ -14,22 +15,9 @@
 #include <string>
 
 using namespace cb::chart;
+using charttest::BoundsOf;
 
 namespace {
-
-template <class F>
-TRect BoundsOf(const QImage& img, F&& match) {
-    TRect b{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (match(img.pixel(x, y))) {
-                b.Left = std::min(b.Left, x);
-                b.Top = std::min(b.Top, y);
-                b.Right = std::max(b.Right, x + 1);
-                b.Bottom = std::max(b.Bottom, y + 1);
-            }
-    return b;
-}
 
 bool Blue(QRgb p) {
     return qBlue(p) > 160 && qRed(p) < 110 && qGreen(p) < 110;

@@ -331,7 +331,7 @@ TEST(FastLineSeries, DefaultsGalleryStylesPenAndMargins) {
 // the last visible one.
 TEST(FastLineSeries, LineEntersFromThePointBeforeTheVisibleRange) {
     TestChart t;
-    auto* s = AddFast(t, {10, 10, 10, 30, 30, 30});
+    AddFast(t, {10, 10, 10, 30, 30, 30});
     t.chart.BottomAxis().SetManualRange(2.5, 4.5);
     t.chart.LeftAxis().SetManualRange(0, 40);
     t.Draw();
