@@ -41,20 +41,6 @@ void LetGoOfChartFont(const TPlotCanvas* canvas, TPlotFont*& held) {
     font->SetCanvas(holder);
 }
 
-// The transparencies running on each canvas, the innermost last, with
-// their percentages: one begun inside another (a shape's shadow inside the
-// shape) ends at its own percentage and gives the canvas back the outer one.
-struct TRunningBlend {
-    const TPlotCanvas* canvas;  // registered: a canvas takes its entries out as it goes
-    std::uintptr_t blend;       // tag: the blend's address, compared with the blend ended
-    int percent;
-};
-
-std::vector<TRunningBlend>& RunningBlends() {
-    static std::vector<TRunningBlend> blends;
-    return blends;
-}
-
 }  // namespace
 
 TPlotCanvas::TPlotCanvas() {
@@ -64,10 +50,6 @@ TPlotCanvas::TPlotCanvas() {
 TPlotCanvas::~TPlotCanvas() {
     auto& live = LiveCanvases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
-    auto& blends = RunningBlends();
-    blends.erase(
-        std::remove_if(blends.begin(), blends.end(), [this](const TRunningBlend& b) { return b.canvas == this; }),
-        blends.end());
     LetGoOfChartFont(this, FChartFont);
 }
 
@@ -120,24 +102,22 @@ void TPlotCanvas::SelectPenWithColor(const cb::gfx::TPen& pen, TColor color) {
 std::unique_ptr<TPlotBlend> TPlotCanvas::BeginTransparency(const TRect& r, int percent) {
     auto blend = std::make_unique<TPlotBlend>(*this, r);
     FTransparency = percent & 0x7F;
-    RunningBlends().push_back({this, reinterpret_cast<std::uintptr_t>(blend.get()), FTransparency});
+    FRunningBlends.emplace_back(reinterpret_cast<std::uintptr_t>(blend.get()), FTransparency);
     return blend;
 }
 
 void TPlotCanvas::EndTransparency(std::unique_ptr<TPlotBlend> blend) {
     int percent = FTransparency;
-    auto& running = RunningBlends();
-    const auto mine = [&](const TRunningBlend& b) {
-        return b.canvas == this && b.blend == reinterpret_cast<std::uintptr_t>(blend.get());
+    const auto mine = [&](const std::pair<std::uintptr_t, int>& b) {
+        return b.first == reinterpret_cast<std::uintptr_t>(blend.get());
     };
-    if (const auto it = std::find_if(running.rbegin(), running.rend(), mine); blend && it != running.rend()) {
-        percent = it->percent;
-        running.erase(std::next(it).base());
+    if (const auto it = std::find_if(FRunningBlends.rbegin(), FRunningBlends.rend(), mine);
+        blend && it != FRunningBlends.rend()) {
+        percent = it->second;
+        FRunningBlends.erase(std::next(it).base());
     }
     if (blend) blend->DoBlend(percent);
-    FTransparency = 0;
-    for (const TRunningBlend& b : running)
-        if (b.canvas == this) FTransparency = b.percent;
+    FTransparency = FRunningBlends.empty() ? 0 : FRunningBlends.back().second;
 }
 
 void TPlotCanvas::DrawBevelFrame(TRect& r, TColor topLeft, TColor bottomRight, int width) {

@@ -6,9 +6,11 @@
 #include "chart/style/PlotFont.h"
 #include "chart/style/PlotGradient.h"
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cb::gfx {
@@ -155,6 +157,10 @@ private:
     cb::gfx::TCanvas* FCanvas = nullptr;  // owner: the panel's canvas or its buffer's; a paint elsewhere puts it back
     bool FMetafiling = false;
     int FTransparency = 0;
+    // The transparencies running, the innermost last, with their
+    // percentages: one begun inside another (a shape's shadow inside the
+    // shape) ends at its own and gives the canvas back the outer one.
+    std::vector<std::pair<std::uintptr_t, int>> FRunningBlends;  // tag: each blend's address, compared only
     TRect FBounds;
     TPlotFont* FChartFont = nullptr;  // registered: the font leaves as it goes (ReleaseChartFont)
     double FFontZoom = 100;
