@@ -72,12 +72,40 @@ const LevelInfo* LevelOf(const CubeContext& context, const mdx::Node& node) {
 std::optional<std::vector<Tuple>> SpeltOut(CubeContext& context, const mdx::Node& node, TShape& shape) {
     switch (node.kind) {
     case mdx::NodeKind::Method: {
+        // One tuple of a set by its place, x.Item(n), or one member of x's
+        // members, x.Members(n): the n-th measure is the program's n-th,
+        // whichever the server lists there.
+        const bool memberAt = IsFunction(node, "members") && node.hasParens;
+        if ((IsFunction(node, "item") || memberAt) && node.hasParens && node.args.size() == 1 &&
+            node.args[0]->kind == mdx::NodeKind::Number) {
+            const double at = node.args[0]->number;
+            if (at < 0 || at != static_cast<double>(static_cast<size_t>(at))) return std::nullopt;
+            const mdx::Node& of = *node.target;
+            const auto measures = [&](const mdx::Node& n) {
+                return n.kind == mdx::NodeKind::Name && SameName(n.NameText(), "[Measures]");
+            };
+            std::vector<Tuple> tuples;
+            if (memberAt ? measures(of)
+                         : of.kind == mdx::NodeKind::Method && IsFunction(of, "members") && !of.hasParens &&
+                               measures(*of.target)) {
+                for (const std::string& m : context.MeasureOrder())
+                    tuples.push_back(Tuple{context.Names().ToServer(m)});
+            } else if (memberAt) {
+                return std::nullopt;
+            } else {
+                TShape inner;
+                std::optional<std::vector<Tuple>> all = SpeltOut(context, of, inner);
+                if (!all || inner.calculated) return std::nullopt;
+                tuples = std::move(*all);
+            }
+            if (static_cast<size_t>(at) >= tuples.size()) return std::nullopt;
+            return std::vector<Tuple>{tuples[static_cast<size_t>(at)]};
+        }
         if (IsFunction(node, "members") && !node.hasParens) {
+            // A level's members, whatever its size and whatever count the
+            // server gave it: each is looked for in a hash of those read.
             const LevelInfo* level = LevelOf(context, *node.target);
             if (!level) return std::nullopt;
-            // A level that is large is not read whole for this.
-            const long long count = context.KnownCount(*level);
-            if (count < 0 || count > CubeContext::kWholeLevelLimit) return std::nullopt;
             shape.ordered = false;
             std::vector<Tuple> tuples;
             for (const MemberInfo& m : context.LevelMembers(*level))

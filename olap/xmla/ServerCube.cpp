@@ -275,6 +275,49 @@ std::vector<MemberInfo> CubeContext::ReadMembers(const Pairs& restrictions) {
     return infos;
 }
 
+void CubeContext::SetMeasureOrder(std::vector<std::string> names) {
+    std::lock_guard guard(FLock);
+    FMeasureOrder = std::move(names);
+}
+
+std::vector<std::string> CubeContext::MeasureOrder() const {
+    std::lock_guard guard(FLock);
+    return FMeasureOrder;
+}
+
+long long CubeContext::LevelCount(const LevelInfo& level) const {
+    auto recounted = FCounts.find(level.uniqueName);
+    return recounted != FCounts.end() ? recounted->second : level.cardinality;
+}
+
+bool CubeContext::Recount(const LevelInfo& level, std::vector<MemberInfo>& parents) {
+    if (!FRecounted.insert(level.uniqueName).second) return false;
+    bool changed = false;
+    for (const Row& row : FSession->Discover("MDSCHEMA_LEVELS", {{"CATALOG_NAME", FSession->Catalog()},
+                                                                 {"CUBE_NAME", FCubeName},
+                                                                 {"LEVEL_UNIQUE_NAME", level.uniqueName}})) {
+        if (row.Get("LEVEL_UNIQUE_NAME") != level.uniqueName) continue;
+        const long long count = HeldCount(row.Get("LEVEL_CARDINALITY"));
+        changed = changed || count != LevelCount(level);
+        FCounts[level.uniqueName] = count;
+    }
+    if (const LevelInfo* above = LevelAbove(level); above && !parents.empty()) {
+        std::vector<MemberInfo> again =
+            ReadMembers({{"HIERARCHY_UNIQUE_NAME", above->hierarchy}, {"LEVEL_UNIQUE_NAME", above->uniqueName}});
+        std::unordered_map<std::string, int> counts;
+        for (const MemberInfo& p : again) counts.emplace(p.uniqueName, p.childCount);
+        for (MemberInfo& p : parents) {
+            auto it = counts.find(p.uniqueName);
+            const int count = it == counts.end() ? -1 : it->second;
+            changed = changed || count != p.childCount;
+            p.childCount = count;
+            if (auto known = FInfos.find(p.uniqueName); known != FInfos.end()) known->second.childCount = count;
+        }
+    }
+    if (changed) FChanged = FCountsChanged = true;
+    return true;
+}
+
 void CubeContext::Remember(const std::vector<MemberInfo>& infos) {
     for (const MemberInfo& m : infos) FInfos[m.uniqueName] = m;
 }
@@ -428,7 +471,7 @@ void CubeContext::CompleteLevel(const LevelInfo& level, std::vector<MemberInfo>&
             if (under[p.uniqueName] > p.childCount) longParents.push_back(&p);
         }
     };
-    const long long own = real(level.cardinality) ? level.cardinality : -1;
+    long long own = real(LevelCount(level)) ? LevelCount(level) : -1;
     long long calculatedCount = 0;
     const auto isShort = [&] {
         const auto n = static_cast<long long>(infos.size()) + calculatedCount;
@@ -454,23 +497,37 @@ void CubeContext::CompleteLevel(const LevelInfo& level, std::vector<MemberInfo>&
     // Read on by parent: each list is short of no more than its own children.
     std::unordered_map<std::string, size_t> have;
     for (size_t i = 0; i < infos.size(); ++i) have.emplace(infos[i].uniqueName, i);
-    const std::vector<const MemberInfo*> toRead = shortParents;
-    for (const MemberInfo* p : toRead)
-        for (MemberInfo& c : ReadChildren(*p, &level)) {
-            if (c.calculated) {
-                // Counted among the parent's children, but no member of the list.
-                ++calculated[p->uniqueName];
-                ++calculatedCount;
-                continue;
+    std::unordered_set<std::string> readOn;  // the parents read on
+    const auto readOnByParent = [&] {
+        const std::vector<const MemberInfo*> toRead = shortParents;
+        for (const MemberInfo* p : toRead) {
+            if (!readOn.insert(p->uniqueName).second) continue;
+            for (MemberInfo& c : ReadChildren(*p, &level)) {
+                if (c.calculated) {
+                    // Counted among the parent's children, but no member of the list.
+                    ++calculated[p->uniqueName];
+                    ++calculatedCount;
+                    continue;
+                }
+                auto [at, added] = have.emplace(c.uniqueName, infos.size());
+                if (added)
+                    infos.push_back(std::move(c));
+                else if (infos[at->second].parentUniqueName.empty())
+                    infos[at->second].parentUniqueName = p->uniqueName;  // listed without its parent
             }
-            auto [at, added] = have.emplace(c.uniqueName, infos.size());
-            if (added)
-                infos.push_back(std::move(c));
-            else if (infos[at->second].parentUniqueName.empty())
-                infos[at->second].parentUniqueName = p->uniqueName;  // listed without its parent
         }
-    tally();
+        tally();
+    };
+    readOnByParent();
     if (!isShort()) return;
+    // The counts read before may be out of date (a member removed on the
+    // server since): they are read again once, and the list held to them.
+    if (Recount(level, parents)) {
+        own = real(LevelCount(level)) ? LevelCount(level) : -1;
+        tally();
+        readOnByParent();
+        if (!isShort()) return;
+    }
     std::string counts;
     if (own >= 0) counts = "its count of " + std::to_string(own);
     if (summed)
@@ -482,7 +539,11 @@ void CubeContext::CompleteLevel(const LevelInfo& level, std::vector<MemberInfo>&
                    (p.childCount == 1 ? " child, " : " children, ") + std::to_string(under[p.uniqueName]) + " listed)");
     }
     FSession->Fail("listed " + std::to_string(infos.size()) + " members of the level " + level.uniqueName +
-                   ", short of " + counts + ", also when asked by parent; the list is not complete");
+                   ", short of " + counts + ", also when asked by parent; the list is not complete" +
+                   (FCountsChanged ? ". The cube " + CubeReference() +
+                                         " has changed on the server since it was opened: open it again to see it "
+                                         "as it is now"
+                                   : std::string()));
 }
 
 void CubeContext::NoteList(const std::string& key, const std::vector<std::string>& names) {
@@ -501,8 +562,21 @@ bool CubeContext::ReadAgain() {
     FLevelMembers.clear();
     FChildren.clear();
     FChildCounts.clear();
+    FRecounted.clear();
     FChanged = false;
     ++FGeneration;
+    return true;
+}
+
+bool CubeContext::MeasuresChanged() {
+    std::unordered_set<std::string> now, then;
+    for (const Row& row :
+         FSession->Discover("MDSCHEMA_MEASURES", {{"CATALOG_NAME", FSession->Catalog()}, {"CUBE_NAME", FCubeName}}))
+        now.insert(FoldName(row.Get("MEASURE_UNIQUE_NAME")));
+    for (const MeasureInfo& m : FMeasureDetails) then.insert(FoldName(m.uniqueName));
+    if (now == then) return false;
+    std::lock_guard guard(FLock);
+    FChanged = true;
     return true;
 }
 
@@ -539,7 +613,7 @@ long long CubeContext::KnownCount(const LevelInfo& level) const {
     std::lock_guard guard(FLock);
     if (auto read = FLevelMembers.find(level.uniqueName); read != FLevelMembers.end())
         return static_cast<long long>(read->second.size());
-    long long count = level.cardinality;
+    long long count = LevelCount(level);
     if (auto parents = FChildCounts.find(level.uniqueName); parents != FChildCounts.end())
         count = std::max(count, parents->second);
     return count;
@@ -768,7 +842,9 @@ void ServerCubeDef::Load() const {
         info.caption = l.Get("LEVEL_CAPTION");
         info.depth = ToInt(l.Get("LEVEL_NUMBER"), 0);
         info.cardinality = HeldCount(l.Get("LEVEL_CARDINALITY"));
-        info.isAll = (ToNumber(l.Get("LEVEL_TYPE"), 0) & 1) != 0;
+        // The All type alone (1): others carry its bit among theirs (a
+        // continent 0x2001, a country 0x2003, a product 0x1031).
+        info.isAll = ToNumber(l.Get("LEVEL_TYPE"), 0) == 1;
         if (auto type = hierarchyTypes.find(info.hierarchy); type != hierarchyTypes.end())
             info.dimensionType = type->second;
         levelInfos.push_back(std::move(info));
@@ -823,11 +899,34 @@ void ServerCubeDef::Load() const {
     const std::string first = ordinals ? "{" + measuresHierarchy + ".DefaultMember}"
                                        : "AddCalculatedMembers({" + measuresHierarchy + ".Members})";
     const std::string statement = "SELECT " + first + " ON COLUMNS FROM " + FContext->CubeReference();
-    const DataSet answer = FContext->Query(statement, &listed);
+    const DataSet answer = session.Execute(statement);
+    // The measures' members may hold measures the server keeps hidden, which
+    // no rowset lists (a count of the facts, say): when the answer names
+    // every measure listed, one more of the measures' hierarchy is such a
+    // measure, and is left out.
+    std::vector<MemberInfo> named = listed;
+    if (!ordinals) {
+        std::unordered_set<std::string> known, answered;
+        for (const MemberInfo& m : listed) known.insert(m.uniqueName);
+        for (const TupleMember& t : answer.memberTable) answered.insert(names.ToClient(t.uniqueName));
+        const bool whole = std::all_of(measures.begin(), measures.end(),
+                                       [&](const MemberInfo& m) { return answered.count(m.uniqueName) != 0; });
+        for (const TupleMember& t : answer.memberTable) {
+            std::string name = names.ToClient(t.uniqueName);
+            if (!whole || known.count(name) || !SameName(ParentName(name), measuresHierarchy)) continue;
+            MemberInfo hidden;
+            hidden.uniqueName = std::move(name);
+            named.push_back(std::move(hidden));
+        }
+    }
+    FContext->CheckMembers(answer, &named);
     if (ordinals)
         SortByOrdinal(measures);
     else
         SortAsAnswered(measures, answer, statement, session, names);
+    std::vector<std::string> order;
+    for (const MemberInfo& m : measures) order.push_back(m.uniqueName);
+    FContext->SetMeasureOrder(std::move(order));
 
     std::vector<std::shared_ptr<Dimension>> out;
     LevelInfo measuresLevel{measuresHierarchy,

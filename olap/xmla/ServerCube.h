@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace cb::olap::xmla {
@@ -71,6 +72,11 @@ public:
     const std::vector<MeasureInfo>& MeasureDetails() const { return FMeasureDetails; }
     // The level below, in the same hierarchy; null when it is the last.
     const LevelInfo* LevelBelow(const std::string& levelUniqueName) const;
+    // The measures' unique names in the program's order (the first is the
+    // one a view shows when it asks for the first), set when the cube
+    // definition is read.
+    void SetMeasureOrder(std::vector<std::string> names);
+    std::vector<std::string> MeasureOrder() const;
     // Whether it is a level of the cube with none below it.
     bool IsLastLevel(const std::string& levelUniqueName) const;
 
@@ -108,6 +114,9 @@ public:
     // Whether a list read since the last ReadAgain differs from the one it
     // replaced: the cube changed on the server.
     bool ChangedOnServer() const;
+    // Whether the server lists other measures for the cube than it did
+    // when it was opened (asked again): the cube changed on the server.
+    bool MeasuresChanged();
     // Counts the ReadAgain calls: member objects read again once it moved.
     unsigned long long Generation() const;
     // Whether the member (the application's name) is known as a calculated one.
@@ -141,6 +150,12 @@ private:
     void NoteList(const std::string& key, const std::vector<std::string>& names);
     void Remember(const std::vector<MemberInfo>& infos);
     std::vector<MemberInfo> InfosOf(const std::vector<std::string>& names) const;
+    // The level's count: the server's, as read again last (FLock held).
+    long long LevelCount(const LevelInfo& level) const;
+    // Reads the level's count and the children counts of parents (the
+    // level above) again, once until ReadAgain (FLock held); false when
+    // done before. A count that differs says the cube changed on the server.
+    bool Recount(const LevelInfo& level, std::vector<MemberInfo>& parents);
     const LevelInfo* LevelNamed(const std::string& uniqueName) const;
     const LevelInfo* LevelAbove(const LevelInfo& level) const;
     bool Known(const std::string& uniqueName) const;
@@ -164,6 +179,10 @@ private:
     size_t FRegistryPruneAt = 4096;
     std::map<std::string, std::vector<std::string>> FBefore;  // the lists forgotten by ReadAgain
     bool FChanged = false;
+    std::map<std::string, long long> FCounts;    // level -> its count as read again
+    std::unordered_set<std::string> FRecounted;  // the levels whose counts were read again since ReadAgain
+    bool FCountsChanged = false;                 // a count read again differed
+    std::vector<std::string> FMeasureOrder;
     std::atomic<unsigned long long> FGeneration{0};
 };
 

@@ -7,11 +7,13 @@
 #include "olap/mdx/CreateGlobalCube.h"
 #include "olap/xmla/ServerCube.h"
 #include "olap/xmla/ServerMdx.h"
+#include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -284,6 +286,102 @@ double CellNumber(CubeContext& source, const DataSet& data, const AxisData* rows
     return value;
 }
 
+// v taken into what the measure makes of its cells so far (NaN: none yet).
+double AddUp(Aggregation aggregation, double so, double v) {
+    if (std::isnan(so)) return v;
+    switch (aggregation) {
+    case Aggregation::Min:
+        return std::min(so, v);
+    case Aggregation::Max:
+        return std::max(so, v);
+    default:
+        return so + v;
+    }
+}
+
+// Refuses the copy when the server has a leaf of d past the ones it listed:
+// a list cut short whose counts (the level's, the parents') were cut with
+// it, or left out. The member past the last is asked for whether or not it
+// has cells.
+void CheckLeavesWhole(CubeContext& source, const CopiedDimension& d, const CopiedMeasure& measure) {
+    const LevelInfo& leaf = d.levels.back();
+    const size_t listed = source.LevelMembers(leaf).size();
+    const DataSet data =
+        source.Query("SELECT {" + measure.uniqueName + "} ON COLUMNS, {Subset(" + leaf.uniqueName + ".Members, " +
+                     std::to_string(listed) + ", 1)} ON ROWS FROM " + source.CubeReference());
+    if (data.axes.size() < 2 || data.axes[1].positions == 0 || data.axes[1].members.empty()) return;
+    source.GetSession().Fail(
+        "listed " + std::to_string(listed) + " members of the level " + leaf.uniqueName +
+        ", but the level has more: " + source.Names().ToClient(data.memberTable[data.axes[1].members[0]].uniqueName) +
+        " follows them; the copy is not made");
+}
+
+// A figure as the measure shows it, or in full where that would not tell
+// two figures apart.
+std::string Figure(const CopiedMeasure& measure, double value, double other) {
+    if (std::isnan(value)) return "nothing";
+    if (!measure.formatString.empty()) {
+        const cb::rtl::TMeasureFormat format(measure.formatString);
+        const std::string text = format.Format(value);
+        if (std::isnan(other) || text != format.Format(other)) return text;
+    }
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g", value);
+    return buf;
+}
+
+// The server's grand totals of the measures (the All tuple of the copied
+// dimensions; a dimension without an All member is taken over its top
+// level), compared with the copy's: a copy short of the server's cells,
+// whatever made it so, is refused naming the measure and both figures.
+void CheckTotals(CubeContext& source, const std::vector<CopiedDimension>& dims,
+                 const std::vector<CopiedMeasure>& measures, const std::vector<double>& totals) {
+    std::string with, slicer;
+    for (const CopiedDimension& d : dims) {
+        std::string all;
+        if (d.all) {
+            const std::vector<MemberInfo> members = source.LevelMembers(*d.all);
+            if (members.size() == 1) all = source.Names().ToServer(members[0].uniqueName);
+        }
+        if (all.empty()) {
+            all = d.hierarchy + ".[Copy Total]";
+            with += (with.empty() ? "WITH MEMBER " : " MEMBER ") + all + " AS 'Aggregate(" +
+                    d.levels.front().uniqueName + ".Members)'";
+        }
+        slicer += (slicer.empty() ? "" : ", ") + all;
+    }
+    std::string columns;
+    for (const CopiedMeasure& m : measures) columns += (columns.empty() ? "" : ", ") + m.uniqueName;
+    std::string statement = "SELECT {" + columns + "} ON COLUMNS FROM " + source.CubeReference();
+    if (!with.empty()) statement = with + " " + statement;
+    if (!slicer.empty()) statement += " WHERE (" + slicer + ")";
+    const DataSet data = source.Query(statement);
+    if (data.axes.empty() || data.axes[0].positions != measures.size() || data.axes[0].dims != 1)
+        source.GetSession().Fail("answered the copy's question of its grand totals with " +
+                                 std::to_string(data.axes.empty() ? 0 : data.axes[0].positions) + " columns for " +
+                                 std::to_string(measures.size()) + " measures; the copy is not made");
+    size_t next = 0;
+    for (size_t c = 0; c < measures.size(); ++c) {
+        const std::string& sent = data.memberTable[data.axes[0].members[c]].uniqueName;
+        if (!SameName(sent, measures[c].uniqueName))
+            source.GetSession().Fail("sent " + sent + " where " + measures[c].uniqueName +
+                                     " was asked for; the copy is not made");
+        while (next < data.cells.size() && data.cells[next].ordinal < c) ++next;
+        double server = std::nan("");
+        if (next < data.cells.size() && data.cells[next].ordinal == c)
+            server = CellNumber(source, data, nullptr, 0, measures[c], data.cells[next]);
+        const double copy = totals[c];
+        const bool same = std::isnan(server)
+                              ? std::isnan(copy)
+                              : !std::isnan(copy) && std::fabs(server - copy) <=
+                                                         1e-9 * std::max({1.0, std::fabs(server), std::fabs(copy)});
+        if (!same)
+            source.GetSession().Fail("gives " + measures[c].uniqueName + " a grand total of " +
+                                     Figure(measures[c], server, copy) + " where the copy's cells add up to " +
+                                     Figure(measures[c], copy, server) + "; the copy is not made");
+    }
+}
+
 }  // namespace
 
 void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& statement) {
@@ -315,6 +413,9 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
     // The page each leaf of the first dimension came on: the pages share none.
     std::unordered_map<std::uint32_t, long long> pageOfLeaf;
     long long pageNumber = 0;
+    // What the copy's cells make of each measure over everything, as the
+    // server's All tuple should.
+    std::vector<double> totals(measures.size(), std::nan(""));
 
     auto addFacts = [&](const DataSet& data) {
         if (data.axes.empty()) return;
@@ -368,6 +469,7 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
                     values[c] = CellNumber(source, data, rows, r, measures[c], data.cells[next]);
                     any = any || !std::isnan(values[c]);
                 }
+                if (!std::isnan(values[c])) totals[c] = AddUp(measures[c].aggregation, totals[c], values[c]);
             }
             if (any) builder.AddFact(keys.data(), values.data());
         }
@@ -377,6 +479,7 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
         addFacts(source.Query("SELECT " + columns + " ON COLUMNS" + from));
     } else {
         if (dims.size() > 64) throw EOlapError("A copy can hold at most 64 dimensions");
+        for (const CopiedDimension& d : dims) CheckLeavesWhole(source, d, measures.front());
         // Pages by the leaves the other dimensions have (read whole above),
         // not by the counts their levels claim.
         long double others = 1;
@@ -388,11 +491,8 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
         for (size_t k = 1; k < dims.size(); ++k) rest += " * " + dims[k].levels.back().uniqueName + ".Members";
         // The rows name the dimensions in the statement's order.
         for (long long start = 0; start < leaves; start += page) {
-            // The last page reaches one past the leaves listed: a leaf the
-            // list left out that has cells refuses the copy.
-            const long long count = start + page >= leaves ? page + 1 : page;
             const std::string rows = "NON EMPTY {Subset(" + dims[0].levels.back().uniqueName + ".Members, " +
-                                     std::to_string(start) + ", " + std::to_string(count) + ")}" + rest;
+                                     std::to_string(start) + ", " + std::to_string(page) + ")}" + rest;
             DataSet data = source.Query("SELECT " + columns + " ON COLUMNS, " + rows + " ON ROWS" + from);
             ++pageNumber;
             if (data.axes.size() > 1 && data.axes[1].positions && data.axes[1].dims != static_cast<int>(dims.size()))
@@ -401,6 +501,8 @@ void CopyServerCube(CubeContext& source, const mdx::CreateCubeStatement& stateme
             addFacts(data);
         }
     }
+
+    CheckTotals(source, dims, measures, totals);
 
     std::unique_ptr<CubeData> cube = builder.Finish();
     for (DimensionData& d : cube->dimensions)

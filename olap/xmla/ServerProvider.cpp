@@ -151,7 +151,23 @@ std::shared_ptr<const CellsetResult> ServerProvider::Execute(const std::string& 
     ServerSelect translated = TranslateSelect(select, context->Names());
     DataSet data;
     if (!translated.text.empty()) {
-        data = context->Query(translated.text);
+        try {
+            data = context->Query(translated.text);
+        } catch (const EXmlaFault& e) {
+            // A measure the view names may have gone from the cube since it
+            // was opened: the server then only says it knows no such object.
+            bool changed = false;
+            try {
+                changed = context->MeasuresChanged();
+            } catch (const ERequestCancelled&) {
+                throw;
+            } catch (const EOlapError&) {
+                // Not known: the server's own words stand.
+            }
+            if (!changed) throw;
+            throw EOlapError(std::string(e.what()) + ". The cube " + context->CubeReference() +
+                             " has changed on the server since it was opened: open it again to see it as it is now");
+        }
         size_t asked = 0;
         for (int a = 0; a < 2; ++a)
             if (translated.serverAxis[a] >= 0) ++asked;

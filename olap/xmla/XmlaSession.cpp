@@ -177,7 +177,8 @@ Result Session::Read(std::unique_ptr<HttpStream> answer, Result (*read)(const An
     try {
         return read([&answer](std::string& piece) { return answer->Read(piece); }, ReadLimits());
     } catch (const EXmlaFault& e) {
-        Fail("reports: " + e.Message());
+        // Still a fault of the server's: a caller may ask why it refused.
+        throw EXmlaFault("The analysis server " + FAddress + " reports: " + e.Message());
     } catch (const ERequestCancelled&) {
         throw ERequestCancelled("The request to the analysis server " + FAddress + " was stopped");
     } catch (const EOlapError& e) {

@@ -177,7 +177,7 @@ TEST(ServerSpoiltAnswers, CountsPastAnyLevelAskNoMoreThanNeeded) {
     // Eight cities by four products by four months: one page of cells.
     const auto lines = Lines(proxy.Requests());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("Subset(") != std::string::npos; }),
+                            [](const std::string& l) { return l.find("NON EMPTY {Subset(") != std::string::npos; }),
               1)
         << testing::PrintToString(lines);
     proxy.ClearFields();

@@ -274,7 +274,10 @@ TEST(ServerStops, EveryRequestOfAScriptOfGesturesEndsWithOneEscape) {
                              "Discover MDSCHEMA_MEMBERS", "Execute SELECT"})
         EXPECT_EQ(kinds.count(kind), 1u) << kind;
     ASSERT_FALSE(sent.back().empty());
-    EXPECT_NE(sent.back().back().find("Subset("), std::string::npos) << "the copy's cells come last";
+    EXPECT_NE(sent.back().back().find(" WHERE ("), std::string::npos) << "the copy's grand totals come last";
+    EXPECT_TRUE(std::any_of(sent.back().begin(), sent.back().end(), [](const std::string& l) {
+        return l.find("NON EMPTY {Subset(") != std::string::npos;
+    })) << "the copy's cells";
 
     // Again, each request of each gesture hung in turn.
     cbtest::TProgram p;

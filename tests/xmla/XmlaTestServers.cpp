@@ -199,6 +199,29 @@ void MakeDatabase(const std::string& file, const std::string& more = {}) {
 const char* const kShopChange = "INSERT INTO customer VALUES (9, 'Europe', 'France', 'Nice');\n"
                                 "INSERT INTO sales VALUES (9, 1, 1, 40.0, 10.0), (9, 2, 3, 12.5, 2.5);\n";
 
+// The shop with a cube "Big" beside Sales: 6,100 cities, 61 under each of
+// 100 countries, each with one fact but every hundredth (City 0000, City
+// 0100, ...), which has no cells.
+const char* const kBigData =
+    "CREATE TABLE bigcustomer(id INTEGER PRIMARY KEY, country TEXT, city TEXT);\n"
+    "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 6099)\n"
+    "INSERT INTO bigcustomer SELECT i, printf('Country %02d', i / 61), printf('City %04d', i) FROM n;\n"
+    "CREATE TABLE bigsales(customer_id INTEGER, units INTEGER, revenue REAL);\n"
+    "INSERT INTO bigsales SELECT id, 1 + id % 17, (id % 101) * 1.5 FROM bigcustomer WHERE id % 100 <> 0;\n";
+const char* const kBigCube = R"(<Cube name="Big">
+    <Table name="bigsales"/>
+    <Dimension name="Customer" foreignKey="customer_id">
+      <Hierarchy hasAll="true" primaryKey="id">
+        <Table name="bigcustomer"/>
+        <Level name="Country" column="country" uniqueMembers="true"/>
+        <Level name="City" column="city" uniqueMembers="false"/>
+      </Hierarchy>
+    </Dimension>
+    <Measure name="Units" column="units" aggregator="sum" formatString="#,##0"/>
+    <Measure name="Revenue" column="revenue" aggregator="sum" formatString="#,##0.00"/>
+  </Cube>
+)";
+
 class TServers : public ::testing::Environment {
 public:
     void StartShop() {
@@ -213,9 +236,16 @@ public:
         FChangedError = Start(FChanged, FChangedInfo, kShopChange);
     }
 
+    void StartBig() {
+        if (FBigTried) return;
+        FBigTried = true;
+        FBigError = Start(FBig, FBigInfo, kBigData, "big");
+    }
+
     // Starts the shop's server, its database changed by the statements of
-    // change (in a folder of its own when there are some); the error.
-    std::string Start(TChild& child, TShopServer& info, const std::string& change) {
+    // change (in a folder of its own, "changed" or sub, when there are
+    // some; "big" adds the cube Big to the catalog Shop); the error.
+    std::string Start(TChild& child, TShopServer& info, const std::string& change, const std::string& sub = "changed") {
         std::string failure;
         try {
             if (!OnPath("java") || !OnPath("javac")) {
@@ -238,7 +268,7 @@ public:
                 failure = "the test OLAP server's launcher did not compile: " + error;
                 return failure;
             }
-            const std::string folder = change.empty() ? Folder() : Folder() + "/changed";
+            const std::string folder = change.empty() ? Folder() : Folder() + "/" + sub;
             fs::create_directories(folder);
             const std::string db = folder + "/shop.db";
             MakeDatabase(db, change);
@@ -252,6 +282,16 @@ public:
                         "<CalculatedMember name=\"Old World\" dimension=\"Customer\" parent=\"[Customer].[All "
                         "Customers]\" formula=\"[Customer].[Europe] + [Customer].[Asia]\"/>\n    ");
             writeFile(folder + "/plus-schema.xml", plus);
+            std::string shop = data + "shop-schema.xml";
+            if (sub == "big") {
+                std::string schema = readFile(shop);
+                schema.insert(schema.rfind("</Schema>"), std::string("  ") + kBigCube);
+                // Sales as it is after its measure Orders was removed.
+                const size_t orders = schema.find("<Measure name=\"Orders\"");
+                schema.erase(orders, schema.find('\n', orders) + 1 - orders);
+                shop = folder + "/big-schema.xml";
+                writeFile(shop, schema);
+            }
             std::ostringstream ds;
             ds << "<?xml version=\"1.0\"?>\n<DataSources><DataSource>"
                << "<DataSourceName>Provider=Mondrian;DataSource=Shop;</DataSourceName>"
@@ -260,8 +300,7 @@ public:
                << XmlText("Provider=mondrian;Jdbc=\"jdbc:sqlite:" + db + "\";JdbcDrivers=org.sqlite.JDBC")
                << "</DataSourceInfo><ProviderName>Mondrian</ProviderName><ProviderType>MDP</ProviderType>"
                << "<AuthenticationMode>Unauthenticated</AuthenticationMode><Catalogs>"
-               << "<Catalog name=\"Shop\"><Definition>" << XmlText("file:" + data + "shop-schema.xml")
-               << "</Definition></Catalog>"
+               << "<Catalog name=\"Shop\"><Definition>" << XmlText("file:" + shop) << "</Definition></Catalog>"
                << "<Catalog name=\"Broken\"><Definition>" << XmlText("file:" + data + "broken-schema.xml")
                << "</Definition></Catalog>"
                << "<Catalog name=\"Shop Plus\"><Definition>" << XmlText("file:" + folder + "/plus-schema.xml")
@@ -312,6 +351,7 @@ public:
     void TearDown() override {
         FShop.Stop();
         FChanged.Stop();
+        FBig.Stop();
         FStub.Stop();
         for (TChild& helper : FHelpers) helper.Stop();
     }
@@ -321,13 +361,13 @@ public:
         return FHelpers.back().Start(argv, Folder() + "/" + name + ".log", 30, error);
     }
 
-    bool FShopTried = false, FStubTried = false, FChangedTried = false;
-    std::string FShopError, FStubError, FChangedError;
-    TShopServer FShopInfo, FChangedInfo;
+    bool FShopTried = false, FStubTried = false, FChangedTried = false, FBigTried = false;
+    std::string FShopError, FStubError, FChangedError, FBigError;
+    TShopServer FShopInfo, FChangedInfo, FBigInfo;
     int FStubPort = 0;
 
 private:
-    TChild FShop, FStub, FChanged;
+    TChild FShop, FStub, FChanged, FBig;
     std::list<TChild> FHelpers;
     std::unique_ptr<TempDir> FFolder;
 };
@@ -352,6 +392,15 @@ const TShopServer& ChangedShopServer() {
         throw std::runtime_error(GServers->FChangedError);
     }
     return GServers->FChangedInfo;
+}
+
+const TShopServer& BigShopServer() {
+    GServers->StartBig();
+    if (!GServers->FBigError.empty()) {
+        ADD_FAILURE() << GServers->FBigError;
+        throw std::runtime_error(GServers->FBigError);
+    }
+    return GServers->FBigInfo;
 }
 
 std::string StubAddress(const std::string& path) {

@@ -25,6 +25,14 @@ const TShopServer& ShopServer();
 // (with facts) under France. Started on first use; failing like ShopServer.
 const TShopServer& ChangedShopServer();
 
+// A third one whose catalog Shop holds beside Sales the cube "Big": a
+// Customer dimension of 100 countries with 61 cities each (6,100 cities,
+// "[Customer].[Country 00].[City 0000]" ...), the measures Units and
+// Revenue, one fact per city but for every hundredth city (City 0000, City
+// 0100, ...). Its Sales has lost the measure Orders. Started on first use;
+// failing like ShopServer.
+const TShopServer& BigShopServer();
+
 // The stub's address for a path ("/fault"); failing like ShopServer.
 std::string StubAddress(const std::string& path);
 // The stub's user name and password for "/login".

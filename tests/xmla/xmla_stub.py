@@ -171,8 +171,17 @@ def copy_answer(case, request):
                 order = [(item_name(c, i), "[Product].[Item]", 2) for c, i, _ in items
                          if "[Product].[Item]" in asked or f"[Product].[{c}].Children" in asked]
             return dataset([[(m,) for m in order]], [])
+        if "ON ROWS" not in tag("Statement") and " WHERE (" in tag("Statement"):
+            # The grand total (the All member's cell): the items' values added up.
+            total = sum(float(re.sub(r"<[^>]*>", "", v).strip() or 0) for _, _, v in items
+                        if re.sub(r"<[^>]*>", "", v).strip())
+            return dataset([measure], [(0, repr(total))])
         if "ON ROWS" not in tag("Statement"):
             return dataset([measure], [(0, "1")])
+        past = re.search(r"\{Subset\(\[Product\]\.\[Item\]\.Members, (\d+), 1\)\}", tag("Statement"))
+        if past and "NON EMPTY" not in tag("Statement"):
+            # The item past the ones listed: none.
+            return dataset([measure, [(item_name(c, i),) for c, i, _ in items[int(past.group(1)):][:1]]], [])
         if case == "large" and "[Product].[Item]" not in tag("Statement"):
             # Rows of the All member (a default view), the one cell the sum of all.
             rows = [(("[Product].[All Products]", "[Product].[(All)]", 0),)]
