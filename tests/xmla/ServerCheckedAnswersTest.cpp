@@ -9,8 +9,8 @@
 #include "olap/adomd/Adomd.h"
 #include "olap/adomd/CellsetText.h"
 #include "olap/adomd/ConnectionString.h"
-#include "tests/app/MainWindowTestSupport.h"
 #include "tests/app/MDXTestSupport.h"
+#include "tests/app/MainWindowTestSupport.h"
 #include "tests/xmla/ServerGestures.h"
 #include "tests/xmla/XmlaProxy.h"
 #include "tests/xmla/XmlaTestServers.h"
@@ -93,9 +93,9 @@ TEST(ServerCheckedAnswers, ACopyOfTheBigLevelIsWholeInFewRequests) {
         Cells(Local(file), "SELECT {[Measures].[Units], [Measures].[Revenue]} ON COLUMNS FROM [Copy]");
     EXPECT_NE(totals.find("() | 54,330 | 449,325.00\n"), std::string::npos) << totals;
     const std::string mdx = "SELECT {[Measures].[Units]} ON COLUMNS, {[Customer].[City].Members} ON ROWS FROM ";
-    const std::string server = Cells(
-        "Data Source=" + cb::olap::QuoteConnectionStringValue(proxy.Address()) + ";Initial Catalog=\"Shop\";",
-        mdx + "[Big]");
+    const std::string server =
+        Cells("Data Source=" + cb::olap::QuoteConnectionStringValue(proxy.Address()) + ";Initial Catalog=\"Shop\";",
+              mdx + "[Big]");
     std::string local = Cells(Local(file), mdx + "[Copy]");
     for (size_t at; (at = local.find("[Customer].[All]")) != std::string::npos;)
         local.replace(at, 16, "[Customer].[All Customers]");
@@ -252,10 +252,10 @@ TEST(ServerCheckedAnswers, OnlyTheAllTypeMakesAnAllLevel) {
     }
 }
 
-// Nice removed on the server since the cities were counted:
-// drilling France said the level's list was short of its count, after Reset
-// Cube too. The level's count is read again once, and France shows its
-// cities as they are now.
+// Nice removed on the server since the cities were counted: drilling
+// France said the level's list was short of its count, after Reset Cube
+// too. The level's count and its parents' are read again once, and France
+// shows its cities as they are now.
 TEST(ServerCheckedAnswers, ACityRemovedOnTheServerIsTakenAfterTheCountIsReadAgain) {
     TCountingProxy proxy(cbtest::xmla::ChangedShopServer().Address);
     cbtest::TProgram p;
@@ -269,6 +269,24 @@ TEST(ServerCheckedAnswers, ACityRemovedOnTheServerIsTakenAfterTheCountIsReadAgai
     EXPECT_TRUE(Messages(p).empty()) << Messages(p)[0];
     EXPECT_EQ(p.Cell(kFrance + ".[Nice]").first, -1) << testing::PrintToString(p.GridTexts());
     EXPECT_NE(p.Cell(kFrance + ".[Paris]").first, -1) << testing::PrintToString(p.GridTexts());
+
+    // Berlin left out of every list besides: short of the counts read
+    // again, the list is refused, saying that the cube changed.
+    proxy.SetTarget(cbtest::xmla::ChangedShopServer().Address);
+    Open(p, proxy, "Sales");
+    DoubleClickMember(p, kCustomers);
+    DoubleClickMember(p, kCustomers + ".[Europe]");
+    ASSERT_TRUE(Messages(p).empty()) << Messages(p)[0];
+    proxy.SetTarget(ShopServer().Address);
+    proxy.Spoil("Discover MDSCHEMA_MEMBERS", "drop", "MEMBER_UNIQUE_NAME=[Customer].[Europe].[Germany].[Berlin]");
+    DoubleClickMember(p, kFrance);
+    proxy.Spoil("");
+    ASSERT_EQ(Messages(p).size(), 1u) << testing::PrintToString(Messages(p));
+    EXPECT_NE(Messages(p)[0].find("listed 7 members of the level [Customer].[City], short of its count of 8"),
+              std::string::npos)
+        << Messages(p)[0];
+    EXPECT_NE(Messages(p)[0].find("The cube [Sales] has changed on the server since it was opened"), std::string::npos)
+        << Messages(p)[0];
 }
 
 // Orders removed from Sales on the server since it was opened: ticking it

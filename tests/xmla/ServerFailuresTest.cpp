@@ -141,10 +141,12 @@ TEST(ServerFailures, ACalculatedMemberOfADimensionIsTheCubes) {
     EXPECT_NE(p.Cell("[Customer].[All Customers].[Europe]").first, -1);
 }
 
-// A level too large to be read whole (so the stub says of its items): a few
-// of its members new to the program are looked for by name, many through
-// their parents, and one under a parent the cube does not have is refused,
-// naming it. The level is never read.
+// A level too large to be read whole (so the stub says of its items), in a
+// set the server computes (which the program cannot spell out member by
+// member, as it does a level's members): a few of its members new to the
+// program are looked for by name, many through their parents, and one
+// under a parent the cube does not have is refused, naming it. The level is
+// never read.
 TEST(ServerFailures, NewMembersOfALargeLevelAreLookedForByNameOrThroughTheirParents) {
     const struct {
         const char* Variant;
@@ -164,7 +166,8 @@ TEST(ServerFailures, NewMembersOfALargeLevelAreLookedForByNameOrThroughTheirPare
                                     ";Initial Catalog=\"Shop\";");
         proxy.Clear();
         const std::string error = cbtest::xmla::ErrorOf([&] {
-            cellset.Open("SELECT {[Measures].[Revenue]} ON COLUMNS, {[Product].[Item].members} ON ROWS FROM [Sales]");
+            cellset.Open("SELECT {[Measures].[Revenue]} ON COLUMNS, {Head([Product].[Item].members, 9000)} ON ROWS "
+                         "FROM [Sales]");
         });
         if (c.Error.empty())
             EXPECT_EQ(error, "no error");
