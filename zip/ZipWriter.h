@@ -149,6 +149,8 @@ private:
     // first and the first last, its medium asked for again when it is not
     // there.
     void PutSpanVolumesInPlace(TBuild& b);
+    // The media a failed span build changed, put back as they were.
+    void TakeSpanVolumesBack(TBuild& b);
     // The blocks name.001... of an earlier build, without a gap; 0 when
     // name.001 starts no archive.
     int CountEarlierBlocks() const;

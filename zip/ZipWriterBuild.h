@@ -53,6 +53,9 @@ struct TZipWriter::TBuild {
         std::unique_ptr<cb::rtl::TAtomicReplace> File;
         std::uint64_t Device = 0;
         std::uint64_t Inode = 0;
+        bool Placed = false;  // renamed over the name
+        std::string Kept;     // where the file that was under the name is kept meanwhile
+        std::uint64_t KeptInode = 0;
     };
     std::vector<TSpanVolume> SpanVolumes;
 };

@@ -10,9 +10,14 @@
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace cb::zip {
 
@@ -101,6 +106,47 @@ bool IsVolumeFile(const TZipWriter::TBuild::TSpanVolume& v, const std::string& p
 
 }  // namespace
 
+namespace {
+
+// The files span builds of this process left on media that were not in
+// when they ended (a failed build's volumes, the old volumes kept while a
+// build's volumes went in): a later build removes those of a medium once
+// it is in, before it measures the medium's room. The next save into the
+// medium's folder removes them too once this process has ended.
+struct TLeftFile {
+    std::string Path;
+    std::uint64_t Device = 0, Inode = 0;
+};
+std::mutex gLeftLock;
+std::vector<TLeftFile> gLeft;
+
+void NoteLeftFile(const std::string& path, std::uint64_t device, std::uint64_t inode) {
+    if (path.empty()) return;
+    const std::lock_guard guard(gLeftLock);
+    // A medium never put in again: its oldest notes go.
+    if (gLeft.size() >= 1000) gLeft.erase(gLeft.begin());
+    gLeft.push_back({path, device, inode});
+}
+
+void RemoveLeftFiles(const std::string& folderOf) {
+    struct stat folder {};
+    const std::string dir = DirectoryOf(folderOf).empty() ? "." : DirectoryOf(folderOf);
+    if (::stat(dir.c_str(), &folder) != 0) return;
+    const std::lock_guard guard(gLeftLock);
+    for (auto it = gLeft.begin(); it != gLeft.end();) {
+        struct stat st {};
+        if (it->Device != folder.st_dev) {
+            ++it;
+        } else {
+            if (::lstat(it->Path.c_str(), &st) == 0 && st.st_dev == it->Device && st.st_ino == it->Inode)
+                ::unlink(it->Path.c_str());
+            it = gLeft.erase(it);
+        }
+    }
+}
+
+}  // namespace
+
 void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
     struct stat st {};
     if (::stat(name.c_str(), &st) == 0) {
@@ -117,6 +163,7 @@ void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
         if (IsVolumeFile(earlier, name) || IsVolumeFile(earlier, folder + temp.substr(temp.rfind('/') + 1)))
             Refuse(name, "it is volume " + std::to_string(v + 1) + " of this archive (the medium was not changed)");
     }
+    RemoveLeftFiles(name);
     TBuild::TSpanVolume volume;
     volume.Name = name;
     volume.File = std::make_unique<cb::rtl::TAtomicReplace>(name);
@@ -128,29 +175,136 @@ void TZipWriter::CreateSpanVolume(TBuild& b, const std::string& name) {
     b.SpanVolumes.push_back(std::move(volume));
 }
 
+namespace {
+
+void SyncFolderOf(const std::string& name) {
+    const std::string dir = DirectoryOf(name).empty() ? "." : DirectoryOf(name);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Puts a volume's file over its name. Where keep is asked for and a file
+// stands there (a volume of the archive that was there), that file is kept
+// under the temporary file's name (exchanged with it in one step where the
+// file system can), so that the build can put it back.
+void PlaceSpanVolume(TZipWriter::TBuild::TSpanVolume& v, bool keep) {
+    const std::string& temp = v.File->TempName();
+    struct stat st {};
+    if (keep && ::lstat(v.Name.c_str(), &st) == 0) {
+        if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, v.Name.c_str(), RENAME_EXCHANGE) == 0) {
+            v.Kept = temp;
+        } else if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+            // Two steps: the old volume aside under a name of ours, then the new one in.
+            std::string aside = temp;
+            aside.replace(aside.size() - 6, 6, "XXXXXX");
+            const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
+            if (fd < 0) throw EZipError("Cannot write the volume \"" + v.Name + "\": " + std::strerror(errno));
+            ::close(fd);
+            if (::rename(v.Name.c_str(), aside.c_str()) != 0) {
+                const int err = errno;
+                ::unlink(aside.c_str());
+                throw EZipError("Cannot write the volume \"" + v.Name + "\": " + std::strerror(err));
+            }
+            v.Kept = aside;
+            if (::rename(temp.c_str(), v.Name.c_str()) != 0) {
+                const int err = errno;
+                ::rename(aside.c_str(), v.Name.c_str());
+                v.Kept.clear();
+                throw EZipError("Cannot write the volume \"" + v.Name + "\": " + std::strerror(err));
+            }
+        } else {
+            throw EZipError("Cannot write the volume \"" + v.Name + "\": " + std::strerror(errno));
+        }
+    } else if (::rename(temp.c_str(), v.Name.c_str()) != 0) {
+        throw EZipError("Cannot write the volume \"" + v.Name + "\": " + std::strerror(errno));
+    }
+    if (!v.Kept.empty() && ::lstat(v.Kept.c_str(), &st) == 0) v.KeptInode = st.st_ino;
+    v.Placed = true;
+    SyncFolderOf(v.Name);
+}
+
+}  // namespace
+
 void TZipWriter::PutSpanVolumesInPlace(TBuild& b) {
     // The last medium is in; each one before it is asked for in turn, the
     // first one last, as the reader asks for a disk: until it is there or
-    // refused.
-    for (int v = static_cast<int>(b.SpanVolumes.size()) - 1; v >= 0; --v) {
-        TBuild::TSpanVolume& volume = b.SpanVolumes[static_cast<std::size_t>(v)];
-        for (int asked = 0; !IsVolumeFile(volume, volume.File->TempName()); ++asked) {
-            if (asked == 100)
-                throw EZipError("Medium " + std::to_string(v + 1) + " of \"" + b.ArchiveName + "\" was not put back");
-            std::string name = volume.Name;
-            GetNextDisk(v + 1, name);
-            if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
+    // refused. Until the first medium has its volume, the volume each
+    // medium held under the name is kept beside it: a medium refused, or a
+    // volume that cannot go in, has every medium changed so far put back
+    // as it was (each asked for again), so the archive that was there
+    // stays whole and no volume of the new one is left on a medium.
+    const cb::rtl::TObjectRef<TZipReader> self(this);
+    try {
+        for (int v = static_cast<int>(b.SpanVolumes.size()) - 1; v >= 0; --v) {
+            TBuild::TSpanVolume& volume = b.SpanVolumes[static_cast<std::size_t>(v)];
+            for (int asked = 0; !IsVolumeFile(volume, volume.File->TempName()); ++asked) {
+                if (asked == 100)
+                    throw EZipError("Medium " + std::to_string(v + 1) + " of \"" + b.ArchiveName +
+                                    "\" was not put back");
+                std::string name = volume.Name;
+                GetNextDisk(v + 1, name);
+                if (name.empty()) throw EUserCanceled(texts::kCanceledZip);
+            }
+            PlaceSpanVolume(volume, v > 0);
         }
-        volume.File->Commit();
+    } catch (const EZipComponentGone&) {
+        throw;  // nothing of the component may be touched, nor a medium asked for
+    } catch (...) {
+        if (self) TakeSpanVolumesBack(b);
+        throw;
+    }
+    // The old volumes kept on the other media are left for a later build.
+    for (const TBuild::TSpanVolume& volume : b.SpanVolumes) NoteLeftFile(volume.Kept, volume.Device, volume.KeptInode);
+}
+
+void TZipWriter::TakeSpanVolumesBack(TBuild& b) {
+    // The medium changed last is in; the others are asked for again, the
+    // last changed first.
+    for (int v = 0; v < static_cast<int>(b.SpanVolumes.size()); ++v) {
+        TBuild::TSpanVolume& volume = b.SpanVolumes[static_cast<std::size_t>(v)];
+        if (!volume.Placed) continue;
+        try {
+            for (int asked = 0; !IsVolumeFile(volume, volume.Name); ++asked) {
+                std::string name = volume.Name;
+                if (asked < 100) GetNextDisk(v + 1, name);
+                if (asked == 100 || name.empty()) {
+                    BuildMessage("Medium " + std::to_string(v + 1) + " of \"" + b.ArchiveName +
+                                 "\" was not put back as it was: it holds volume " + std::to_string(v + 1) +
+                                 " of the archive that was not finished" +
+                                 (volume.Kept.empty()
+                                      ? std::string()
+                                      : ", and its old volume is kept beside it as \"" + NameOf(volume.Kept) + "\""));
+                    return;
+                }
+            }
+        } catch (const EZipComponentGone&) {
+            throw;
+        } catch (const std::exception& e) {
+            BuildMessage("Medium " + std::to_string(v + 1) + " of \"" + b.ArchiveName +
+                         "\" was not put back as it was: " + e.what());
+            return;
+        }
+        if (volume.Kept.empty())
+            ::unlink(volume.Name.c_str());
+        else
+            ::rename(volume.Kept.c_str(), volume.Name.c_str());
+        volume.Kept.clear();
+        volume.Placed = false;
+        SyncFolderOf(volume.Name);
     }
 }
 
 void DiscardSpanVolumes(TZipWriter::TBuild& b) {
     for (auto& v : b.SpanVolumes) {
-        if (!v.File->Committed())
-            v.File->Discard();
-        else if (IsVolumeFile(v, v.Name))
-            DeleteFileQuietly(v.Name);
+        if (v.Placed || v.File->Committed()) {
+            // On a medium the build could not put back as it was: it stays.
+            continue;
+        }
+        // A volume's file on a medium that is not in is left for a later build.
+        if (!IsVolumeFile(v, v.File->TempName())) NoteLeftFile(v.File->TempName(), v.Device, v.Inode);
+        v.File->Discard();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/rtl/EscapedName.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/ProcessIdentity.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
@@ -212,12 +213,16 @@ long TempFileOwner(const std::string& name) {
 }
 
 // A set's journal: the steps that put it in place, each name one in the
-// folder, "%XX" for "%", blanks and control characters:
+// folder, "%XX" for "%", blanks and control characters, and the process
+// that wrote it, by its id and start (ProcessStartTicks), which journals of
+// the first releases do not name:
 //   cubebrowser-file-set 1
 //   remove NAME
 //   rename TEMPORARY NAME
 //   end
+//   writer PID START
 constexpr const char* kSetHeader = "cubebrowser-file-set 1";
+constexpr const char* kWriterMark = "writer ";
 
 struct TSetStep {
     std::string Temp;  // empty: remove Name
@@ -235,7 +240,8 @@ std::string SetJournalText(const std::vector<TSetStep>& steps) {
     for (const TSetStep& s : steps)
         text += s.Temp.empty() ? "remove " + EscapeName(s.Name) + "\n"
                                : "rename " + EscapeName(s.Temp) + " " + EscapeName(s.Name) + "\n";
-    return text + "end\n";
+    return text + "end\n" + kWriterMark + std::to_string(::getpid()) + " " +
+           std::to_string(ProcessStartTicks(::getpid())) + "\n";
 }
 
 // False for a text that is no whole journal.
@@ -252,7 +258,7 @@ bool ParseSetJournal(const std::string& text, std::vector<TSetStep>& steps) {
     std::string l;
     if (!line(l) || l != kSetHeader) return false;
     while (line(l)) {
-        if (l == "end") return at == text.size();
+        if (l == "end") return at == text.size() || (line(l) && l.rfind(kWriterMark, 0) == 0 && at == text.size());
         const std::size_t blank = l.find(' '), second = l.find(' ', blank + 1);
         TSetStep step;
         const std::string verb = l.substr(0, blank);
@@ -354,6 +360,30 @@ bool FinishStaleSet(const std::string& dir, const std::string& journal, long pid
     return true;
 }
 
+// Whether the process that wrote a temporary file of ours (by the id its
+// name carries) may still be at work on it. An id alone names whichever
+// process has it now, which after the writer's end may be another one: a
+// set's journal names its writer by its id and start; any other file (or a
+// journal of the first releases) counts as that process's while it started
+// no later than the file's last change.
+bool WriterMayRun(const std::string& path, long pid, const struct stat& st, bool journal) {
+    if (journal && S_ISREG(st.st_mode)) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            const std::string text = ReadSmallFile(fd);
+            ::close(fd);
+            const std::string mark = std::string("\nend\n") + kWriterMark;
+            const std::size_t at = text.rfind(mark);
+            long writer = 0;
+            unsigned long long ticks = 0;
+            if (at != std::string::npos &&
+                std::sscanf(text.c_str() + at + mark.size(), "%ld %llu", &writer, &ticks) == 2 && writer == pid)
+                return ProcessRuns(pid, ticks);
+        }
+    }
+    return ProcessMayHaveWritten(pid, st.st_ctim);
+}
+
 }  // namespace
 
 void CommitSet(std::vector<std::unique_ptr<TAtomicReplace>>& members, const std::vector<std::string>& removeFirst,
@@ -447,34 +477,30 @@ int RemoveStaleTempFiles(const std::string& fileName, std::vector<std::string>* 
     const TFolderLock lock(dir + ".");
     DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
     if (!d) return 0;
-    // What processes of this user that no longer run left.
+    // What processes of this user that no longer run (WriterMayRun) left.
     struct TStale {
         std::string Name;
         struct stat St;
         long Pid;
     };
     std::vector<TStale> stale;
-    std::map<long, bool> gone;  // a writer's files share its process id
+    const auto isJournal = [](const std::string& name) {
+        const std::size_t n = std::strlen(kSetSuffix);
+        return name.size() > n && name.compare(name.size() - n, n, kSetSuffix) == 0;
+    };
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
         const long pid = TempFileOwner(name);
         if (pid <= 0) continue;
-        auto known = gone.find(pid);
-        if (known == gone.end())
-            known = gone.emplace(pid, ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH).first;
-        if (!known->second) continue;
         struct stat st {};
         if (::lstat((dir + name).c_str(), &st) != 0 || st.st_uid != ::getuid()) continue;
+        if (WriterMayRun(dir + name, pid, st, isJournal(name))) continue;
         stale.push_back({name, st, pid});
     }
     ::closedir(d);
     // Their sets are put in place first; what the process of a set that
     // cannot be finished wrote stays for another try.
     std::set<long> kept;
-    const auto isJournal = [](const std::string& name) {
-        const std::size_t n = std::strlen(kSetSuffix);
-        return name.size() > n && name.compare(name.size() - n, n, kSetSuffix) == 0;
-    };
     for (const TStale& s : stale)
         if (isJournal(s.Name) && S_ISREG(s.St.st_mode) && !FinishStaleSet(dir, s.Name, s.Pid, said)) kept.insert(s.Pid);
     int removed = 0;

@@ -217,3 +217,75 @@ TEST(ConfigConnections, TwoProgramsSavingKeepWhatEachChanged) {
     EXPECT_EQ(settings.ReadString("AppSettings", "ReopenLastCube", ""), "1");
     EXPECT_EQ(settings.ReadString("AppSettings", "CurrentTheme", ""), "Default");
 }
+
+// What a person wrote into the saved connections that the list does not
+// read (a comment, a key of their own in a connection's section, a section
+// of their own) outlives the program's save at close, as it does in
+// app.ini: it stays in the file, a key of a connection with its connection
+// when the sections are numbered anew. What cannot stay (a comment inside
+// a section numbered anew) is kept in ".bak" before the file is written.
+TEST(ConfigConnections, LinesTheListDoesNotReadAreKept) {
+    struct Case {
+        const char* what;
+        std::string text;
+        // Python's configparser reading the saved file: "section.key=value" lines.
+        std::string read;
+        bool bak;
+    };
+    const std::string head = "; Saved by hand\r\n[Connections]\r\nNumConnections=";
+    const Case cases[] = {
+        {"a comment, a key and a section of the person's",
+         head + "2\r\n[Connection1]\r\nConnectionName=One\r\nConnectionHost=h1\r\nConnectionPort=2383\r\n"
+                "ConnectionUser=alice\r\n[Connection2]\r\nConnectionName=Two\r\nConnectionHost=h2\r\n"
+                "ConnectionPort=1\r\n[Notes]\r\nOwner=ops\r\n",
+         "Notes.owner=ops\nConnection1.connectionuser=alice\nConnection2.connectionname=Two\n", false},
+        {"a key of a connection numbered anew",
+         head + "3\r\n[Connection1]\r\nConnectionName=One\r\nConnectionHost=h1\r\nConnectionPort=2383\r\n"
+                "[Connection3]\r\nConnectionName=Three\r\nConnectionHost=h3\r\nConnectionUser=bob\r\n",
+         "Connection2.connectionname=Three\nConnection2.connectionuser=bob\n", false},
+        {"a comment inside a connection numbered anew",
+         head + "3\r\n[Connection1]\r\nConnectionName=One\r\nConnectionHost=h1\r\nConnectionPort=2383\r\n"
+                "[Connection3]\r\n; the old server\r\nConnectionName=Three\r\nConnectionHost=h3\r\n",
+         "Connection2.connectionname=Three\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cbtest::TempDir dir;
+        const std::string folder = dir.path().string() + "/";
+        std::filesystem::copy_file(std::string(CB_SOURCE_DIR) + "/data/themes.ini", folder + "themes.ini");
+        const std::string list = folder + "tavo_browser_connection_list.con";
+        cbtest::writeFile(list, c.text);
+        {
+            // Read at start, saved as the main window saves it when it closes.
+            TCubeBrowserConfig config(folder + "app.ini", folder);
+            EXPECT_TRUE(config.SaveSettings());
+        }
+        const std::string saved = cbtest::readFile(list);
+        EXPECT_EQ(saved.rfind("; Saved by hand\r\n", 0), 0u) << saved;
+        std::string out;
+        ASSERT_EQ(cbtest::runCommand("python3 -c \"import configparser,sys\n"
+                                     "p=configparser.ConfigParser(comment_prefixes=(';',))\n"
+                                     "p.read(sys.argv[1])\n"
+                                     "for s in p.sections():\n"
+                                     "  for k,v in p[s].items():\n"
+                                     "    if (s,k) in (('Connection2','connectionname'),) or k not in "
+                                     "('connectionname','connectionhost','connectionport','numconnections'):"
+                                     " print(s+'.'+k+'='+v)\" '" +
+                                         list + "'",
+                                     &out),
+                  0)
+            << out;
+        EXPECT_EQ(out, c.read) << saved;
+        EXPECT_EQ(std::filesystem::exists(list + ".bak"), c.bak);
+        if (c.bak) EXPECT_EQ(cbtest::readFile(list + ".bak"), c.text);
+        // A later save (a connection added meanwhile) keeps them as well.
+        TCubeBrowserConfig again(folder + "app.ini", folder);
+        again.GetConnectionList()->Add({"Added", "a", 10});
+        EXPECT_TRUE(again.SaveSettings());
+        const std::string later = cbtest::readFile(list);
+        for (const std::string& line : {std::string("; Saved by hand"), std::string("[Notes]"),
+                                        std::string("ConnectionUser=alice"), std::string("ConnectionUser=bob")})
+            EXPECT_EQ(later.find(line) != std::string::npos, saved.find(line) != std::string::npos) << line;
+        EXPECT_NE(later.find("ConnectionName=Added"), std::string::npos);
+    }
+}

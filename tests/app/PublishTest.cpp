@@ -1229,6 +1229,84 @@ TEST(PublishDialog, AStoppedPairIsFinishedByItsWritersIdentity) {
     }
 }
 
+// A report and its chart published into one folder (the default), by a
+// program killed between the chart's rename and the report's, whose process
+// id another process (a sleep) has by then: the stopped set is finished by
+// its writer's identity, not by its id, at the next publication into the
+// folder (here of another report, which takes the chart with the user's
+// yes), so report.html is the new report and never the old one beside a
+// chart it did not write; nothing of the set is left.
+TEST(PublishDialog, AStoppedPairInOneFolderIsFinishedByItsWritersIdentity) {
+    namespace fs = std::filesystem;
+    cbtest::TempDir dir;
+    const std::string config = dir.file("config");
+    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfig = oldConfig ? oldConfig : "";
+    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const auto restoreConfig = cb::rtl::OnScopeExit([&] {
+        if (oldConfig)
+            ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
+        else
+            ::unsetenv("XDG_CONFIG_HOME");
+    });
+    const std::string reports = fs::weakly_canonical(dir.file("reports")).string();
+    fs::create_directories(reports);
+    const std::string report = reports + "/report.html", picture = reports + "/chart.jpg";
+    {
+        TOrangePanel panel;
+        TDialogFixture f;
+        f.Manager.SetChartEnabled(true);
+        f.Dialog->SetChartPanel(&panel);
+        f.Publish(f.Dialog->rbHTML, report, "Old");
+        ASSERT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"});
+    }
+    const std::string oldReport = cbtest::readFile(report), oldPicture = cbtest::readFile(picture);
+    PublishPairKilledAt(reports, [&](pid_t) { return report; });
+    ASSERT_NE(cbtest::readFile(picture), oldPicture);
+    ASSERT_EQ(cbtest::readFile(report), oldReport);
+
+    // The writer's files, under the id of a process started after it ended.
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(reports))
+        if (e.path().filename().string().find(".tmp-") != std::string::npos) left.push_back(e.path().filename());
+    ASSERT_FALSE(left.empty()) << "the set left no journal";
+    const std::string was = left[0].substr(left[0].find(".tmp-") + 5,
+                                           left[0].find('-', left[0].find(".tmp-") + 5) - left[0].find(".tmp-") - 5);
+    const pid_t reused = ::fork();
+    if (reused == 0) {
+        ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+        std::_Exit(5);
+    }
+    const std::string now = std::to_string(reused);
+    const auto moved = [&](std::string text) {
+        for (const auto& [from, to] : {std::pair{".tmp-" + was + "-", ".tmp-" + now + "-"},
+                                       std::pair{"writer " + was + " ", "writer " + now + " "}})
+            for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+                text.replace(at, from.size(), to);
+        return text;
+    };
+    for (const std::string& name : left) {
+        cbtest::writeFile(reports + "/" + moved(name), moved(cbtest::readFile(reports + "/" + name)));
+        fs::remove(reports + "/" + name);
+    }
+    {
+        TOrangePanel panel;
+        TDialogFixture f;
+        f.Manager.SetChartEnabled(true);
+        f.Dialog->SetChartPanel(&panel);
+        f.Publish(f.Dialog->rbHTML, reports + "/other.html", "Other");
+        EXPECT_EQ(f.Context.UI.Informations, std::vector<std::string>{"Data successfully exported"});
+    }
+    ::kill(reused, SIGKILL);
+    ::waitpid(reused, nullptr, 0);
+    EXPECT_NE(cbtest::readFile(report).find("3999"), std::string::npos) << "the old report stayed";
+    EXPECT_NE(cbtest::readFile(reports + "/other.html").find("Other"), std::string::npos);
+    for (const auto& e : fs::directory_iterator(reports)) {
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "report.html" || name == "other.html" || name == "chart.jpg") << name;
+    }
+}
+
 // The report's chart picture is drawn whole, with the limit of exports
 // (the screen's here none at all, as a chart too large for it): the same
 // picture as at the usual limits. Past the limit of exports the report is

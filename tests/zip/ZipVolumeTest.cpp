@@ -513,7 +513,8 @@ TEST(ZipVolumes, ASpanBuildThatFailsOrIsKilledLeavesTheArchiveThatWasThere) {
 
 // A span rebuild of an archive that lies on two media needs a third: when
 // the third medium is refused, or the build is killed when it asks for it,
-// both media still hold the old archive as it was, whole; given the third,
+// or a medium is refused while the volumes go in place, both media still
+// hold the old archive as it was, whole; given the third,
 // the new archive is put in place, every medium asked for again, the first
 // one last.
 TEST(ZipVolumes, ASpanRebuildOverSeveralMediaLeavesTheOldArchiveUntilTheNewIsWhole) {
@@ -533,14 +534,20 @@ TEST(ZipVolumes, ASpanRebuildOverSeveralMediaLeavesTheOldArchiveUntilTheNewIsWho
         std::filesystem::create_directory_symlink(media[static_cast<std::size_t>(disk - 1)]->path(), root + "drive");
     };
     const auto volume = [&](int disk) { return media[static_cast<std::size_t>(disk - 1)]->file("span.zip"); };
-    // The first medium takes 50,000 bytes of a build.
+    // The first medium takes 50,000 bytes of a build (the room of what
+    // failed builds left there counts: the build removes it first).
     const auto build = [&](TZipWriter& zip, const std::vector<std::string>& files) {
         insert(1);
         struct statvfs st {};
         EXPECT_EQ(::statvfs(media[0]->path().c_str(), &st), 0);
+        std::int64_t left = 0;
+        for (const auto& e : std::filesystem::directory_iterator(media[0]->path()))
+            if (e.path().filename().string().rfind(".span.zip.tmp-", 0) == 0)
+                left +=
+                    std::int64_t((std::filesystem::file_size(e.path()) + st.f_frsize - 1) / st.f_frsize * st.f_frsize);
         zip.SetZipName(root + "drive/span.zip");
         zip.SetMultiMode(TMultiMode::mmSpan);
-        zip.MultiZipInfo.SaveOnFirstDisk = std::int64_t(st.f_bavail * st.f_frsize) - 50000;
+        zip.MultiZipInfo.SaveOnFirstDisk = std::int64_t(st.f_bavail * st.f_frsize) + left - 50000;
         zip.FilesList() = files;
         return zip.ZipFiles();
     };
@@ -607,6 +614,43 @@ TEST(ZipVolumes, ASpanRebuildOverSeveralMediaLeavesTheOldArchiveUntilTheNewIsWho
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     unchanged("killed");
 
+    // Every medium written, then a medium refused while the volumes go in
+    // place (the last medium first): each medium changed so far is put
+    // back, asked for again where it is not in, and holds no volume of the
+    // new archive. A medium refused while that is done keeps its new
+    // volume, and the build says so.
+    struct Refusal {
+        const char* name;
+        std::vector<int> refused;  // the requests refused, counted from 1
+        std::vector<int> asked;
+        bool thirdKept;  // medium 3 keeps its volume of the new archive
+    };
+    for (const Refusal& r :
+         {Refusal{"medium 2 refused", {3}, {2, 3, 2}, false}, Refusal{"medium 1 refused", {4}, {2, 3, 2, 1, 3}, false},
+          Refusal{"medium 1 refused, then medium 3", {4, 5}, {2, 3, 2, 1, 3}, true}}) {
+        TZipWriter late;
+        std::vector<int> asked;
+        late.OnGetNextDisk = [&](int disk, std::string& name) {
+            asked.push_back(disk);
+            if (std::find(r.refused.begin(), r.refused.end(), int(asked.size())) != r.refused.end())
+                name.clear();
+            else
+                insert(disk);
+        };
+        EXPECT_THROW(build(late, newFiles), EUserCanceled) << r.name;
+        EXPECT_EQ(asked, r.asked) << r.name;
+        EXPECT_TRUE(read(1) == before1) << r.name << ": medium 1 holds " << read(1).size() << " bytes";
+        EXPECT_TRUE(read(2) == before2) << r.name << ": medium 2 holds " << read(2).size() << " bytes";
+        EXPECT_EQ(joined(2), Md5Lines(oldFiles)) << r.name;
+        EXPECT_EQ(GetFileInfo(volume(3)).Exists, r.thirdKept) << r.name;
+        const std::vector<std::string>& said = late.BuildMessages();
+        EXPECT_EQ(said.size(), r.thirdKept ? 1u : 0u) << r.name;
+        if (r.thirdKept && !said.empty()) {
+            EXPECT_NE(said[0].find("Medium 3 of"), std::string::npos) << said[0];
+        }
+        std::filesystem::remove(volume(3));
+    }
+
     // Given the third medium, the new archive replaces the old one.
     TZipWriter full;
     std::vector<int> asked;
@@ -617,6 +661,17 @@ TEST(ZipVolumes, ASpanRebuildOverSeveralMediaLeavesTheOldArchiveUntilTheNewIsWho
     EXPECT_EQ(build(full, newFiles), 5);
     EXPECT_EQ(asked, (std::vector<int>{2, 3, 2, 1}));
     EXPECT_EQ(joined(3), Md5Lines(newFiles));
+    // What the failed builds wrote on the media has gone; the second medium
+    // holds the old volume it kept while the new one went in, a temporary
+    // file of this program that its next build there, or the next save
+    // there once it has ended, removes.
+    for (int d = 1; d <= 3; ++d)
+        for (const auto& e : std::filesystem::directory_iterator(media[static_cast<std::size_t>(d - 1)]->path())) {
+            const std::string name = e.path().filename();
+            if (name == "span.zip" || name == "filler" || name == "lost+found") continue;
+            EXPECT_TRUE(d == 2 && name.rfind(".span.zip.tmp-", 0) == 0 && cbtest::readFile(e.path()) == before2)
+                << "medium " << d << " holds " << name;
+        }
 }
 
 // A build in blocks that fits one block makes that block the archive itself,

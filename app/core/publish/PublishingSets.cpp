@@ -1,11 +1,11 @@
 #include "app/core/publish/PublishingSets.h"
 
 #include "app/core/publish/PublishReport.h"
-#include "platform/os/ProcessIdentity.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/rtl/AtomicFile.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
+#include "platform/rtl/ProcessIdentity.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 
@@ -27,10 +27,10 @@ namespace {
 const char* const kNotesKey = "\\Software\\Tavo\\Browser\\PublishingSets";
 
 // The name of a note: "<pid>-<n>-<start>", the writer's process id and its
-// start (cb::os::ProcessStartTicks); the first release wrote "<pid>-<n>".
+// start (cb::rtl::ProcessStartTicks); the first release wrote "<pid>-<n>".
 std::string NoteName(unsigned n) {
     return std::to_string(::getpid()) + "-" + std::to_string(n) + "-" +
-           std::to_string(cb::os::ProcessStartTicks(::getpid()));
+           std::to_string(cb::rtl::ProcessStartTicks(::getpid()));
 }
 
 bool Runs(long pid) {
@@ -49,7 +49,7 @@ bool NoteWriterRuns(const std::string& name) {
     const char* start = end + 1;
     const unsigned long long ticks = std::strtoull(start, &end, 10);
     if (end == start || *end != '\0') return pid == ::getpid() || Runs(pid);
-    return cb::os::ProcessRuns(pid, ticks);
+    return cb::rtl::ProcessRuns(pid, ticks);
 }
 
 // A pair across two folders (WriteReportPairAcrossFolders) leaves beside its
@@ -126,10 +126,10 @@ bool PairWriterRuns(const std::string& file, long pid, const std::vector<std::st
         long writer = 0;
         if (std::sscanf(journal[9].c_str() + std::strlen(kWriterMark), "%ld %llu", &writer, &ticks) == 2 &&
             writer == pid)
-            return cb::os::ProcessRuns(pid, ticks);
+            return cb::rtl::ProcessRuns(pid, ticks);
     }
     struct stat st {};
-    return ::lstat(file.c_str(), &st) == 0 && cb::os::ProcessMayHaveWritten(pid, st.st_ctim);
+    return ::lstat(file.c_str(), &st) == 0 && cb::rtl::ProcessMayHaveWritten(pid, st.st_ctim);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -302,7 +302,7 @@ void WriteReportPairAcrossFolders(const std::string& picture, const std::string&
     ::unlink(kept.c_str());
     const bool hadOld = ::link(target.c_str(), kept.c_str()) == 0;
     journalText += (hadOld ? Escaped(kept) : std::string()) + "\nend\n" + kWriterMark + std::to_string(::getpid()) +
-                   " " + std::to_string(cb::os::ProcessStartTicks(::getpid())) + "\n";
+                   " " + std::to_string(cb::rtl::ProcessStartTicks(::getpid())) + "\n";
     try {
         for (std::size_t done = 0; done < journalText.size();) {
             const ssize_t n = ::write(newJournal.Handle(), journalText.data() + done, journalText.size() - done);

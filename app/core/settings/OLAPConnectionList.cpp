@@ -6,6 +6,7 @@
 #include "platform/rtl/Strings.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -67,10 +68,57 @@ bool EveryLineRead(const std::string& path) {
     return true;
 }
 
+// A line as the INI file reads it: a key's name in lower case, blanks
+// around the name and the value dropped.
+std::string LineAsRead(const std::string& raw) {
+    const std::string line = rtl::Trim(raw);
+    const std::size_t eq = line.find('=');
+    if (line.empty() || line[0] == ';' || line[0] == '[' || eq == std::string::npos) return line;
+    return rtl::LowerCase(rtl::Trim(line.substr(0, eq))) + "=" + rtl::Trim(line.substr(eq + 1));
+}
+
+// Whether a line of the old text that the list does not read (a comment, a
+// key or section of a person's own, anything else) is not in the new text.
+bool LinesLost(const std::string& oldText, const std::string& newText) {
+    std::multiset<std::string> now;
+    const auto eachLine = [](const std::string& text, const std::function<void(const std::string&)>& take) {
+        std::size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        while (i < text.size()) {
+            std::size_t e = text.find_first_of("\r\n", i);
+            if (e == std::string::npos) e = text.size();
+            take(text.substr(i, e - i));
+            i = e + 1;
+        }
+    };
+    eachLine(newText, [&](const std::string& line) { now.insert(LineAsRead(line)); });
+    static const std::set<std::string> kConnectionKeys = {"connectionname", "connectionhost", "connectionport"};
+    std::string section;
+    bool lost = false;
+    eachLine(oldText, [&](const std::string& raw) {
+        const std::string line = LineAsRead(raw);
+        if (lost || line.empty()) return;
+        if (line[0] == '[') {
+            const std::size_t close = line.find(']');
+            section = rtl::Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            if (ConnectionNumber(section) != 0) return;  // numbered anew
+        } else if (line[0] != ';' && line.find('=') != std::string::npos) {
+            const std::string key = line.substr(0, line.find('='));
+            if (rtl::LowerCase(section) == "connections" && key == "numconnections") return;
+            if (ConnectionNumber(section) != 0 && kConnectionKeys.count(key)) return;
+        }
+        const auto it = now.find(line);
+        if (it == now.end())
+            lost = true;
+        else
+            now.erase(it);
+    });
+    return lost;
+}
+
 }  // namespace
 
 bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
-    FItems.clear();
+    Clear();
     FLoadedFully = false;
     try {
         rtl::TMemIniFile ini(path);
@@ -106,6 +154,7 @@ bool TOLAPConnectionList::LoadFromFile(const std::string& path) {
                 whole = false;
             }
             Add(c);
+            FSections.back() = s;
         }
         FLoadedFully = whole && EveryLineRead(path);
         FBaseline.clear();
@@ -138,6 +187,7 @@ bool TOLAPConnectionList::SaveToFile(const std::string& path) {
         TOLAPConnectionList there;
         if (!there.LoadFromFile(path)) return false;
         std::vector<TOLAPConnection> merged;
+        std::vector<std::string> origins;  // the section of the file each came from ("": none)
         std::string old;
         const bool exists = rtl::ReadFileBytes(path, old);
         if (exists && !old.empty()) {
@@ -145,20 +195,39 @@ bool TOLAPConnectionList::SaveToFile(const std::string& path) {
             std::vector<TOLAPConnection> lost = FBaseline, gained;
             for (const auto& c : FItems)
                 if (!TakeOut(lost, *c)) gained.push_back(*c);
-            for (const auto& c : there.FItems)
-                if (!TakeOut(lost, *c)) merged.push_back(*c);
+            for (std::size_t i = 0; i < there.FItems.size(); ++i)
+                if (!TakeOut(lost, *there.FItems[i])) {
+                    merged.push_back(*there.FItems[i]);
+                    origins.push_back(there.FSections[i]);
+                }
             merged.insert(merged.end(), gained.begin(), gained.end());
-            // A file not read fully is kept before it is replaced: what a
-            // person wrote there, not another program's rewrite of it.
-            if (!there.LoadedFully()) rtl::WriteFileAtomic(path + ".bak", old);
         } else {
             // No list stands there (or only the lock's empty file): this one's.
             for (const auto& c : FItems) merged.push_back(*c);
         }
-        // Built in memory from nothing and written in one step, so the old
-        // file stays whole if writing fails.
+        origins.resize(merged.size());
+        // The file as it stands, so that what the list does not read stays
+        // where it is, as in app.ini: comments, keys and sections of a
+        // person's own. The connections' sections are written anew, each
+        // with the keys of its own its connection had. Built in memory and
+        // written in one step, so the old file stays whole if writing fails.
         rtl::TMemIniFile ini(path);
-        ini.SetText("");
+        if (!exists || old.empty()) ini.SetText("");
+        std::vector<std::vector<std::pair<std::string, std::string>>> ownKeys(merged.size());
+        for (std::size_t i = 0; i < merged.size(); ++i) {
+            if (origins[i].empty()) continue;
+            for (const std::string& line : ini.ReadSectionValues(origins[i])) {
+                const std::size_t eq = line.find('=');
+                const std::string key = line.substr(0, eq);
+                const std::string lower = rtl::LowerCase(key);
+                if (eq == std::string::npos || lower == "connectionname" || lower == "connectionhost" ||
+                    lower == "connectionport")
+                    continue;
+                ownKeys[i].emplace_back(key, line.substr(eq + 1));
+            }
+        }
+        for (const std::string& s : ini.ReadSections())
+            if (ConnectionNumber(s) != 0) ini.EraseSection(s);
         ini.WriteInteger("Connections", "NumConnections", static_cast<int>(merged.size()));
         for (std::size_t i = 0; i < merged.size(); ++i) {
             const TOLAPConnection& c = merged[i];
@@ -166,13 +235,19 @@ bool TOLAPConnectionList::SaveToFile(const std::string& path) {
             ini.WriteText(s, "ConnectionName", c.ConnectionName);
             ini.WriteText(s, "ConnectionHost", c.ConnectionHost);
             ini.WriteInteger(s, "ConnectionPort", c.ConnectionPort);
+            for (const auto& [key, value] : ownKeys[i]) ini.WriteString(s, key, value);
         }
+        // A file not read fully, or one holding what cannot stay (a comment
+        // inside a section numbered anew), is kept before it is replaced:
+        // what a person wrote there, not another program's rewrite of it.
+        if (exists && !old.empty() && (!there.LoadedFully() || LinesLost(old, ini.GetText())))
+            rtl::WriteFileAtomic(path + ".bak", old);
         ini.UpdateFile();
         // The list becomes what was written (its objects stay when nothing changed).
         bool same = merged.size() == FItems.size();
         for (std::size_t i = 0; same && i < merged.size(); ++i) same = merged[i] == *FItems[i];
         if (!same) {
-            FItems.clear();
+            Clear();
             for (const auto& c : merged) Add(c);
         }
         FBaseline = std::move(merged);
@@ -190,6 +265,7 @@ TOLAPConnection* TOLAPConnectionList::GetConnection(int index) const {
 
 void TOLAPConnectionList::Add(const TOLAPConnection& connection) {
     FItems.push_back(std::make_unique<TOLAPConnection>(connection));
+    FSections.emplace_back();
 }
 
 }  // namespace cb::app

@@ -23,13 +23,16 @@ public:
     // "Connection<n>" section there is, in number order. False when reading
     // failed; the connections read before the failure stay.
     bool LoadFromFile(const std::string& path);
-    // Replaces the file with the list, numbered from 1 in list order. The
+    // Replaces the file's connections with the list, numbered from 1 in
+    // list order; what the list does not read (comments, keys and sections
+    // of a person's own) stays, a connection's own keys with it. The
     // file is locked and read again first: when another program wrote it
     // since the last load, what that one wrote stays, with the connections
     // this list gained since added and those it lost taken out (the list
     // becomes what was written). When the file as it stands cannot be read
     // fully (damaged count or port, sections beyond the count, a line
-    // without "=", a key or section repeated), it is first
+    // without "=", a key or section repeated), or holds a line that cannot
+    // stay (a comment inside a section numbered anew), it is first
     // kept as path + ".bak"; a file that cannot be read at all is not
     // written. False when the file could not be written.
     bool SaveToFile(const std::string& path);
@@ -40,10 +43,15 @@ public:
     TOLAPConnection* GetConnection(int index) const;
     int GetCount() const { return static_cast<int>(FItems.size()); }
     void Add(const TOLAPConnection& connection);
-    void Clear() { FItems.clear(); }
+    void Clear() {
+        FItems.clear();
+        FSections.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<TOLAPConnection>> FItems;
+    // The section of the file each connection was read from ("": added here).
+    std::vector<std::string> FSections;
     // The list as last read or written: what changed since is this
     // program's.
     std::vector<TOLAPConnection> FBaseline;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
-namespace cb::os {
+namespace cb::rtl {
 
 // The start of the process (clock ticks since the boot); 0 when no process
 // has that id (or it cannot be read).
@@ -22,4 +22,4 @@ bool ProcessRuns(long pid, std::uint64_t startTicks);
 // the id alone.
 bool ProcessMayHaveWritten(long pid, const timespec& changed);
 
-}  // namespace cb::os
+}  // namespace cb::rtl

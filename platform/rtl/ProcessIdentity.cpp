@@ -1,4 +1,4 @@
-#include "platform/os/ProcessIdentity.h"
+#include "platform/rtl/ProcessIdentity.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include <string>
 #include <unistd.h>
 
-namespace cb::os {
+namespace cb::rtl {
 
 std::uint64_t ProcessStartTicks(long pid) {
     if (pid <= 0) return 0;
@@ -47,4 +47,4 @@ bool ProcessMayHaveWritten(long pid, const timespec& changed) {
     return started <= double(changed.tv_sec) + double(changed.tv_nsec) / 1e9 + 1.0;
 }
 
-}  // namespace cb::os
+}  // namespace cb::rtl
