@@ -29,7 +29,7 @@ void fire(const std::function<void()>& event) {
 TColorReduction GIFDefaultReduction = rdPopularity;
 
 void InstallColorReduction() {
-    cb::gif::TKitGIFImage::SetReducer([](const QImage& rgb, bool grey) {
+    cb::gif::TKitGIFImage::SetReducer([](const QImage& rgb, bool& grey) {
         TPixelBlock24 block;
         block.Width = rgb.width();
         block.Height = rgb.height();
@@ -45,6 +45,7 @@ void InstallColorReduction() {
             }
         }
         const TReducedImage r = ReduceColors(block, grey ? rdGrayscale : GIFDefaultReduction);
+        grey = grey || GIFDefaultReduction == rdGrayscale;
         QImage img(r.Width, r.Height, QImage::Format_Indexed8);
         QList<QRgb> table;
         for (const TRGBQuad& q : r.Table) table.push_back(qRgb(q.Red, q.Green, q.Blue));

@@ -8,7 +8,6 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvImport.h"
 #include "grid/data/CsvReader.h"
-#include "grid/util/TextUtils.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,10 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     const bool oem = mode & 0x80;
     const char delimiters[] = {0, ',', ';', '\t', '|', '#'};
-    // As the import reads it: the byte order mark skipped, then converted.
-    std::string read(SkipByteOrderMark(text));
-    if (oem) OemToAnsiText(read);
-    const std::string_view body = read;
+    // As the import reads it: wide text decoded, the byte order mark
+    // skipped, or the OEM code page converted.
+    std::string storage;
+    bool owns = false;
+    const std::string_view body = CsvTextOf(text, oem, storage, owns);
     const char guessed = GuessCsvDelimiter(body);
     const char delimiter = delimiters[(mode & 0x7F) % 6] ? delimiters[(mode & 0x7F) % 6] : guessed;
 

@@ -31,7 +31,7 @@ namespace {
 using EGIF = EInvalidGraphicOperation;
 
 TKitGIFImage::TReducer& reducerSlot() {
-    static TKitGIFImage::TReducer r = [](const QImage& rgb, bool grey) {
+    static TKitGIFImage::TReducer r = [](const QImage& rgb, bool& grey) {
         return Reduce(rgb, grey ? rkGrayScale : rkQuantize, dkNearest, 8);
     };
     return r;
@@ -51,10 +51,12 @@ int exactBits(int count) {
 }
 
 bool isLoopBlock(const std::array<std::uint8_t, 13>& fixed, const TGIFTextLines& blocks, int& count) {
-    // Block size 11 and all 11 identifier bytes.
-    if (fixed[0] != 11) return false;
+    // The identifier bytes, as many as the block size says: the eight of
+    // the name at least, with the authentication code or part of it.
+    const std::size_t n = fixed[0];
+    if (n < 8 || n > 11) return false;
     const char* id = reinterpret_cast<const char*>(fixed.data() + 1);
-    if (std::memcmp(id, "NETSCAPE2.0", 11) != 0 && std::memcmp(id, "ANIMEXTS1.0", 11) != 0) return false;
+    if (std::memcmp(id, "NETSCAPE2.0", n) != 0 && std::memcmp(id, "ANIMEXTS1.0", n) != 0) return false;
     bool loop = false, first = true;
     blocks.ForEach([&](std::string_view b) {
         if (first && b.size() >= 3 && std::uint8_t(b[0]) == 1) {
@@ -445,6 +447,7 @@ void TKitGIFFrame::EncodeFromBitmap() {
                 anyClear |= c;
             }
         }
+        // The frame says it was made grey when the reduction made it so.
         img = TKitGIFImage::Reducer()(argb.convertToFormat(QImage::Format_RGB32), Grey);
         if (img.isNull() || img.format() != QImage::Format_Indexed8) throw EGIF("GIF image encoding error");
         if (anyClear) {
@@ -564,7 +567,10 @@ void TKitGIFFrame::SyncExtensions() {
     // largest delay and the last disposal and transparency of them all.
     for (TExtension& gce : FExtensions) {
         if (gce.Kind != 0) continue;
-        const int delay = DelayMs / 10;
+        // A delay longer than DelayMs holds (65.535 s) stays as the file
+        // gave it while DelayMs stands at its ceiling.
+        const int given = cb::rtl::GetLE16(gce.Fixed.data() + 2);
+        const int delay = DelayMs == 65535 && given * 10 >= 65535 ? given : DelayMs / 10;
         gce.Fixed[2] = std::uint8_t(delay);
         gce.Fixed[3] = std::uint8_t(delay >> 8);
         gce.Fixed[1] = std::uint8_t((gce.Fixed[1] & ~0x1D) | ((DisposalCode & 7) << 2) | (index >= 0 ? 1 : 0));
@@ -830,7 +836,10 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
                 break;
             case 0xFF:
                 e.Kind = 2;
-                fixed = 12;
+                // The size byte and as many identifier bytes as it says: 11
+                // in the blocks this reader knows, another count read past
+                // whole rather than into the sub-blocks.
+                fixed = pos < size ? 1 + std::size_t(d[pos]) : 12;
                 break;
             default: {
                 char text[64];
@@ -839,7 +848,7 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
             }
             }
             bool complete = size - pos >= fixed;
-            std::memcpy(e.Fixed.data(), d + pos, std::min(fixed, size - pos));
+            std::memcpy(e.Fixed.data(), d + pos, std::min({fixed, size - pos, e.Fixed.size()}));
             pos = std::min(size, pos + fixed);
             std::size_t subBlocks = 0;
             if (complete && blocks) complete = readSubBlocks(d, size, pos, e.SubBlocks, subBlocks, extensionBytes);
@@ -912,6 +921,13 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
 void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {
     if (FFrames.empty()) throw EGIF("No GIF Data to write");
     EncodeAllFrames(false);
+    // A frame's place is two 16-bit numbers: one left of or above the image,
+    // or past its 65535 pixels, has no place in the file.
+    for (const auto& f : FFrames)
+        if (f->Origin.X < 0 || f->Origin.Y < 0 || std::int64_t(f->Origin.X) + f->FItem->Width > 65535 ||
+            std::int64_t(f->Origin.Y) + f->FItem->Height > 65535)
+            throw EGIF("GIF image encoding error: a frame at " + std::to_string(f->Origin.X) + "," +
+                       std::to_string(f->Origin.Y) + " lies outside the 65535 x 65535 pixels a GIF holds");
     if (!FData->Comment.empty()) FVersion = 2;
     std::vector<std::uint8_t> out;
     out.insert(out.end(), {'G', 'I', 'F'});

@@ -196,10 +196,11 @@ public:
 
     // Process-wide: load damaged data as far as it goes (on), or raise.
     static bool TolerateDamage;
-    // Reduces a true-colour picture to an 8-bit one (grey when asked);
-    // the default quantises with the octree, until the extras' start-up
-    // installs their reduction.
-    using TReducer = std::function<QImage(const QImage& rgb, bool grey)>;
+    // Reduces a true-colour picture to an 8-bit one (grey when asked; grey
+    // comes back set when the reduction made it grey, the default method
+    // being grey too); the default quantises with the octree, until the
+    // extras' start-up installs their reduction.
+    using TReducer = std::function<QImage(const QImage& rgb, bool& grey)>;
     static void SetReducer(TReducer reducer);
     static const TReducer& Reducer();
 

@@ -165,9 +165,17 @@ public:
         return index;
     }
     void Insert(int, T* item) override { Add(item); }
+    // By identity, as in any list: the search finds the run of equal items,
+    // and the run is walked for this one (duplicates may be accepted).
     int IndexOf(const T* item) const override {
         int index;
-        return Find(item, index) ? index : -1;
+        if (!Find(item, index)) return -1;
+        for (int i = index; i < this->Count(); ++i) {
+            const T* other = this->FItems[static_cast<std::size_t>(i)];
+            if (other == item) return i;
+            if (Compare(other, item) != 0) break;
+        }
+        return -1;
     }
     // Binary search; with duplicates accepted the index is the first place
     // of an equal run, so a new equal item goes before the old ones.

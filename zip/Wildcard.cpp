@@ -47,6 +47,31 @@ bool ReadSet(std::string_view& p, TSet& set) {
     return true;
 }
 
+// One character of UTF-8 text, s moved past it: its code point, or for a
+// byte that begins no whole character the byte alone, marked apart from
+// every code point. "?" takes one such character, however many bytes.
+char32_t NextCharacter(std::string_view& s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    std::size_t n = c < 0x80                ? 1
+                    : c >= 0xC2 && c < 0xE0 ? 2
+                    : c >= 0xE0 && c < 0xF0 ? 3
+                    : c >= 0xF0 && c < 0xF5 ? 4
+                                            : 0;
+    char32_t cp = n == 1 ? c : n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+    if (n > s.size()) n = 0;
+    for (std::size_t i = 1; i < n && n; ++i) {
+        if ((b(i) & 0xC0) != 0x80) n = 0;
+        cp = cp << 6 | (b(i) & 0x3F);
+    }
+    if (n == 0) {
+        s.remove_prefix(1);
+        return 0x80000000u | c;
+    }
+    s.remove_prefix(n);
+    return cp;
+}
+
 // The pattern in pieces: runs of single-character tokens (a letter, "?",
 // a set) between stars. A star takes what its run of stars and question
 // marks says: a set right after it limits what it passes over, each "?"
@@ -58,17 +83,18 @@ struct TToken {
         Set,
         BadSet
     } Kind = Letter;
-    char Letter_ = 0;
+    char32_t Letter_ = 0;
     TSet Set_;
 
-    bool Takes(char c) const {
+    // c: a character of the text; lead: its first byte, which sets compare.
+    bool Takes(char32_t c, char lead) const {
         switch (Kind) {
         case Letter:
             return c == Letter_;
         case Any:
             return true;
         case Set:
-            return Set_.Contains(c);
+            return Set_.Contains(lead);
         case BadSet:
             return false;
         }
@@ -129,8 +155,7 @@ TPattern Parse(std::string_view p) {
             }
             token.Kind = TToken::Set;
         } else {
-            token.Letter_ = c;
-            p.remove_prefix(1);
+            token.Letter_ = NextCharacter(p);
         }
         pattern.Runs.back().push_back(token);
     }
@@ -143,7 +168,16 @@ TPattern Parse(std::string_view p) {
 // place in the text, from the last star back: Rest[k] says whether the
 // pattern after a star matches the text from k. Time: pattern length times
 // text length; memory: two rows of the text's length.
-bool MatchPattern(const TPattern& pattern, std::string_view t) {
+bool MatchPattern(const TPattern& pattern, std::string_view text) {
+    // The text as characters, each with its first byte.
+    std::vector<char32_t> t;
+    std::vector<char> lead;
+    t.reserve(text.size());
+    lead.reserve(text.size());
+    for (std::string_view rest = text; !rest.empty();) {
+        lead.push_back(rest.front());
+        t.push_back(NextCharacter(rest));
+    }
     const std::size_t n = t.size();
     // Whether run r, then what follows it, matches the text from k.
     const auto runFrom = [&](std::size_t r, std::size_t k, const std::vector<char>& after) -> bool {
@@ -151,7 +185,7 @@ bool MatchPattern(const TPattern& pattern, std::string_view t) {
         // Text that ends inside the run leaves a letter, "?" or a set: no match.
         if (k + run.size() > n) return false;
         for (std::size_t m = 0; m < run.size(); ++m)
-            if (!run[m].Takes(t[k + m])) return false;
+            if (!run[m].Takes(t[k + m], lead[k + m])) return false;
         const std::size_t at = k + run.size();
         if (r == pattern.Stars.size()) return at == n;
         const TStar& star = pattern.Stars[r];
@@ -172,7 +206,7 @@ bool MatchPattern(const TPattern& pattern, std::string_view t) {
         for (std::size_t k = n; k-- > 0;) {
             const bool tried =
                 !next.empty() && (next.front().Kind != TToken::Letter || next.front().Letter_ == t[k]) && rest[k];
-            mine[k] = tried || ((!star.HasSet || star.Set_.Contains(t[k])) && mine[k + 1]);
+            mine[k] = tried || ((!star.HasSet || star.Set_.Contains(lead[k])) && mine[k + 1]);
         }
         after.swap(mine);
     }

@@ -3,7 +3,6 @@
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvReader.h"
 #include "grid/util/RowAllocator.h"
-#include "grid/util/TextUtils.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -113,17 +112,11 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
     TFileCopy copy(fd, std::size_t(size), fileName);
     if (!SameFile(before, fd)) throw TFileCopy::Changed(fileName);
     const std::string_view data = copy.Text();
-    // A UTF-16 file (with its byte order mark) is read as text; a file in
-    // the OEM code page as the grid's text.
+    // A UTF-16 or UTF-32 file is read as text; a file in the OEM code page
+    // as the grid's text.
     std::string converted;
-    bool ownText = DecodeUtf16Text(data, converted);
-    std::string_view text = ownText ? std::string_view(converted) : SkipByteOrderMark(data);
-    if (!ownText && grid.OemConvert) {
-        converted.assign(text);
-        OemToAnsiText(converted);
-        text = converted;
-        ownText = true;
-    }
+    bool ownText = false;
+    const std::string_view text = CsvTextOf(data, grid.OemConvert, converted, ownText);
     const char delimiter = GuessCsvDelimiter(text);
     const TCsvShape shape = MeasureCsv(text, delimiter);
     if (ownText) copy.Release(data.size());
@@ -169,8 +162,9 @@ void ImportCSV(TExtStringGrid& grid, const std::string& fileName, bool append,
         if (progress) {
             int percent = int(std::nearbyint(done * 100.0 / records));
             if (percent != lastPercent) progress(lastPercent = percent);
-            // The progress handler may free the grid.
-            if (!alive) return;
+            // The progress handler may free the grid: the import ends there,
+            // and its caller learns it was cut.
+            if (!alive) throw EExtGridError("The import of " + fileName + " ended: the grid was freed");
         }
     }
     grid.CellsChanged({0, 0, grid.ColCount() - 1, grid.RowCount() - 1});

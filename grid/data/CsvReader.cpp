@@ -1,5 +1,7 @@
 #include "grid/data/CsvReader.h"
 
+#include "grid/util/TextUtils.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -156,52 +158,112 @@ std::string_view SkipByteOrderMark(std::string_view text) {
     return text;
 }
 
-bool DecodeUtf16Text(std::string_view bytes, std::string& out) {
+namespace {
+
+// UTF-16 with no byte order mark shows in its NULs: text holds none, and
+// the high bytes of ASCII letters are NUL in every other place. little
+// tells which place. A quarter of the first characters must be ASCII.
+bool LooksLikeUtf16(std::string_view bytes, bool& little) {
+    const std::size_t n = std::min<std::size_t>(bytes.size(), 65536) & ~std::size_t(1);
+    std::size_t even = 0, odd = 0;
+    for (std::size_t i = 0; i < n; i += 2) {
+        even += bytes[i] == 0;
+        odd += bytes[i + 1] == 0;
+    }
+    const std::size_t pairs = n / 2;
+    if (pairs == 0) return false;
+    if (odd * 4 >= pairs && even * 8 < odd) {
+        little = true;
+        return true;
+    }
+    if (even * 4 >= pairs && odd * 8 < even) {
+        little = false;
+        return true;
+    }
+    return false;
+}
+
+void PutUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | cp >> 6);
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | cp >> 12);
+        out += char(0x80 | (cp >> 6 & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | cp >> 18);
+        out += char(0x80 | (cp >> 12 & 0x3F));
+        out += char(0x80 | (cp >> 6 & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+}  // namespace
+
+bool DecodeWideText(std::string_view bytes, std::string& out) {
     if (bytes.size() < 2) return false;
     const auto byte = [&](std::size_t i) { return unsigned(static_cast<unsigned char>(bytes[i])); };
-    bool little;
-    if (byte(0) == 0xFF && byte(1) == 0xFE)
-        little = true;
-    else if (byte(0) == 0xFE && byte(1) == 0xFF)
+    // UTF-32's marks first: its little endian mark begins as UTF-16's.
+    std::size_t width = 2, i = 2;
+    bool little = true;
+    if (bytes.size() >= 4 && byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0) {
+        width = 4;
+        i = 4;
+    } else if (bytes.size() >= 4 && byte(0) == 0 && byte(1) == 0 && byte(2) == 0xFE && byte(3) == 0xFF) {
+        width = 4;
+        i = 4;
         little = false;
-    else
+    } else if (byte(0) == 0xFF && byte(1) == 0xFE) {
+        little = true;
+    } else if (byte(0) == 0xFE && byte(1) == 0xFF) {
+        little = false;
+    } else if (LooksLikeUtf16(bytes, little)) {
+        i = 0;
+    } else {
         return false;
-    const auto unit = [&](std::size_t i) { return little ? byte(i) | byte(i + 1) << 8 : byte(i) << 8 | byte(i + 1); };
-    const auto put = [&out](unsigned cp) {
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | cp >> 6);
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | cp >> 12);
-            out += char(0x80 | (cp >> 6 & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | cp >> 18);
-            out += char(0x80 | (cp >> 12 & 0x3F));
-            out += char(0x80 | (cp >> 6 & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    };
+    }
     constexpr unsigned kReplacement = 0xFFFD;
     out.clear();
-    out.reserve(bytes.size() / 2 * 3 / 2);
-    std::size_t i = 2;
+    out.reserve(bytes.size() / width * 3);
+    if (width == 4) {
+        for (; i + 3 < bytes.size(); i += 4) {
+            const unsigned u = little ? byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24
+                                      : byte(i) << 24 | byte(i + 1) << 16 | byte(i + 2) << 8 | byte(i + 3);
+            PutUtf8(out, u > 0x10FFFF || (u >= 0xD800 && u < 0xE000) ? kReplacement : u);
+        }
+        if (i < bytes.size()) PutUtf8(out, kReplacement);
+        return true;
+    }
+    const auto unit = [&](std::size_t k) { return little ? byte(k) | byte(k + 1) << 8 : byte(k) << 8 | byte(k + 1); };
     for (; i + 1 < bytes.size(); i += 2) {
         const unsigned u = unit(i);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
             const unsigned low = unit(i + 2);
             if (low >= 0xDC00 && low < 0xE000) {
-                put(0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                PutUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
                 continue;
             }
         }
-        put(u >= 0xD800 && u < 0xE000 ? kReplacement : u);
+        PutUtf8(out, u >= 0xD800 && u < 0xE000 ? kReplacement : u);
     }
-    if (i < bytes.size()) put(kReplacement);
+    if (i < bytes.size()) PutUtf8(out, kReplacement);
     return true;
+}
+
+std::string_view CsvTextOf(std::string_view bytes, bool oem, std::string& storage, bool& ownsText) {
+    ownsText = DecodeWideText(bytes, storage);
+    std::string_view text = ownsText ? std::string_view(storage) : SkipByteOrderMark(bytes);
+    if (!ownsText && oem) {
+        storage.assign(text);
+        OemToAnsiText(storage);
+        text = storage;
+        ownsText = true;
+    }
+    return text;
 }
 
 char GuessCsvDelimiter(std::string_view text) {

@@ -37,10 +37,17 @@ char GuessCsvDelimiter(std::string_view text);
 // The text without a leading UTF-8 byte order mark.
 std::string_view SkipByteOrderMark(std::string_view text);
 
-// Bytes that begin with a UTF-16 byte order mark (little or big endian)
-// as UTF-8 text in out, without the mark; false (out untouched) for any
-// other bytes. A lone surrogate or a last odd byte becomes U+FFFD.
-bool DecodeUtf16Text(std::string_view bytes, std::string& out);
+// Bytes of UTF-16 (with a byte order mark in either order, or without one
+// where its NULs show it) or of UTF-32 with a byte order mark, as UTF-8
+// text in out without the mark; false (out untouched) for any other bytes.
+// A lone surrogate, a code point past U+10FFFF or a cut last unit becomes
+// U+FFFD.
+bool DecodeWideText(std::string_view bytes, std::string& out);
+
+// A file's bytes as the import reads them: wide text decoded, a UTF-8 byte
+// order mark skipped, and with oem the OEM code page converted. The text
+// lies in storage when ownsText is set, else within bytes.
+std::string_view CsvTextOf(std::string_view bytes, bool oem, std::string& storage, bool& ownsText);
 
 struct TCsvShape {
     long long Records = 0;

@@ -191,16 +191,22 @@ TPDFDocument::~TPDFDocument() = default;
 TPDFEmbeddedFont& TPDFDocument::Embedded(const TPDFFace& face) {
     for (auto& e : FEmbedded)
         if (&e->Face() == &face) return *e;
-    FEmbedded.push_back(std::make_unique<TPDFEmbeddedFont>(face, static_cast<int>(FEmbedded.size()) + 1));
+    // The document's own names keep clear of the caller's fonts.
+    int number = FEmbedded.empty() ? 1 : FEmbedded.back()->Number() + 1;
+    while (FontNamed("U" + std::to_string(number))) ++number;
+    FEmbedded.push_back(std::make_unique<TPDFEmbeddedFont>(face, number));
     return *FEmbedded.back();
 }
 
 int PDFCharsWidth(double size, double n, TPDFFontName font) {
     font = PDFHeldFont(font);
-    // the average of the printable codes, per font
+    // An average character of the proportional face is 123990 / 256
+    // thousandths of the size, the figure column widths have always been
+    // laid out with; the other faces are as much wider or narrower as
+    // their printable codes are on average.
     static const std::array<double, poZapfDingbats + 1> kAverages = [] {
-        std::array<double, poZapfDingbats + 1> averages{};
-        for (size_t f = 0; f < averages.size(); ++f) {
+        std::array<double, poZapfDingbats + 1> printable{};
+        for (size_t f = 0; f < printable.size(); ++f) {
             double total = 0;
             int count = 0;
             for (int c = 32; c < 256; ++c)
@@ -208,8 +214,11 @@ int PDFCharsWidth(double size, double n, TPDFFontName font) {
                     total += kWidths[f][c];
                     ++count;
                 }
-            averages[f] = count ? total / count : 500;
+            printable[f] = count ? total / count : 500;
         }
+        std::array<double, poZapfDingbats + 1> averages{};
+        for (size_t f = 0; f < averages.size(); ++f)
+            averages[f] = 123990.0 / 256 * printable[f] / printable[poHelvetica];
         return averages;
     }();
     return WholePoints(size * n * kAverages[font] / 1000.0);
@@ -292,17 +301,16 @@ std::vector<std::string> PDFWrapText(const std::string& utf8, int width, double 
     return lines;
 }
 
-// The document appends only: the end of the stream is kept here rather
-// than asked of the stream on every write.
+// Output goes at the stream's end as it stands when it is written: a caller
+// may read the stream back between calls, or write to it, and the offsets
+// recorded are those of the bytes as they land.
 void TPDFDocument::Write(const std::string& s) {
-    if (FEnd < 0) FEnd = FStream->Seek(0, cb::rtl::TSeekOrigin::soEnd);
+    FStream->Seek(0, cb::rtl::TSeekOrigin::soEnd);
     FStream->WriteBuffer(s);
-    FEnd += static_cast<std::int64_t>(s.size());
 }
 
 std::int64_t TPDFDocument::Position() {
-    if (FEnd < 0) FEnd = FStream->Seek(0, cb::rtl::TSeekOrigin::soEnd);
-    return FEnd;
+    return FStream->Seek(0, cb::rtl::TSeekOrigin::soEnd);
 }
 
 void TPDFDocument::BeginDocument() {
@@ -314,7 +322,6 @@ void TPDFDocument::BeginDocument() {
     FLineColor = 0;
     FFillColor = 0;
     FStreamStart = -1;
-    FEnd = -1;
     FEmbedded.clear();
     Write("%PDF-1.3\r");
 }
@@ -344,9 +351,16 @@ void TPDFDocument::EndPageStream() {
     Write(std::to_string(m) + " 0 obj\r" + std::to_string(length) + " \rendobj\r");
 }
 
-void TPDFDocument::AddFont(const TPDFFont* font) {
+bool TPDFDocument::FontNamed(const std::string& name) const {
     for (const auto& f : FFonts)
-        if (f.Name == font->Name) throw EPDFError("Font " + font->Name + " already exists");
+        if (f.Name == name) return true;
+    for (const auto& e : FEmbedded)
+        if (e->ResourceName() == name) return true;
+    return false;
+}
+
+void TPDFDocument::AddFont(const TPDFFont* font) {
+    if (FontNamed(font->Name)) throw EPDFError("Font " + font->Name + " already exists");
     FFonts.push_back(*font);
 }
 

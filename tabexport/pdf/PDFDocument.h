@@ -130,6 +130,8 @@ private:
     std::int64_t Position();
     // The carried font of a face the text uses.
     TPDFEmbeddedFont& Embedded(const TPDFFace& face);
+    // A font of this resource name is registered, the caller's or the document's own.
+    bool FontNamed(const std::string& name) const;
 
     cb::rtl::TStream* FStream;  // owner: the stream of the writer that holds the document
     std::vector<int> FPages;    // each page's content stream object
@@ -139,7 +141,6 @@ private:
     cb::gfx::TColor FLineColor = 0;
     cb::gfx::TColor FFillColor = 0;
     std::int64_t FStreamStart = -1;
-    std::int64_t FEnd = -1;                                    // end of the stream, -1: not known yet
     std::vector<std::unique_ptr<TPDFEmbeddedFont>> FEmbedded;  // one per face used, numbered from 1
     std::string FCodes, FOut;                                  // TextOut's, kept for their room
 };

@@ -43,6 +43,7 @@ public:
     const TPDFFace& Face() const { return FFace; }
     // The resource name the content refers to it by.
     std::string ResourceName() const;
+    int Number() const { return FNumber; }
     // The glyph as the content's two-byte code; text: the characters it
     // stands for, kept for the first glyph that gives them.
     std::string Encode(std::uint16_t glyph, const std::u32string& text);

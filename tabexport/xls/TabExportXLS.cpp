@@ -32,6 +32,17 @@ constexpr int kMaxCols = TTabExportXLS::kMaxColumns;
 constexpr std::size_t kMaxHeaderText = 255;
 // Integers from this magnitude on are not all held exactly by a number cell.
 constexpr long long kExactInDouble = 1LL << 53;
+// A whole number of any length, signed or not, whose magnitude a number
+// cell cannot hold exactly (2^53 and past, 64 bits and past included).
+bool WholeNumberPastDouble(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() != 16) return text.size() > 16;  // 2^53 has 16 digits
+    return std::stoll(std::string(text)) >= kExactInDouble;
+}
 // Ranges of one MERGEDCELLS record.
 constexpr std::size_t kMergedPerRecord = 1027;
 
@@ -983,9 +994,13 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
             Blank(s.CurrentRow, col, xf);
         } else if (!formats.NullString().empty() && text == formats.NullString()) {
             LabelSST(s.CurrentRow, col, xf, text);
-        } else if (long long whole = 0; (c.Type == ectInteger || c.Type == ectBigint) && TryReadInteger(text, whole) &&
-                                        (whole <= -kExactInDouble || whole >= kExactInDouble)) {
-            // A number cell would hold another integer: the digits stay as they are.
+        } else if (long long whole = 0;
+                   ((c.Type == ectInteger || c.Type == ectBigint) && TryReadInteger(text, whole) &&
+                    (whole <= -kExactInDouble || whole >= kExactInDouble)) ||
+                   ((c.Type == ectInteger || c.Type == ectBigint || c.Type == ectFloat || c.Type == ectCurrency) &&
+                    WholeNumberPastDouble(text))) {
+            // A number cell would hold another integer: the digits stay as
+            // they are, in a column of any number type and past 64 bits.
             LabelSST(s.CurrentRow, col, xf, cb::rtl::Trim(text));
         } else {
             switch (c.Type) {

@@ -223,11 +223,13 @@ TEST(StartupTables, GifPicturesAreReducedByPopularity) {
     QImage picture(256, 4, QImage::Format_RGB32);
     for (int x = 0; x < 256; ++x)
         for (int y = 0; y < 4; ++y) picture.setPixel(x, y, y == 3 && x < 44 ? qRgb(5 * x + 1, 7, 200) : frequent(x));
-    const auto written = [&picture] {
+    bool madeGrey = false;
+    const auto written = [&picture, &madeGrey] {
         cb::gif::TKitGIFImage img;
         img.AppendFrame(picture);
         cb::rtl::TMemoryStream m;
         img.WriteGIF(m, false);
+        madeGrey = img.FrameAt(0).Grey;
         cb::gif::TKitGIFImage back;
         back.ReadGIF(static_cast<const std::uint8_t*>(m.Memory()), std::size_t(m.DataSize()), true);
         return back.FrameAt(0).FrameBitmap().convertToFormat(QImage::Format_RGB32);
@@ -236,10 +238,13 @@ TEST(StartupTables, GifPicturesAreReducedByPopularity) {
     int exact = 0;
     for (int x = 0; x < 256; ++x) exact += (popular.pixel(x, 0) & 0xFFFFFF) == (frequent(x) & 0xFFFFFF);
     EXPECT_EQ(exact, 256);
+    EXPECT_FALSE(madeGrey);
 
+    // The grey method as the default makes the frame grey, and it says so.
     GIFDefaultReduction = rdGrayscale;
     const QImage grey = written();
     GIFDefaultReduction = rdPopularity;
+    EXPECT_TRUE(madeGrey);
     for (int x = 0; x < 256; x += 7)
         EXPECT_TRUE(qRed(grey.pixel(x, 0)) == qGreen(grey.pixel(x, 0)) &&
                     qGreen(grey.pixel(x, 0)) == qBlue(grey.pixel(x, 0)))

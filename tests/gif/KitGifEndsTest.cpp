@@ -12,7 +12,10 @@
 #include <QMimeData>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +201,22 @@ TEST(KitGifEnds, SizesAndColourCountsAtTheirEnds) {
         img.AppendFrame(colours(w, h, 3));
         EXPECT_THROW(written(img), EInvalidGraphicOperation) << w << " x " << h;
     }
+    // A frame placed left of or above the image, or past its end, is
+    // refused rather than written at a wrapped place; a frame loaded from
+    // a file and moved the same.
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {0, -1}, {INT_MIN, 0}, {65533, 0}}) {
+        SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+        for (const bool loaded : {false, true}) {
+            TKitGIFImage img;
+            img.AppendFrame(colours(3, 3, 3));
+            if (loaded) {
+                const std::vector<std::uint8_t> bytes = written(img);
+                img.ReadGIF(bytes.data(), bytes.size(), true);
+            }
+            img.FrameAt(0).Origin = {x, y};
+            EXPECT_THROW(written(img), EInvalidGraphicOperation);
+        }
+    }
     for (int count : {1, 2, 255, 256, 257}) {
         SCOPED_TRACE(std::to_string(count) + " colours");
         const QImage picture = colours(count > 16 ? 31 : 3, 9, count);
@@ -243,3 +262,65 @@ TEST(KitGifEnds, AFrameCommentLongerThanASubBlockIsWrittenWhole) {
 }
 
 }  // namespace
+
+// Blocks are read as their sizes say: an application block of fewer
+// identifier bytes is read past whole, and is a loop block when they are
+// the name's (with part of its code or none); a delay longer than the
+// frame's milliseconds hold is written back as read.
+TEST(KitGifEnds, BlocksAreReadAsTheirSizesSay) {
+    TKitGIFImage source;
+    source.AppendFrame(colours(5, 4, 3));
+    source.AppendFrame(colours(5, 4, 2));
+    const std::vector<std::uint8_t> whole = written(source);
+    const auto firstFrame = [&](const std::vector<std::uint8_t>& bytes) {
+        TKitGIFImage img;
+        img.ReadGIF(bytes.data(), bytes.size(), true);
+        return img.FrameAt(0).FrameBitmap().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage want = firstFrame(whole);
+    // Application blocks before the first frame.
+    const std::size_t packed = whole[10];
+    const std::size_t at = 13 + (packed & 0x80 ? std::size_t(3) << ((packed & 7) + 1) : 0);
+    const struct {
+        std::string Identifier;
+        bool Loop;
+    } blocks[] = {{"NETSCAPE2.0", true}, {"NETSCAPE", true},  {"ANIMEXTS1.", true},
+                  {"NETSCAP", false},    {"XMPDATAX", false}, {"ABCDE", false}};
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.Identifier);
+        std::vector<std::uint8_t> bytes(whole.begin(), whole.begin() + std::ptrdiff_t(at));
+        bytes.insert(bytes.end(), {'!', 0xFF, std::uint8_t(b.Identifier.size())});
+        bytes.insert(bytes.end(), b.Identifier.begin(), b.Identifier.end());
+        // a sub-block of a loop count of 7, then ',' and '!' bytes a
+        // misread would take for blocks
+        bytes.insert(bytes.end(), {3, 1, 7, 0, 4, ',', '!', ',', '!', 0});
+        bytes.insert(bytes.end(), whole.begin() + std::ptrdiff_t(at), whole.end());
+        TKitGIFImage img;
+        img.ReadGIF(bytes.data(), bytes.size(), true);
+        ASSERT_EQ(img.FrameCount(), 2);
+        EXPECT_EQ(img.LoopEnabled(), b.Loop);
+        if (b.Loop) EXPECT_EQ(img.LoopCount(), 7);
+        EXPECT_EQ(giftest::RgbBytes(img.FrameAt(0).FrameBitmap().convertToFormat(QImage::Format_RGB32)),
+                  giftest::RgbBytes(want));
+    }
+    // The longest delay a file holds, 655.35 s, and one the milliseconds hold.
+    for (const int hundredths : {65535, 6553, 7000, 100}) {
+        SCOPED_TRACE(hundredths);
+        TKitGIFImage img;
+        img.AppendFrame(colours(5, 4, 3));
+        img.FrameAt(0).DelayMs = 10;
+        std::vector<std::uint8_t> bytes = written(img);
+        const std::uint8_t gce[] = {'!', 0xF9, 4};
+        const auto g = std::search(bytes.begin(), bytes.end(), std::begin(gce), std::end(gce));
+        ASSERT_NE(g, bytes.end());
+        g[4] = std::uint8_t(hundredths);
+        g[5] = std::uint8_t(hundredths >> 8);
+        TKitGIFImage again;
+        again.ReadGIF(bytes.data(), bytes.size(), true);
+        EXPECT_EQ(again.FrameAt(0).DelayMs, std::min(hundredths * 10, 65535));
+        const std::vector<std::uint8_t> back = written(again);
+        const auto h = std::search(back.begin(), back.end(), std::begin(gce), std::end(gce));
+        ASSERT_NE(h, back.end());
+        EXPECT_EQ(h[4] | h[5] << 8, hundredths);
+    }
+}

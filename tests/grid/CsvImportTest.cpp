@@ -4,11 +4,13 @@
 #include "grid/data/CsvImport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/CsvReader.h"
+#include "tests/common/DeferredDeletes.h"
 #include "tests/common/TestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,20 +371,35 @@ TEST(CsvImportTest, AFileThatCannotBeReadSaysWhyAndTheGridIsKept) {
     }
 }
 
-// UTF-16 with its byte order mark, in either byte order, is read as text:
-// letters outside ASCII and beyond the first plane arrive as UTF-8.
-TEST(CsvImportTest, Utf16FilesAreReadAsText) {
+// UTF-16 with its byte order mark in either byte order, or without one,
+// and UTF-32 with its mark, are read as text: letters outside ASCII and
+// beyond the first plane arrive as UTF-8.
+TEST(CsvImportTest, WideFilesAreReadAsText) {
     cbtest::TempDir dir;
-    const std::u16string text = u"name;city\r\nJ\u00FCrgen;Z\u00FCrich\n\u6771\u4EAC;\U0001D11E clef\n";
-    for (const bool little : {true, false}) {
-        SCOPED_TRACE(little ? "little endian" : "big endian");
-        std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-        for (const char16_t u : text) {
-            const char lo = char(u & 0xFF), hi = char(u >> 8);
-            bytes += little ? lo : hi;
-            bytes += little ? hi : lo;
+    const std::u32string text = U"name;city\r\nJ\u00FCrgen;Z\u00FCrich\n\u6771\u4EAC;\U0001D11E clef\n";
+    const struct {
+        const char* Name;
+        int Width;
+        bool Little, Mark;
+    } cases[] = {{"UTF-16 little endian", 2, true, true},           {"UTF-16 big endian", 2, false, true},
+                 {"UTF-16 little endian, no mark", 2, true, false}, {"UTF-16 big endian, no mark", 2, false, false},
+                 {"UTF-32 little endian", 4, true, true},           {"UTF-32 big endian", 4, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::u32string units;
+        if (c.Mark) units += U'\uFEFF';
+        for (const char32_t ch : text) {
+            if (c.Width == 2 && ch > 0xFFFF) {
+                units += char32_t(0xD800 + ((ch - 0x10000) >> 10));
+                units += char32_t(0xDC00 + ((ch - 0x10000) & 0x3FF));
+            } else {
+                units += ch;
+            }
         }
-        const std::string file = dir.file(little ? "le.csv" : "be.csv");
+        std::string bytes;
+        for (const char32_t u : units)
+            for (int b = 0; b < c.Width; ++b) bytes += char(u >> 8 * (c.Little ? b : c.Width - 1 - b));
+        const std::string file = dir.file("wide.csv");
         cbtest::writeFile(file, bytes);
         TExtStringGrid grid;
         ImportCSV(grid, file, false);
@@ -397,15 +414,15 @@ TEST(CsvImportTest, Utf16FilesAreReadAsText) {
     }
     // A lone surrogate and a last odd byte stand as replacement characters.
     std::string out;
-    ASSERT_TRUE(DecodeUtf16Text(std::string("\xFF\xFE"
-                                            "a\0\x00\xD8"
-                                            "b\0"
-                                            "c",
-                                            9),
-                                out));
+    ASSERT_TRUE(DecodeWideText(std::string("\xFF\xFE"
+                                           "a\0\x00\xD8"
+                                           "b\0"
+                                           "c",
+                                           9),
+                               out));
     EXPECT_EQ(out, "a\xEF\xBF\xBD"
                    "b\xEF\xBF\xBD");
-    EXPECT_FALSE(DecodeUtf16Text("a,b\n", out));
+    EXPECT_FALSE(DecodeWideText("a,b\n", out));
 }
 
 // A missing file is refused with its name; the grid stays as it was.
@@ -493,5 +510,31 @@ TEST(CsvImportTest, SizingPassAgreesWithTheReader) {
         ASSERT_EQ(sized.MaxFields, walked.MaxFields);
         ASSERT_EQ(letters, std::size_t(std::count(text.begin(), text.end(), 'a')) +
                                std::size_t(std::count(text.begin(), text.end(), ';')));
+    }
+}
+
+// A progress handler that frees the grid ends the import there, and the
+// caller hears that it was cut rather than a normal return; the grid goes
+// as the components' objects go.
+TEST(CsvImportTest, AProgressHandlerThatFreesTheGridEndsTheImportAsCut) {
+    cbtest::TempDir dir;
+    std::string text;
+    for (int r = 0; r < 200; ++r) text += "row " + std::to_string(r) + ",x\n";
+    const std::string file = dir.file("freed.csv");
+    cbtest::writeFile(file, text);
+    for (const int at : {1, 50, 100}) {
+        SCOPED_TRACE(at);
+        auto* grid = new TExtStringGrid;
+        QPointer<TExtStringGrid> watch(grid);
+        grid->OnFileProgress = [&](QObject*, int percent) {
+            if (percent == at) delete grid;
+        };
+        try {
+            grid->ImportCSVFile(file);
+            ADD_FAILURE() << "the import returned as if whole";
+        } catch (const EExtGridError& e) {
+            EXPECT_NE(std::string(e.what()).find("freed.csv"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(cbtest::WentOnceCallsAreOver(watch));
     }
 }

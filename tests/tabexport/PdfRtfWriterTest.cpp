@@ -78,7 +78,7 @@ TEST(PdfDocument, WidthsPerFontAndLocaleFreeNumbers) {
     EXPECT_EQ(PDFTextWidth("iiii", 10, poCourier), 24);  // monospaced 600
     EXPECT_LT(PDFTextWidth("iiii", 10, poHelvetica), 24);
     EXPECT_NE(PDFTextWidth("Wide Text", 12, poTimesRoman), PDFTextWidth("Wide Text", 12, poHelvetica));
-    EXPECT_EQ(PDFCharsWidth(10, 3, poCourier), 18);
+    EXPECT_EQ(PDFCharsWidth(10, 3, poCourier), 16);  // monospaced 600 against the proportional average 484
     EXPECT_EQ(cb::rtl::PdfNumber(-0.001, 1), "0.0");
     // the same bytes under a comma-decimal locale, built for the test
     std::string before = FourFontDocument("Title");
@@ -346,4 +346,81 @@ TEST(PdfDocument, FontsAreTheDocumentsOwnAndNamedAsNames) {
     EXPECT_NE(fonts.find("Courier"), std::string::npos) << fonts;
     const std::string text = RunProgram("/usr/bin/pdftotext", {"-layout", file, "-"});
     EXPECT_NE(text.find("named font"), std::string::npos) << text;
+}
+
+// The document appends at the stream's end as it stands, whoever else reads
+// or writes the stream between its calls; and the names of its own fonts
+// (for text outside WinAnsi) never meet a caller's, "U1" included.
+TEST(PdfDocument, AppendsAtTheStreamsEndAndKeepsItsFontNamesApart) {
+    enum TMeddler {
+        mdNone,
+        mdReader,
+        mdSecondWriter
+    };
+    for (TMeddler meddler : {mdNone, mdReader, mdSecondWriter}) {
+        SCOPED_TRACE(meddler);
+        cb::rtl::TStringStream out;
+        TPDFDocument doc(&out);
+        auto meddle = [&] {
+            if (meddler == mdReader) {
+                char header[8];
+                out.Seek(0, cb::rtl::TSeekOrigin::soBeginning);
+                out.ReadBuffer(header, sizeof header);
+            } else if (meddler == mdSecondWriter) {
+                out.Seek(0, cb::rtl::TSeekOrigin::soEnd);
+                out.WriteBuffer(std::string_view("%written\r"));  // nine bytes
+            }
+        };
+        TPDFFont font;
+        font.Name = "U1";
+        font.BaseFont = poHelvetica;
+        doc.BeginDocument();
+        meddle();
+        doc.AddFont(&font);
+        doc.NewPage();
+        meddle();
+        doc.SelectFont(font);
+        doc.TextOut(50, 700, "Latin line", 0);
+        meddle();
+        doc.TextOut(50, 680, "\xCE\x91\xCE\xBB\xCF\x86\xCE\xB1 line", 0);  // Greek: the document's own font
+        meddle();
+        doc.EndDocument();
+        const std::string pdf = out.DataString();
+        // startxref names where the table stands, and each entry its object
+        const size_t xref = pdf.rfind("\rxref\r") + 1;
+        const size_t start = pdf.rfind("startxref\r");
+        ASSERT_NE(start, std::string::npos);
+        EXPECT_EQ(std::stoul(pdf.substr(start + 10)), xref);
+        std::regex entry("(\\d{10}) 00000 n");
+        int checked = 0;
+        for (auto it = std::sregex_iterator(pdf.begin() + static_cast<long>(xref), pdf.end(), entry);
+             it != std::sregex_iterator(); ++it) {
+            const size_t at = std::stoul((*it)[1]);
+            EXPECT_EQ(pdf.compare(at, std::to_string(checked + 1).size() + 6, std::to_string(checked + 1) + " 0 obj"),
+                      0)
+                << "object " << checked + 1 << " at " << at;
+            ++checked;
+        }
+        EXPECT_GT(checked, 5);
+        // each name once in the page's fonts
+        const size_t fonts = pdf.find("/Font <<");
+        ASSERT_NE(fonts, std::string::npos);
+        const std::string dictionary = pdf.substr(fonts, pdf.find(">>", fonts) - fonts);
+        EXPECT_EQ(dictionary.find("/U1 ", dictionary.find("/U1 ") + 1), std::string::npos) << dictionary;
+        const std::string file = TempDir() + "/meddled" + std::to_string(meddler) + ".pdf";
+        WriteFile(file, pdf);
+        RunProgram("/usr/bin/qpdf", {"--check", file});
+        const std::string text = RunProgram("/usr/bin/pdftotext", {"-layout", file, "-"});
+        EXPECT_NE(text.find("Latin line"), std::string::npos) << text;
+        EXPECT_NE(text.find("\xCE\x91\xCE\xBB\xCF\x86\xCE\xB1 line"), std::string::npos) << text;
+    }
+}
+
+// Column widths are laid out with the average character the tables have
+// always used: three characters at size 10 are 14 points.
+TEST(PdfDocument, AverageCharacterWidths) {
+    EXPECT_EQ(PDFCharsWidth(10, 3), 14);
+    EXPECT_EQ(PDFCharsWidth(10, 15), 72);                              // a column 10 wide with a spacing of 5
+    EXPECT_EQ(PDFCharsWidth(10, 2.5), 12);                             // its inset
+    EXPECT_GT(PDFCharsWidth(10, 3, poCourier), PDFCharsWidth(10, 3));  // the monospaced face is wider
 }

@@ -224,7 +224,7 @@ TEST(PdfTable, RepeatedColumnsAndRecordsHeadEveryBandAndPage) {
     Prepare(x, *grid);
     ApplicationPage(x);
     x.AllowCaptions = false;
-    for (int c = 0; c < cols; ++c) x.ColumnsWidth.Add(std::to_string(c) + "=12");
+    for (int c = 0; c < cols; ++c) x.ColumnsWidth.Add(std::to_string(c) + "=14");
     x.Options.RepeatedColumns = 1;
     x.Options.RepeatedRecords = 2;
     const std::string file = TempDir() + "/repeated.pdf";
@@ -302,7 +302,7 @@ TEST(PdfTable, EveryBandShowsTheRecordsTheLoopWrote) {
         x.ExportSource = esCustom;
         x.CustomSource = &source.Source;
         ApplicationPage(x);
-        for (int col = 0; col < cols; ++col) x.ColumnsWidth.Add("Column" + std::to_string(col) + "=12");
+        for (int col = 0; col < cols; ++col) x.ColumnsWidth.Add("Column" + std::to_string(col) + "=14");
         x.Options.RepeatedColumns = 1;
         x.Options.RepeatedRecords = 1;
         std::map<std::pair<std::string, int>, int> params;  // (cell text, column) -> calls

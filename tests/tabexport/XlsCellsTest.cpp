@@ -499,3 +499,43 @@ TEST(XlsCells, PictureFromMemory) {
     x.Pictures().GetItem(0).SetData("not a picture");
     EXPECT_THROW(x.Execute(), ETabExportError);
 }
+
+// Whole numbers a number cell cannot hold exactly keep their digits as
+// text, whatever type the column is guessed (a float column of IDs with one
+// decimal among them, an integer column) and past 64 bits; the numbers it
+// holds are numbers.
+TEST(XlsCells, WholeNumbersPastADoublesDigitsStayText) {
+    auto grid = MakeGrid({{"1234567890123456789", "99999999999999999999"},
+                          {"12.5", "1"},
+                          {"89014103211118510720", "-9007199254740993"},
+                          {"42", "9007199254740991"}},
+                         0);
+    std::string dir = TempDir();
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AutoCalcStrType = true;
+    x.AllowCaptions = false;
+    x.FileName = dir + "ids.xls";
+    x.Execute();
+    QJsonObject s = DumpXls(x.FileName)["sheets"].toArray()[0].toObject();
+    const struct {
+        int Row, Col;
+        const char* Text;  // nullptr: a number
+        double Number;
+    } cases[] = {{0, 0, "1234567890123456789", 0},  {1, 0, nullptr, 12.5},
+                 {2, 0, "89014103211118510720", 0}, {3, 0, nullptr, 42},
+                 {0, 1, "99999999999999999999", 0}, {1, 1, nullptr, 1},
+                 {2, 1, "-9007199254740993", 0},    {3, 1, nullptr, 9007199254740991.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Row) + "," + std::to_string(c.Col));
+        QJsonObject cell = CellAt(s, c.Row, c.Col);
+        if (c.Text) {
+            EXPECT_EQ(cell["t"].toInt(), 1) << "text";
+            EXPECT_EQ(cell["v"].toString().toStdString(), c.Text);
+        } else {
+            EXPECT_EQ(cell["t"].toInt(), 2) << "a number";
+            EXPECT_EQ(cell["v"].toDouble(), c.Number);
+        }
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace cb::zip;
 
 TEST(Wildcard, Table) {
@@ -44,6 +46,17 @@ TEST(Wildcard, Table) {
         {"<!a-\xC3>x", "5x", true},
         {"<\x80-\xFF>*", "\xC3\xA9t\xC3\xA9", true},
         {"<\x80-\xFF>*", "ete", false},
+        // "?" takes one character, however many bytes it has; a byte that
+        // begins no character is one on its own.
+        {"r?sum?.txt", "r\xC3\xA9sum\xC3\xA9.txt", true},
+        {"r??sum?.txt", "r\xC3\xA9sum\xC3\xA9.txt", false},
+        {"??", "\xC3\xA9", false},
+        {"?x", "\xF0\x9F\x98\x80x", true},
+        {"*?x", "\xF0\x9F\x98\x80x", true},
+        {"a?b", "a\xC3\xA9\xC3\xA9b", false},
+        {"\xC3\xA9?", "\xC3\xA9\xE2\x82\xAC", true},
+        {"?", "\xC3", true},
+        {"??", "\xC3(", true},
     };
     for (const auto& c : cases) EXPECT_EQ(WildcardMatch(c.Pattern, c.Text), c.Match) << c.Pattern << " / " << c.Text;
 }
@@ -88,6 +101,20 @@ TEST(ObjectList, SortedDuplicates) {
     // Equal items in reverse order of insertion.
     EXPECT_EQ(accept[1]->Tag, 2);
     EXPECT_EQ(accept[3]->Tag, 0);
+
+    // A walk over equal keys visits each item once, both ways, and every
+    // item is found where it stands.
+    accept.Add(new TItem{9, 0});
+    std::vector<int> forward, backward;
+    for (TItem* i = accept.Neighbour(nullptr, true); i && forward.size() < 10; i = accept.Neighbour(i, true))
+        forward.push_back(i->Tag);
+    for (TItem* i = accept.Neighbour(nullptr, false); i && backward.size() < 10; i = accept.Neighbour(i, false))
+        backward.push_back(i->Tag);
+    EXPECT_EQ(forward, (std::vector<int>{9, 2, 1, 0, 0}));
+    EXPECT_EQ(backward, (std::vector<int>{0, 0, 1, 2, 9}));
+    for (int i = 0; i < accept.Count(); ++i) EXPECT_EQ(accept.IndexOf(accept[i]), i);
+    TItem stranger{5, 7};  // equal to three, but none of them
+    EXPECT_EQ(accept.IndexOf(&stranger), -1);
 
     TSortedItems ignore(true, TDuplicates::dupIgnore);
     ignore.Add(new TItem{1, 0});
