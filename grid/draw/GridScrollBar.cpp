@@ -74,8 +74,19 @@ void TGridScrollBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TGridScrollBar::paintEvent(QPaintEvent* event) {
-    if (FLook == sblNormal) {
+    if (FLook == sblNormal && FColor == clNone) {
         QScrollBar::paintEvent(event);
+        return;
+    }
+    if (FLook == sblNormal) {
+        // The regular look in a colour: the groove in it, the arrows and
+        // the thumb as the style draws them.
+        QPainter p(this);
+        p.fillRect(rect(), cb::gfx::ToQColor(FColor));
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarSlider;
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
         return;
     }
     QStyleOptionSlider opt;

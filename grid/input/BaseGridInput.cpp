@@ -360,7 +360,7 @@ void TBaseGrid::MoveColumn(int from, int to) {
 void TBaseGrid::MoveRow(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount()) return;
     BeforeStorageChange();
-    ReorderRows(ShiftMoves(from, to), 0, ColCount() - 1, true);
+    ShiftRow(from, to);
     RowMoved(from, to);
     InvalidateGrid();
 }

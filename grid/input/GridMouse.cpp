@@ -854,11 +854,12 @@ void TGridMouse::ColumnMoved(int from, int to) {
 void TGridMouse::RowMoved(int from, int to) {
     // The current row follows the move.
     int row = FGrid.Row();
-    for (const TIndexMove& m : ShiftMoves(from, to))
-        if (m.From == row) {
-            row = m.To;
-            break;
-        }
+    if (row == from)
+        row = to;
+    else if (from < to && row > from && row <= to)
+        --row;
+    else if (from > to && row >= to && row < from)
+        ++row;
     if (row != FGrid.Row() && row >= 0 && row < FGrid.RowCount())
         FGrid.SetSelection({FGrid.Col(), row, FGrid.Col(), row});
 }
@@ -1026,7 +1027,7 @@ void TExtStringGrid::ColumnMoved(int from, int to) {
     FD->Mouse.ColumnMoved(from, to);
 }
 void TExtStringGrid::RowMoved(int from, int to) {
-    FD->Selection.RowsMoved(ShiftMoves(from, to));
+    FD->Selection.RowShifted(from, to);
     FD->Mouse.RowMoved(from, to);
 }
 int TExtStringGrid::MouseZone() const {

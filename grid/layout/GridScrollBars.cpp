@@ -57,7 +57,10 @@ void TExtStringGrid::SetScrollProportional(bool value) {
     if (value == FD->FScrollProportional) return;
     FD->FScrollProportional = value;
     FD->FFlatScrollActive = value || FD->FScrollType != ssNormal;
-    // Back to the grid's own scale.
+    // The flat bars come up with the width and colour set before, or are
+    // taken down (the system's bars again); the thumbs go to the 128 steps
+    // or back to the grid's own scale.
+    ApplyScrollLook();
     UpdateScrollBars();
 }
 
@@ -68,8 +71,11 @@ void TExtStringGrid::ApplyScrollLook() {
                                                                : sblNormal;
     for (TGridScrollBar* bar : {HorzBar(), VertBar()}) {
         bar->SetLook(look);
-        // The colour only when one is set.
-        if (FD->FFlatScrollActive && FD->FScrollColor != clNone) bar->SetBarColor(FD->FScrollColor);
+        // The colour only when one is set; the system's bars have none.
+        if (!FD->FFlatScrollActive)
+            bar->SetBarColor(clNone);
+        else if (FD->FScrollColor != clNone)
+            bar->SetBarColor(FD->FScrollColor);
         bar->SetThickness(FD->FFlatScrollActive ? FD->FScrollWidth : 0);
     }
 }

@@ -573,6 +573,7 @@ void TGridSizer::LoadColumnWidths() {
     TExtStringGrid& g = FGrid;
     const TColumnSize& size = g.ColumnSize;
     if (size.Key.empty() || size.Section.empty()) return;
+    FState.SetWidthsLoaded(true);
     // The stored values, read once: with clRegistry a copy of the section
     // (every reading of the store reads its whole file).
     std::unique_ptr<cb::rtl::TMemIniFile> store;
