@@ -337,6 +337,18 @@ void TExtStringGrid::BeforeStorageChange() {
     if (alive) FD->Mouse.InlineStorageChanging();
 }
 
+void TExtStringGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    FD->Mouse.InlineRangeChanging({col, row, col + std::max(colCount, 1) - 1, row + std::max(rowCount, 1) - 1});
+    if (alive) TBaseGrid::MergeCellRange(col, row, colCount, rowCount);
+}
+
+void TExtStringGrid::SplitMergedRange(int col, int row) {
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    FD->Mouse.InlineRangeChanging({col, row, col, row});
+    if (alive) TBaseGrid::SplitMergedRange(col, row);
+}
+
 bool TExtStringGrid::SelectCell(int col, int row) {
     if (col >= 0 && row >= 0) {
         bool allow = true;

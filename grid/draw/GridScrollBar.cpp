@@ -79,14 +79,14 @@ void TGridScrollBar::paintEvent(QPaintEvent* event) {
         return;
     }
     if (FLook == sblNormal) {
-        // The regular look in a colour: the groove in it, the arrows and
-        // the thumb as the style draws them.
+        // The regular look in a colour: the arrows and the thumb as the
+        // style draws them, the groove beside the thumb in the colour.
         QPainter p(this);
-        p.fillRect(rect(), cb::gfx::ToQColor(FColor));
         QStyleOptionSlider opt;
         initStyleOption(&opt);
-        opt.subControls = QStyle::SC_ScrollBarAddLine | QStyle::SC_ScrollBarSubLine | QStyle::SC_ScrollBarSlider;
         style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+        for (const QStyle::SubControl page : {QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage})
+            p.fillRect(style()->subControlRect(QStyle::CC_ScrollBar, &opt, page, this), cb::gfx::ToQColor(FColor));
         return;
     }
     QStyleOptionSlider opt;

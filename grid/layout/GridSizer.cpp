@@ -126,6 +126,12 @@ void TExtStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
 
 void TExtStringGrid::ColWidthsChanged() {
     FD->Sizer.ColWidthsChanged();
+    // An open in-cell control follows its cell (a zoom, a sizing).
+    FD->Mouse.InlineScrolled();
+}
+
+void TExtStringGrid::RowHeightsChanged() {
+    FD->Mouse.InlineScrolled();
 }
 
 void TExtStringGrid::resizeEvent(QResizeEvent* event) {

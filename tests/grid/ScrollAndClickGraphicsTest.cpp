@@ -86,6 +86,32 @@ TEST_F(Bars, FlatBarsDrawTheirColourAndThumb) {
     EXPECT_EQ(bar->Look(), sblNormal);
 }
 
+// ScrollProportional brings the flat bars up in the normal style with the
+// width and colour set before it, and takes them down again: the system's
+// bar, its width and no colour.
+TEST_F(Bars, ProportionalThumbsBringTheBarsWidthAndColourAndTakeThemAway) {
+    TGridScrollBar* bar = grid.VertScrollBar();
+    const int system = bar->width();
+    ASSERT_NE(system, 30);
+    grid.SetScrollWidth(30);
+    grid.SetScrollColor(0x00FFFF);  // yellow
+    EXPECT_EQ(bar->width(), system) << "the system's bar until the flat bars are up";
+    const int x = 15;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        grid.SetScrollProportional(true);
+        EXPECT_TRUE(grid.FlatScrollActive());
+        EXPECT_EQ(bar->width(), 30);
+        EXPECT_EQ(Px(bar->grab().toImage(), x, bar->ThumbRect().bottom() + 5), 0x00FFFFu);
+        EXPECT_NE(Px(bar->grab().toImage(), x, bar->ThumbRect().center().y()), 0x00FFFFu);  // the thumb
+        grid.SetScrollProportional(false);
+        EXPECT_FALSE(grid.FlatScrollActive());
+        EXPECT_EQ(bar->width(), system);
+        const QImage img = bar->grab().toImage();
+        for (int y = 0; y < img.height(); y += 7) EXPECT_NE(Px(img, system / 2, y), 0x00FFFFu) << y;
+    }
+}
+
 // The Encarta look lights the thumb and the arrows under the mouse until it
 // leaves; the flat look does not.
 TEST_F(Bars, EncartaLightsThePartUnderTheMouse) {
