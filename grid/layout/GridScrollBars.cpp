@@ -8,6 +8,7 @@
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/util/GridLimits.h"
 #include "platform/rtl/Event.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QCursor>
 #include <QSignalBlocker>
@@ -150,9 +151,11 @@ void TExtStringGrid::ScrollHint(bool vertical, int value) {
     if (!FD->FScrollHintWindow) FD->FScrollHintWindow = std::make_unique<THTMLHintWindow>();
     THTMLHintWindow& w = *FD->FScrollHintWindow;
     w.SetColor(HintColor);
-    const TRect size = w.CalcHintRect(100, hint);
+    // Sized for its text within at most 100 pixels.
+    constexpr int kMaxWidth = 100;
+    const TRect size = w.CalcHintRect(kMaxWidth, hint);
     const QPoint at = QCursor::pos();
-    w.ActivateHint({at.x() + 10, at.y(), at.x() + 10 + size.Width(), at.y() + size.Height()}, hint);
+    w.ActivateHint({at.x() + 10, at.y(), at.x() + 10 + size.Width(), at.y() + size.Height()}, hint, kMaxWidth);
     FD->FScrollHintShown = true;
 }
 
@@ -165,14 +168,20 @@ void TExtStringGrid::ScrollBarReleased() {
 void TExtStringGrid::ConnectScrollBars() {
     // A dragged thumb scrolls the grid as it moves with ScrollSynch (or
     // goThumbTracking), else where it is let go.
+    // One hint per move of the thumb: the scroll a move makes sets the
+    // thumb again (to the place of the row it brought), which is no move.
     for (TGridScrollBar* bar : {VertBar(), HorzBar()}) {
         bar->setTracking(false);
         connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int v) {
-            if (ScrollSynch || (Options() & goThumbTracking)) bar->setValue(v);
+            if (FD->FThumbFollowing) return;
+            {
+                FD->FThumbFollowing = true;
+                const auto done = cb::rtl::OnScopeExit([this] { FD->FThumbFollowing = false; });
+                if (ScrollSynch || (Options() & goThumbTracking)) bar->setValue(v);
+            }
+            ScrollHint(bar == VertBar(), v);
         });
     }
-    connect(VertBar(), &QScrollBar::sliderMoved, this, [this](int v) { ScrollHint(true, v); });
-    connect(HorzBar(), &QScrollBar::sliderMoved, this, [this](int v) { ScrollHint(false, v); });
     connect(VertBar(), &QScrollBar::sliderReleased, this, [this] { ScrollBarReleased(); });
     connect(HorzBar(), &QScrollBar::sliderReleased, this, [this] { ScrollBarReleased(); });
 }

@@ -2,6 +2,7 @@
 // the graphics of cells (nodes, check boxes, radio items, buttons).
 #include "grid/ExtStringGrid.h"
 #include "grid/draw/GridScrollBar.h"
+#include "grid/markup/HTMLHintWindow.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <QApplication>
@@ -154,6 +155,40 @@ TEST_F(Bars, HintShowsTheRowTheThumbBringsToTheTop) {
     grid.ScrollHints = shHorizontal;
     emit bar->sliderMoved(0);
     EXPECT_EQ(asked.size(), 2u);  // not for this bar
+}
+
+// The hint is sized for its text within 100 pixels, and a thumb dragged
+// with ScrollProportional and ScrollSynch asks OnScrollHint once per move.
+TEST_F(Bars, HintKeepsItsWidthAndComesOncePerThumbMove) {
+    grid.ScrollHints = shVertical;
+    grid.ScrollSynch = true;
+    grid.SetScrollProportional(true);
+    std::vector<int> asked;
+    grid.OnScrollHint = [&](QObject*, int n, std::string& hint) {
+        asked.push_back(n);
+        hint += " is the row the thumb brings to the top of the grid";
+    };
+    TGridScrollBar* bar = grid.VertScrollBar();
+    const QPoint thumb = bar->ThumbRect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    std::vector<int> moves;
+    QObject::connect(bar, &QScrollBar::sliderMoved, bar, [&](int v) { moves.push_back(v); });
+    for (int step = 1; step <= 5; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(0, 20 * step)),
+                         QPointF(bar->mapToGlobal(thumb + QPoint(0, 20 * step))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        ASSERT_EQ(asked.size(), size_t(step)) << "move " << step;
+    }
+    EXPECT_EQ(grid.TopRow(), asked.back());
+    QWidget* hint = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && dynamic_cast<THTMLHintWindow*>(w)) hint = w;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LE(hint->width(), 100 + 16);
+    EXPECT_GT(hint->height(), 2 * hint->fontMetrics().height());  // wrapped
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 100));
+    EXPECT_FALSE(hint->isVisible());
 }
 
 // ---------------------------------------------------------------------------
