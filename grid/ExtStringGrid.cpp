@@ -29,12 +29,12 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <clocale>
-#include <locale.h>
 #include <exception>
+#include <locale.h>
 #include <string_view>
 
 namespace cb::grid {

@@ -597,7 +597,8 @@ void MovesFigures() {
                     kRuns[i].Name, kRuns[i].Rows, s.Min, s.Median, s.Max, s.Median / floor.Median, floor.Median);
         // The rows are back where they were and the range is whole.
         TExtStringGrid& g = *grids[i];
-        if (g.RawCellView(2, 5) != "row 5" || g.RawCellView(2, kRuns[i].Rows - 1) != "row " + std::to_string(kRuns[i].Rows - 1) ||
+        if (g.RawCellView(2, 5) != "row 5" ||
+            g.RawCellView(2, kRuns[i].Rows - 1) != "row " + std::to_string(kRuns[i].Rows - 1) ||
             (kRuns[i].Merged && g.GetMergedSpan(1, 10).Y != kRuns[i].Rows - 21)) {
             std::fprintf(stderr, "moves: grid %zu is not as it was\n", i);
             std::exit(1);

@@ -446,8 +446,8 @@ void TGridMouse::InlineRangeChanging(const TGridRect& rect) {
     if (c.X < 0 || c.Y < 0 || c.X >= FGrid.ColCount() || c.Y >= FGrid.RowCount()) return;
     const TGridCoord base = FGrid.FindBaseCell(c.X, c.Y);
     const TGridCoord span = FGrid.GetMergedSpan(c.X, c.Y);
-    const bool meets = base.X <= rect.Right && base.X + span.X >= rect.Left && base.Y <= rect.Bottom &&
-                       base.Y + span.Y >= rect.Top;
+    const bool meets =
+        base.X <= rect.Right && base.X + span.X >= rect.Left && base.Y <= rect.Bottom && base.Y + span.Y >= rect.Top;
     if (meets) CloseInlineControl(true);
 }
 

@@ -65,8 +65,7 @@ void THTMLPicture::decode() {
             // The frames before the chosen one are left out: the reader's
             // first image is the chosen frame alone, not composed over the
             // frames before it.
-            if (index > 0)
-                data = data.left(qsizetype(frames[0])) + data.mid(qsizetype(frames[size_t(index)]));
+            if (index > 0) data = data.left(qsizetype(frames[0])) + data.mid(qsizetype(frames[size_t(index)]));
             size_t d = frames[size_t(index)] + 8;
             if (d + 9 <= FBytes.size()) {
                 FFrameLeft = cb::rtl::GetLE16(&FBytes[d + 1]);

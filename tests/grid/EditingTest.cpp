@@ -16,8 +16,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QInputMethodEvent>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -1474,10 +1474,18 @@ TEST_F(EditingGrid, TextFromInputMethodsAndAltKeysPassesTheKindsRules) {
         std::vector<TStep> Steps;
         const char* Stored;
     } cases[] = {
-        {"upper case", edUpperCase, 0, {commit("\xC3\xA9"), key("a")}, "\xC3\x89" "A"},
+        {"upper case",
+         edUpperCase,
+         0,
+         {commit("\xC3\xA9"), key("a")},
+         "\xC3\x89"
+         "A"},
         {"numeric", edNumeric, 0, {commit("\xC3\xA9"), key("7")}, "7"},
-        {"numeric at its limit", edNumeric, 4, {key("1"), key("2"), key("3"), key("4"), commit("\xC3\xA9"),
-                                                commit("\xC3\xA1"), commit("\xC3\xB3")}, "1234"},
+        {"numeric at its limit",
+         edNumeric,
+         4,
+         {key("1"), key("2"), key("3"), key("4"), commit("\xC3\xA9"), commit("\xC3\xA1"), commit("\xC3\xB3")},
+         "1234"},
         {"numeric under the limit", edNumeric, 4, {key("1"), commit("23"), commit("456")}, "123"},
         {"numeric with Alt", edNumeric, 0, {key("q", Qt::AltModifier), key("5")}, "5"},
         {"numeric committed letters", edNumeric, 0, {commit("abc")}, ""},
@@ -1485,7 +1493,12 @@ TEST_F(EditingGrid, TextFromInputMethodsAndAltKeysPassesTheKindsRules) {
         {"float committed garbage", edFloat, 0, {commit("1.2.3x")}, ""},
         {"float committed number", edFloat, 0, {commit("1.5")}, "1.5"},
         {"lower case with Alt", edLowerCase, 0, {key("Q", Qt::AltModifier)}, "q"},
-        {"normal", edNormal, 0, {commit("\xC3\xA9"), key("e", Qt::AltModifier)}, "\xC3\xA9" "e"},
+        {"normal",
+         edNormal,
+         0,
+         {commit("\xC3\xA9"), key("e", Qt::AltModifier)},
+         "\xC3\xA9"
+         "e"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -1550,7 +1563,8 @@ TEST_F(EditingGrid, LookupCompletionKeepsCharactersAboveTheBasicPlaneWhole) {
         Grid.setFocus();
         QTest::keyClick(&Grid, Qt::Key_F2);
         QTest::keyClicks(Focus(), "a");
-        const QString expected = QStringLiteral("a") + QString(before, QChar('x')) + (before == 253 ? smile : QString());
+        const QString expected =
+            QStringLiteral("a") + QString(before, QChar('x')) + (before == 253 ? smile : QString());
         EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), expected);
         QTest::keyClick(Focus(), Qt::Key_Return);
         EXPECT_EQ(Grid.Cells(2, 2), expected.toStdString());

@@ -259,7 +259,9 @@ TEST(InputMethodX11, DISABLED_Child) {
         const char* Stored;
     } cases[] = {
         {"normal (the compose path itself)", edNormal, 0, "dead_acute e", "\xC3\xA9"},
-        {"upper case", edUpperCase, 0, "dead_acute e a", "\xC3\x89" "A"},
+        {"upper case", edUpperCase, 0, "dead_acute e a",
+         "\xC3\x89"
+         "A"},
         {"numeric", edNumeric, 0, "dead_acute e 7", "7"},
         {"numeric limited to 4", edNumeric, 4, "1 2 3 4 dead_acute e dead_acute a dead_acute o", "1234"},
         {"numeric with Alt", edNumeric, 0, "alt+q 5", "5"},
