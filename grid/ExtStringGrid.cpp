@@ -29,6 +29,7 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -339,7 +340,11 @@ void TExtStringGrid::BeforeStorageChange() {
 
 void TExtStringGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
     const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
-    FD->Mouse.InlineRangeChanging({col, row, col + std::max(colCount, 1) - 1, row + std::max(rowCount, 1) - 1});
+    // Counts as given: the far corner is held to what an int holds.
+    const auto last = [](int from, int count) {
+        return int(std::min<std::int64_t>(std::int64_t(from) + std::max(count, 1) - 1, INT_MAX));
+    };
+    FD->Mouse.InlineRangeChanging({col, row, last(col, colCount), last(row, rowCount)});
     if (alive) TBaseGrid::MergeCellRange(col, row, colCount, rowCount);
 }
 
