@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 namespace cb::grid {
 
@@ -401,8 +402,11 @@ void TBaseGrid::ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, 
     };
     // A range a moving cell belongs to stays whole only when all of it moves
     // and its rows land one under the other in their order.
+    // Each range is judged once, by the first of its moving cells met: a
+    // tall range is walked once, not once for every row of it that moves.
     if (FRangesMade && firstCol <= lastCol) {
         std::vector<TGridCoord> torn;
+        std::unordered_set<std::uint64_t> judged;
         for (const TIndexMove& m : moves) {
             if (m.From == m.To) continue;
             const TGridRow& row = FRows[size_t(m.From)];
@@ -411,7 +415,7 @@ void TBaseGrid::ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, 
                 const TGridCoord base = FindBaseCell(c, m.From);
                 const TGridCoord span = GetMergedSpan(c, m.From);
                 c = std::max(c, base.X + span.X);
-                if (std::find(torn.begin(), torn.end(), base) != torn.end()) continue;
+                if (!judged.insert(std::uint64_t(std::uint32_t(base.X)) << 32 | std::uint32_t(base.Y)).second) continue;
                 bool whole = base.X >= firstCol && base.X + span.X <= lastCol;
                 for (int y = 1; whole && y <= span.Y; ++y) whole = where(base.Y + y) == where(base.Y) + y;
                 if (!whole) torn.push_back(base);
@@ -458,6 +462,41 @@ void TBaseGrid::ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, 
         }
     }
     // What was remembered of the objects' places is stale.
+    ++FCellObjectStamp;
+    PlaceCellControls();
+}
+
+void TBaseGrid::ShiftRow(int from, int to) {
+    const int lo = std::min(from, to), hi = std::max(from, to);
+    const int other = from == lo ? hi : lo;
+    // The rows between shift by one together: a range among them stays
+    // whole. Parted are the ranges over more than one row that hold the
+    // moving row, and those that reach past the shifting rows at their
+    // other end. Rows from, lo and hi tell them all.
+    if (FRangesMade) {
+        std::vector<TGridCoord> torn;
+        for (const int r : {from, other}) {
+            const int cells = std::min(FRows[size_t(r)].Size(), ColCount());
+            for (int c = 0; c < cells; ++c) {
+                if (!IsInMergedRange(c, r)) continue;
+                const TGridCoord base = FindBaseCell(c, r);
+                const TGridCoord span = GetMergedSpan(c, r);
+                c = std::max(c, base.X + span.X);
+                if (span.Y == 0) continue;  // within one row: it goes with its row
+                const bool parted = r == from || (r == lo ? base.Y < lo : base.Y + span.Y > hi);
+                if (parted && std::find(torn.begin(), torn.end(), base) == torn.end()) torn.push_back(base);
+            }
+        }
+        for (const TGridCoord& b : torn) SplitMergedRange(b.X, b.Y);
+    }
+    // One row out and in again: the row list and the heights are held in
+    // blocks, so a far move costs a block and the blocks' count, not every
+    // row between.
+    TGridRow moving = std::move(FRows[size_t(from)]);
+    FRows.Erase(size_t(from), 1);
+    FRows.Insert(size_t(to), 1);
+    FRows[size_t(to)] = std::move(moving);
+    FRowAxis.Sizes.Move(size_t(from), size_t(to));
     ++FCellObjectStamp;
     PlaceCellControls();
 }

@@ -438,6 +438,10 @@ protected:
     // other in their order; any other is split first, its cells keeping
     // their texts.
     void ReorderRows(const std::vector<TIndexMove>& moves, int firstCol, int lastCol, bool heights);
+    // MoveRow's storage: the row at from goes to to with its cells and
+    // height, those between shift by one towards from; the merged ranges
+    // ReorderRows would part are split.
+    void ShiftRow(int from, int to);
     // Every control of a cell in view (the Control of its property object)
     // stands on the cell's rectangle (a merged range's whole rectangle);
     // every other control a cell holds or held (its cell out of view,

@@ -29,16 +29,54 @@
 #include <QResizeEvent>
 
 #include <algorithm>
+#include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <locale.h>
+#include <string_view>
 
 namespace cb::grid {
 
 using cb::rtl::SetProperty;
 
 namespace {
+
+// A number printf wrote in the C notation, in the user's: the point
+// becomes the decimal separator and, with thousands, a group mark stands
+// after every third digit of the whole part counted from the point. The
+// marks go in by place only, so that where '.' groups thousands the point
+// is still told from them.
+std::string LocalNumber(std::string_view printed, bool thousands, const cb::rtl::TFormatSettings& fs) {
+    const size_t digitsStart = printed.find_first_of("0123456789");
+    const size_t point = printed.find('.');
+    // Without a point the whole part ends with its digits (before an
+    // exponent or padding).
+    size_t digitsEnd = point;
+    if (digitsEnd == std::string_view::npos) {
+        digitsEnd = digitsStart == std::string_view::npos ? printed.size() : digitsStart;
+        while (digitsEnd < printed.size() && printed[digitsEnd] >= '0' && printed[digitsEnd] <= '9') ++digitsEnd;
+    }
+    std::string out;
+    out.reserve(printed.size() + printed.size() / 3 + 1);
+    for (size_t k = 0; k < printed.size(); ++k) {
+        out += k == point ? fs.DecimalSeparator : printed[k];
+        if (thousands && digitsStart != std::string_view::npos && k >= digitsStart && k + 1 < digitsEnd &&
+            (digitsEnd - k - 1) % 3 == 0)
+            out += fs.ThousandSeparator;
+    }
+    return out;
+}
+
+// printf under the C notation, whatever the process's locale ('.' the point).
+void PrintCNumber(char* buf, size_t size, const char* conversion, double value) {
+    static const locale_t kCLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));  // static
+    const locale_t was = uselocale(kCLocale);
+    std::snprintf(buf, size, conversion, value);
+    uselocale(was);
+}
 
 // Formats a value with a printf-like picture holding one floating
 // conversion (f, e, g or n; n adds thousand separators). Anything else in
@@ -82,19 +120,8 @@ std::string FormatFloatWith(const std::string& format, double value) {
             throw cb::rtl::EConvertError("Format '" + format + "' invalid or incompatible with argument");
         conversion += type;
         char buf[512];
-        std::snprintf(buf, sizeof buf, conversion.c_str(), value);
-        std::string num = buf;
-        size_t dot = num.find('.');
-        if (thousands) {
-            size_t digitsEnd = dot == std::string::npos ? num.size() : dot;
-            size_t digitsStart = num.find_first_of("0123456789");
-            if (digitsStart != std::string::npos)
-                for (long k = long(digitsEnd) - 3; k > long(digitsStart); k -= 3)
-                    num.insert(size_t(k), 1, fs.ThousandSeparator);
-            dot = num.find('.');
-        }
-        if (dot != std::string::npos) num[dot] = fs.DecimalSeparator;
-        out += num;
+        PrintCNumber(buf, sizeof buf, conversion.c_str(), value);
+        out += LocalNumber(buf, thousands, fs);
         i = j;
     }
     if (conversions != 1) throw cb::rtl::EConvertError("Format '" + format + "' invalid or incompatible with argument");
@@ -107,7 +134,9 @@ std::string FormatFloatWith(const std::string& format, double value) {
 // with it, below the parts that use them. The constructor, which makes the
 // parts, stands above them in grid/assembly.
 TExtStringGrid::~TExtStringGrid() {
-    if (ColumnSize.Save) {
+    // Widths never loaded (a grid never shown) are not the person's: the
+    // stored ones stay.
+    if (ColumnSize.Save && FD->Sizer.WidthsLoaded()) {
         try {
             SaveColumnWidths();
         } catch (const std::exception&) {
@@ -307,6 +336,22 @@ void TExtStringGrid::BeforeStorageChange() {
     const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (TGridEditing* edit = EditingOf(*this)) edit->BeforeStorageChange();
     if (alive) FD->Mouse.InlineStorageChanging();
+}
+
+void TExtStringGrid::MergeCellRange(int col, int row, int colCount, int rowCount) {
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    // Counts as given: the far corner is held to what an int holds.
+    const auto last = [](int from, int count) {
+        return int(std::min<std::int64_t>(std::int64_t(from) + std::max(count, 1) - 1, INT_MAX));
+    };
+    FD->Mouse.InlineRangeChanging({col, row, last(col, colCount), last(row, rowCount)});
+    if (alive) TBaseGrid::MergeCellRange(col, row, colCount, rowCount);
+}
+
+void TExtStringGrid::SplitMergedRange(int col, int row) {
+    const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+    FD->Mouse.InlineRangeChanging({col, row, col, row});
+    if (alive) TBaseGrid::SplitMergedRange(col, row);
 }
 
 bool TExtStringGrid::SelectCell(int col, int row) {
@@ -542,18 +587,15 @@ void TExtStringGrid::ScreenToCell(const QPoint& screen, int& col, int& row) cons
 
 namespace {
 
-// A cell of a column calculation: an empty cell is 0, a number reads as
-// GetCellFloat reads it, with the user's separators first ("1.500" is
-// fifteen hundred where "." marks thousands), else in its plain form
-// ("1e5", "+3"); any other text raises, also one that a number starts
-// ("12 kg").
+// A cell of a column calculation: an empty cell is 0; a number, in the
+// user's notation ("1.500" is fifteen hundred where '.' marks thousands) or
+// the plain one ("1e5", "+3"), reads as GetCellFloat reads it; any other
+// text raises, also one that a number starts ("12 kg").
 double CalcValue(const TExtStringGrid& grid, int col, int row) {
     const std::string text = cb::rtl::Trim(grid.GetCellText(col, row));
     if (text.empty()) return 0;
-    if (NumberTextKind(text) != ntkNotANumber) return grid.GetCellFloat(col, row);
-    double v = 0;
-    if (cb::rtl::TryStrToFloat(text, v) && std::isfinite(v)) return v;
-    throw EExtGridError("Cell does not contain a float value");
+    if (!IsWholeNumberText(text)) throw EExtGridError("Cell does not contain a float value");
+    return grid.GetCellFloat(col, row);
 }
 
 }  // namespace

@@ -354,6 +354,10 @@ public:
     void SplitColumnMerges(int col);
     void MergeEqualRuns(int col, bool first);
     void SplitAllColumnMerges();
+    // An in-cell control open on a cell whose range changes writes its
+    // value into the cell first (its place in the range is about to move).
+    void MergeCellRange(int col, int row, int colCount, int rowCount) override;
+    void SplitMergedRange(int col, int row) override;
     void MergeListedColumns();
 
     // --- measuring, fitting and column widths (the sizer: GridSizer.h) --------
@@ -772,6 +776,7 @@ protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
     void VisitRowsOutOfView(const std::function<void(TGridRow& row, int realRow)>& visit) override;
     void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
     void LastRowChanged() override;
     void GetCellAppearance(int col, int row, TGridDrawState& state, bool printing, bool selectable, bool mapColumn,
                            TBrush& brush, TFont& font, TAlignment& hAlign, TVAlignment& vAlign) override;

@@ -117,6 +117,8 @@ public:
     int FScrollWidth = 16;
     bool FScrollProportional = false;
     bool FFlatScrollActive = false;
+    // A dragged thumb's scroll is under way (it sets the thumb again).
+    bool FThumbFollowing = false;
     bool FScrollHintShown = false;
     std::unique_ptr<THTMLHintWindow> FScrollHintWindow;
     TBorderStyle FBorderStyle = bsSingle;

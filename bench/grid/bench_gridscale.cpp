@@ -34,7 +34,15 @@
 //           hidden one by one (every other row from row 11; shown again
 //           untimed), and a row moved ten rows down and back (MoveRow).
 //           Target: 4M rows of varying heights within 2x of 10k of them.
-//   bench_gridscale [scroll] [sort] [fold] [zoom] [heights]  (all without arguments)
+//   moves   MoveRow of a far row and back (row 2 to the last row, then
+//           back), at 10k and 4M rows of 8 columns, plain and with a merged
+//           range over the rows between (column 1, rows 10 to the tenth
+//           row from the end, whole after every move); and a row moved
+//           across such a range at 40k rows (row 5 to the fifth row from the
+//           end and back) beside the same move without the range (processor
+//           time); floor: the plain grid of 10k rows (target: 4M within 20x
+//           of it, with or without the range).
+//   bench_gridscale [scroll] [sort] [fold] [zoom] [heights] [moves]  (all without arguments)
 #include "bench/BenchTiming.h"
 #include "grid/ExtStringGrid.h"
 
@@ -538,6 +546,67 @@ void HeightsFigures() {
     PrintLoad();
 }
 
+// ---------------------------------------------------------------------------
+// Moves
+
+std::unique_ptr<TExtStringGrid> MovesGrid(int rows, bool merged) {
+    auto grid = std::make_unique<TExtStringGrid>();
+    grid->BeginUpdate();
+    grid->SetColCount(8);
+    grid->SetRowCount(rows);
+    for (int r = 0; r < rows; ++r) grid->SetRawCellText(2, r, "row " + std::to_string(r));
+    if (merged) grid->MergeCellRange(1, 10, 1, rows - 20);
+    grid->EndUpdate();
+    grid->resize(800, 600);
+    return grid;
+}
+
+void MovesFigures() {
+    PrintLoad();
+    struct TRun {
+        const char* Name;
+        int Rows;
+        bool Merged;
+        int From, To;
+    };
+    const TRun kRuns[] = {
+        {"far row and back, plain", 10000, false, 2, 10000 - 1},
+        {"far row and back, plain", 4000000, false, 2, 4000000 - 1},
+        {"far row and back, merged range between", 10000, true, 2, 10000 - 1},
+        {"far row and back, merged range between", 4000000, true, 2, 4000000 - 1},
+        {"across a tall range and back, plain", 40000, false, 5, 40000 - 5},
+        {"across a tall range and back, merged", 40000, true, 5, 40000 - 5},
+    };
+    std::vector<std::unique_ptr<TExtStringGrid>> grids;
+    for (const TRun& run : kRuns) grids.push_back(MovesGrid(run.Rows, run.Merged));
+    std::vector<std::vector<double>> runs(grids.size());
+    // The sizes interleaved round by round.
+    for (int round = 0; round < 5; ++round)
+        for (size_t i = 0; i < grids.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                runs[i].push_back(CpuSeconds([&] {
+                                      grids[i]->MoveRow(kRuns[i].From, kRuns[i].To);
+                                      grids[i]->MoveRow(kRuns[i].To, kRuns[i].From);
+                                  }) *
+                                  1e3);
+    const TSpread floor = Spread(runs[0]);
+    for (size_t i = 0; i < grids.size(); ++i) {
+        const TSpread s = Spread(runs[i]);
+        std::printf("moves: %s, %7d rows: min %.4f / median %.4f / max %.4f ms; %.2f x the plain 10k grid's "
+                    "median %.4f ms (target for 4M: <= 20)\n",
+                    kRuns[i].Name, kRuns[i].Rows, s.Min, s.Median, s.Max, s.Median / floor.Median, floor.Median);
+        // The rows are back where they were and the range is whole.
+        TExtStringGrid& g = *grids[i];
+        if (g.RawCellView(2, 5) != "row 5" ||
+            g.RawCellView(2, kRuns[i].Rows - 1) != "row " + std::to_string(kRuns[i].Rows - 1) ||
+            (kRuns[i].Merged && g.GetMergedSpan(1, 10).Y != kRuns[i].Rows - 21)) {
+            std::fprintf(stderr, "moves: grid %zu is not as it was\n", i);
+            std::exit(1);
+        }
+    }
+    PrintLoad();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -549,5 +618,6 @@ int main(int argc, char** argv) {
     if (wanted("fold")) FoldFigures();
     if (wanted("zoom")) ZoomFigures();
     if (wanted("heights")) HeightsFigures();
+    if (wanted("moves")) MovesFigures();
     return 0;
 }

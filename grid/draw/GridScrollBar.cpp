@@ -74,8 +74,19 @@ void TGridScrollBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TGridScrollBar::paintEvent(QPaintEvent* event) {
-    if (FLook == sblNormal) {
+    if (FLook == sblNormal && FColor == clNone) {
         QScrollBar::paintEvent(event);
+        return;
+    }
+    if (FLook == sblNormal) {
+        // The regular look in a colour: the arrows and the thumb as the
+        // style draws them, the groove beside the thumb in the colour.
+        QPainter p(this);
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &opt, &p, this);
+        for (const QStyle::SubControl page : {QStyle::SC_ScrollBarAddPage, QStyle::SC_ScrollBarSubPage})
+            p.fillRect(style()->subControlRect(QStyle::CC_ScrollBar, &opt, page, this), cb::gfx::ToQColor(FColor));
         return;
     }
     QStyleOptionSlider opt;

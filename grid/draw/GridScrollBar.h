@@ -22,7 +22,8 @@ public:
 
     TScrollBarLook Look() const { return FLook; }
     void SetLook(TScrollBarLook look);
-    // The groove's colour in the flat looks; clNone: the button face.
+    // The groove's colour (the regular look draws it too); clNone: the
+    // button face in the flat looks, the style's groove in the regular one.
     TColor BarColor() const { return FColor; }
     void SetBarColor(TColor color);
     // Width of a vertical bar (height of a horizontal one); 0: the style's.

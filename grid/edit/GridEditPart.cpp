@@ -305,14 +305,18 @@ void TGridEditPart::CancelEditor() {
 
 bool TGridEditPart::WriteBackUnchecked() {
     if (!FEditor) return true;
+    // An editor the user left as it was filled writes nothing: the cell
+    // keeps what it holds now, also a text a program wrote meanwhile.
+    const std::optional<std::string> own = FEditor->Value();
+    const bool untouched = !own || (*own == FFilled && !FEditor->Picked());
     const std::string value = EditorValue();
     const int col = FGrid.RealColIndex(FMemoryCol);
     HideEditorControl();
-    if (col >= 0 && FMemoryRow >= 0 && col < FGrid.ColCount() && FMemoryRow < FGrid.RowCount()) {
+    if (!untouched && col >= 0 && FMemoryRow >= 0 && col < FGrid.ColCount() && FMemoryRow < FGrid.RowCount()) {
         if (value != StoredText(col, FMemoryRow)) FGrid.SetEditedCellText(FMemoryCol, FMemoryRow, value);
     }
     // Nothing changed: nothing is left to check.
-    if (value == FMemoryText) FEditInProgress = false;
+    if (untouched || value == FMemoryText) FEditInProgress = false;
     EditEnded();
     return true;
 }

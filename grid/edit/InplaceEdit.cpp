@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -136,7 +137,14 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const QString text = event->text();
-    if (text.size() == 1 && text.front().isPrint() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!TypesText(*event)) {
+        // Not text: a shortcut or a command of the edit.
+    } else if (text.size() != 1) {
+        // A key that types several units (a character above U+FFFF, a
+        // composed sequence) goes in as an input method's text does.
+        EnterText(text, EditTextOf(*this));
+        return;
+    } else {
         QChar ch = text.front();
         // The keypad's decimal key types the locale's decimal separator.
         if (ch == QChar('.') && (event->modifiers() & Qt::KeypadModifier) && FGrid.ExcelStyleDecimalSeparator)
@@ -176,6 +184,54 @@ void TExtInplaceEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool TExtInplaceEdit::TypesText(const QKeyEvent& event) {
+    // What the edit itself would type: text, but not under Ctrl alone or
+    // Ctrl+Shift (Alt and AltGr type as they are).
+    const QString text = event.text();
+    if (text.isEmpty()) return false;
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    if (mods == Qt::ControlModifier || mods == (Qt::ControlModifier | Qt::ShiftModifier)) return false;
+    const QChar c = text.front();
+    return c.isPrint() || c.isHighSurrogate() || c.category() == QChar::Other_Format ||
+           c.category() == QChar::Other_PrivateUse;
+}
+
+void TExtInplaceEdit::EnterText(const QString& text, const TEditText& state) {
+    // Through the kind's rules and the length limit as a paste is: all of
+    // it or nothing.
+    const std::optional<TEditText> next = FilterPaste(Kind, state, text, LengthLimit);
+    if (!next) {
+        const bool numberKind = Kind == edNumeric || Kind == edPositiveNumeric || Kind == edFloat;
+        if (numberKind) QApplication::beep();
+        return;
+    }
+    SetText(next->Text);
+    QTextCursor c = textCursor();
+    c.setPosition(std::min(next->SelStart + next->SelLength, int(next->Text.size())));
+    setTextCursor(c);
+    AdvanceWhenFull();
+}
+
+void TExtInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (commit.isEmpty() || isReadOnly()) return QPlainTextEdit::inputMethodEvent(event);
+    // The committed text replaces the selection, or what the input method
+    // names around the caret.
+    TEditText state = EditTextOf(*this);
+    if (state.SelLength == 0 && event->replacementLength() > 0) {
+        const int from = std::clamp(state.SelStart + event->replacementStart(), 0, int(state.Text.size()));
+        state.SelLength = std::clamp(event->replacementLength(), 0, int(state.Text.size()) - from);
+        state.SelStart = from;
+    }
+    // The input method's own part (its preedit) goes on; the committed
+    // text only through the rules.
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    QPlainTextEdit::inputMethodEvent(&rest);
+    event->accept();
+    LookupArmed = true;
+    EnterText(commit, state);
 }
 
 void TExtInplaceEdit::keyReleaseEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 // character filter (the part routes keys before they reach it), pastes are
 // filtered as typing is, the text completes from the grid's lookup items,
 // and clipboard actions ask the grid's events first.
+#include "grid/edit/CharFilter.h"
 #include "grid/edit/KeyRouter.h"
 #include "grid/util/GridTypes.h"
 
@@ -60,6 +61,9 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    // An input method's committed text (dead keys, compose, other
+    // scripts) goes through the kind's rules and the length limit too.
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     // The standard menu, whose Cut and Copy ask the grid as their keys do.
@@ -70,6 +74,11 @@ private:
     // OnClipboardCopy allows it.
     void ClipboardAction(bool cut);
     void Complete();
+    // Whether a key types its text into the edit (not a shortcut).
+    static bool TypesText(const QKeyEvent& event);
+    // Text entered otherwise than one typed character at a time, into the
+    // edit as state describes it.
+    void EnterText(const QString& text, const TEditText& state);
     // Grows the current row to the edit's lines (SizeWhileTyping.Height).
     void GrowRowToText();
     // Grows the current column to the edit's widest line

@@ -12,7 +12,11 @@ QString CompleteFromItems(const QString& prefix, const QStringList& items, bool 
         // completes with nothing, so no longer item comes after it.
         if (!item.startsWith(prefix, cs)) continue;
         if (index) *index = i;
-        return prefix + item.mid(prefix.size(), 255);
+        // At most 255 further units, and never half a character above
+        // U+FFFF: a pair the cut would split stays out whole.
+        qsizetype take = 255;
+        if (item.size() - prefix.size() > take && item[prefix.size() + take - 1].isHighSurrogate()) --take;
+        return prefix + item.mid(prefix.size(), take);
     }
     return {};
 }

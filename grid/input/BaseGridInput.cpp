@@ -360,7 +360,7 @@ void TBaseGrid::MoveColumn(int from, int to) {
 void TBaseGrid::MoveRow(int from, int to) {
     if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount()) return;
     BeforeStorageChange();
-    ReorderRows(ShiftMoves(from, to), 0, ColCount() - 1, true);
+    ShiftRow(from, to);
     RowMoved(from, to);
     InvalidateGrid();
 }
@@ -481,6 +481,23 @@ void TBaseGrid::KeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
     default:
         return;
+    }
+    // A range whose base stands in the fixed cells is drawn as fixed and
+    // takes no current cell: an arrow steps past it (and stays when
+    // nothing lies beyond it).
+    const bool arrow = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    for (int guard = 0; arrow && FRangesMade && guard < ColCount() + RowCount(); ++guard) {
+        if ((col == was.X && row == was.Y) || !IsInMergedRange(col, row) || !DrawAsFixed(col, row)) break;
+        const TGridCoord b = FindBaseCell(col, row);
+        const TGridCoord e = MergedRangeEnd(b.X, b.Y);
+        if (key == Qt::Key_Right) col = e.X + 1;
+        if (key == Qt::Key_Left) col = b.X - 1;
+        if (key == Qt::Key_Down) row = e.Y + 1;
+        if (key == Qt::Key_Up) row = b.Y - 1;
+        if (col < minCol || col >= ColCount() || row < minRow || row > maxRow) {
+            col = was.X;
+            row = was.Y;
+        }
     }
     if (col != was.X || row != was.Y || extend)
         FocusCell(std::clamp(col, 0, ColCount() - 1), std::clamp(row, 0, RowCount() - 1), !extend);

@@ -439,6 +439,18 @@ void TGridMouse::InlineScrolled() {
     if (w->pos() != at.topLeft()) w->move(at.topLeft());
 }
 
+void TGridMouse::InlineRangeChanging(const TGridRect& rect) {
+    const TGridInputState& in = Input();
+    if (in.InlineType.empty()) return;
+    const TGridCoord c = in.InlineCell;
+    if (c.X < 0 || c.Y < 0 || c.X >= FGrid.ColCount() || c.Y >= FGrid.RowCount()) return;
+    const TGridCoord base = FGrid.FindBaseCell(c.X, c.Y);
+    const TGridCoord span = FGrid.GetMergedSpan(c.X, c.Y);
+    const bool meets =
+        base.X <= rect.Right && base.X + span.X >= rect.Left && base.Y <= rect.Bottom && base.Y + span.Y >= rect.Top;
+    if (meets) CloseInlineControl(true);
+}
+
 void TGridMouse::CommitInlineControl() {
     TGridInputState& in = Input();
     if (in.InlineType.empty()) return;
@@ -854,11 +866,12 @@ void TGridMouse::ColumnMoved(int from, int to) {
 void TGridMouse::RowMoved(int from, int to) {
     // The current row follows the move.
     int row = FGrid.Row();
-    for (const TIndexMove& m : ShiftMoves(from, to))
-        if (m.From == row) {
-            row = m.To;
-            break;
-        }
+    if (row == from)
+        row = to;
+    else if (from < to && row > from && row <= to)
+        --row;
+    else if (from > to && row >= to && row < from)
+        ++row;
     if (row != FGrid.Row() && row >= 0 && row < FGrid.RowCount())
         FGrid.SetSelection({FGrid.Col(), row, FGrid.Col(), row});
 }
@@ -1026,7 +1039,7 @@ void TExtStringGrid::ColumnMoved(int from, int to) {
     FD->Mouse.ColumnMoved(from, to);
 }
 void TExtStringGrid::RowMoved(int from, int to) {
-    FD->Selection.RowsMoved(ShiftMoves(from, to));
+    FD->Selection.RowShifted(from, to);
     FD->Mouse.RowMoved(from, to);
 }
 int TExtStringGrid::MouseZone() const {

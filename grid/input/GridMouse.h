@@ -62,9 +62,15 @@ public:
     // The rows or their order are about to change: an edited in-cell
     // control writes a changed value into its record now and closes.
     void InlineStorageChanging();
-    // The grid scrolled: the control follows its cell, or commits and
-    // closes when the cell left the view.
+    // The grid scrolled or its sizes changed (a zoom, a sizing): the
+    // control follows its cell, or commits and closes when the cell left
+    // the view.
     void InlineScrolled();
+    // A merged range over the cells of rect is about to be made or split:
+    // a control open on a cell whose range meets it writes its value
+    // (when changed) and closes, before the cell's text moves to another
+    // base.
+    void InlineRangeChanging(const TGridRect& rect);
     // Whether a left release at x, y may sort by its header: not after a
     // double click that fitted a column, nor when the press sized a column
     // or row or moved one, nor on a column's sizing edge or over its filter

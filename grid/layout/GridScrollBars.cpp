@@ -8,6 +8,7 @@
 #include "grid/markup/HTMLHintWindow.h"
 #include "grid/util/GridLimits.h"
 #include "platform/rtl/Event.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QCursor>
 #include <QSignalBlocker>
@@ -57,7 +58,10 @@ void TExtStringGrid::SetScrollProportional(bool value) {
     if (value == FD->FScrollProportional) return;
     FD->FScrollProportional = value;
     FD->FFlatScrollActive = value || FD->FScrollType != ssNormal;
-    // Back to the grid's own scale.
+    // The flat bars come up with the width and colour set before, or are
+    // taken down (the system's bars again); the thumbs go to the 128 steps
+    // or back to the grid's own scale.
+    ApplyScrollLook();
     UpdateScrollBars();
 }
 
@@ -68,8 +72,11 @@ void TExtStringGrid::ApplyScrollLook() {
                                                                : sblNormal;
     for (TGridScrollBar* bar : {HorzBar(), VertBar()}) {
         bar->SetLook(look);
-        // The colour only when one is set.
-        if (FD->FFlatScrollActive && FD->FScrollColor != clNone) bar->SetBarColor(FD->FScrollColor);
+        // The colour only when one is set; the system's bars have none.
+        if (!FD->FFlatScrollActive)
+            bar->SetBarColor(clNone);
+        else if (FD->FScrollColor != clNone)
+            bar->SetBarColor(FD->FScrollColor);
         bar->SetThickness(FD->FFlatScrollActive ? FD->FScrollWidth : 0);
     }
 }
@@ -144,9 +151,11 @@ void TExtStringGrid::ScrollHint(bool vertical, int value) {
     if (!FD->FScrollHintWindow) FD->FScrollHintWindow = std::make_unique<THTMLHintWindow>();
     THTMLHintWindow& w = *FD->FScrollHintWindow;
     w.SetColor(HintColor);
-    const TRect size = w.CalcHintRect(100, hint);
+    // Sized for its text within at most 100 pixels.
+    constexpr int kMaxWidth = 100;
+    const TRect size = w.CalcHintRect(kMaxWidth, hint);
     const QPoint at = QCursor::pos();
-    w.ActivateHint({at.x() + 10, at.y(), at.x() + 10 + size.Width(), at.y() + size.Height()}, hint);
+    w.ActivateHint({at.x() + 10, at.y(), at.x() + 10 + size.Width(), at.y() + size.Height()}, hint, kMaxWidth);
     FD->FScrollHintShown = true;
 }
 
@@ -159,14 +168,20 @@ void TExtStringGrid::ScrollBarReleased() {
 void TExtStringGrid::ConnectScrollBars() {
     // A dragged thumb scrolls the grid as it moves with ScrollSynch (or
     // goThumbTracking), else where it is let go.
+    // One hint per move of the thumb: the scroll a move makes sets the
+    // thumb again (to the place of the row it brought), which is no move.
     for (TGridScrollBar* bar : {VertBar(), HorzBar()}) {
         bar->setTracking(false);
         connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int v) {
-            if (ScrollSynch || (Options() & goThumbTracking)) bar->setValue(v);
+            if (FD->FThumbFollowing) return;
+            {
+                FD->FThumbFollowing = true;
+                const auto done = cb::rtl::OnScopeExit([this] { FD->FThumbFollowing = false; });
+                if (ScrollSynch || (Options() & goThumbTracking)) bar->setValue(v);
+            }
+            ScrollHint(bar == VertBar(), v);
         });
     }
-    connect(VertBar(), &QScrollBar::sliderMoved, this, [this](int v) { ScrollHint(true, v); });
-    connect(HorzBar(), &QScrollBar::sliderMoved, this, [this](int v) { ScrollHint(false, v); });
     connect(VertBar(), &QScrollBar::sliderReleased, this, [this] { ScrollBarReleased(); });
     connect(HorzBar(), &QScrollBar::sliderReleased, this, [this] { ScrollBarReleased(); });
 }

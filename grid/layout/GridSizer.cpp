@@ -126,6 +126,12 @@ void TExtStringGrid::SizeChanged(int oldColCount, int oldRowCount) {
 
 void TExtStringGrid::ColWidthsChanged() {
     FD->Sizer.ColWidthsChanged();
+    // An open in-cell control follows its cell (a zoom, a sizing).
+    FD->Mouse.InlineScrolled();
+}
+
+void TExtStringGrid::RowHeightsChanged() {
+    FD->Mouse.InlineScrolled();
 }
 
 void TExtStringGrid::resizeEvent(QResizeEvent* event) {
@@ -573,6 +579,7 @@ void TGridSizer::LoadColumnWidths() {
     TExtStringGrid& g = FGrid;
     const TColumnSize& size = g.ColumnSize;
     if (size.Key.empty() || size.Section.empty()) return;
+    FState.SetWidthsLoaded(true);
     // The stored values, read once: with clRegistry a copy of the section
     // (every reading of the store reads its whole file).
     std::unique_ptr<cb::rtl::TMemIniFile> store;

@@ -62,7 +62,10 @@ public:
     void Shown();
 
     void SaveColumnWidths();
+    // Loading (also a caller's) makes the widths the stored ones' heirs:
+    // only widths once loaded are saved.
     void LoadColumnWidths();
+    bool WidthsLoaded() const { return FState.WidthsLoaded(); }
 
 private:
     // A cell's content measured in the canvas font.

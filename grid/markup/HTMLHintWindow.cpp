@@ -68,10 +68,12 @@ void THTMLHintWindow::SetCaption(const std::string& text) {
     update();
 }
 
-void THTMLHintWindow::ActivateHint(const TRect& rect, const std::string& hint) {
+void THTMLHintWindow::ActivateHint(const TRect& rect, const std::string& hint, int maxWidth) {
     SetCaption(hint);
-    const TRect m = CalcHintRect(kMaxHintWidth, hint);
-    FTextWidth = m.Right;
+    maxWidth = std::clamp(maxWidth, 1, kMaxHintWidth);
+    const TRect m = CalcHintRect(maxWidth, hint);
+    // A word longer than the width is cut at its edge.
+    FTextWidth = std::min(m.Right, maxWidth);
     FTextHeight = m.Bottom;
     QScreen* screen = QGuiApplication::screenAt(QPoint(rect.Left, rect.Top));
     if (!screen) screen = QGuiApplication::primaryScreen();

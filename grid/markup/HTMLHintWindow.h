@@ -21,7 +21,9 @@ public:
     // (0, 0, measured width, measured height) of the text wrapped in maxWidth.
     TRect CalcHintRect(int maxWidth, const std::string& hint);
     // Shows the hint with its top-left at rect's, sized to the text.
-    void ActivateHint(const TRect& rect, const std::string& hint);
+    // Shows the hint at rect's top-left, sized for its text wrapped within
+    // maxWidth pixels.
+    void ActivateHint(const TRect& rect, const std::string& hint, int maxWidth = kMaxHintWidth);
     // The window rectangle for a text of w x h at rect's top-left, moved
     // inside the screen rectangle (2 pixels off its right and bottom edges).
     static TRect PlaceHint(const TRect& rect, int w, int h, const TRect& screen);

@@ -56,13 +56,16 @@ void THTMLPicture::decode() {
     if (FBytes.empty()) throw cb::rtl::Exception("Could not load image. Invalid format");
     if (FBytes.size() > kMaxBytes) throw cb::rtl::Exception("Could not allocate memory for image");
     QByteArray data(reinterpret_cast<const char*>(FBytes.data()), qsizetype(FBytes.size()));
-    int index = 0;
     if (isGif(FBytes)) {
         std::vector<size_t> frames = GifFrameOffsets(FBytes.data(), FBytes.size());
         if (!frames.empty() && FBytes.size() >= 10) {
             FAnimWidth = cb::rtl::GetLE16(&FBytes[6]);
             FAnimHeight = cb::rtl::GetLE16(&FBytes[8]);
-            index = std::clamp(FFrame, 1, int(frames.size())) - 1;
+            const int index = std::clamp(FFrame, 1, int(frames.size())) - 1;
+            // The frames before the chosen one are left out: the reader's
+            // first image is the chosen frame alone, not composed over the
+            // frames before it.
+            if (index > 0) data = data.left(qsizetype(frames[0])) + data.mid(qsizetype(frames[size_t(index)]));
             size_t d = frames[size_t(index)] + 8;
             if (d + 9 <= FBytes.size()) {
                 FFrameLeft = cb::rtl::GetLE16(&FBytes[d + 1]);
@@ -77,11 +80,7 @@ void THTMLPicture::decode() {
     QImageReader reader(&buffer);
     reader.setAllocationLimit(256);
     QImage image;
-    // The reader composes GIF frames over the logical screen; the chosen
-    // frame is read after the ones before it.
-    for (int i = 0; i <= index; ++i) {
-        if (!reader.read(&image)) break;
-    }
+    reader.read(&image);
     if (image.isNull()) throw cb::rtl::Exception("Could not load image. Invalid format");
     FImage = std::make_unique<QImage>(std::move(image));
 }

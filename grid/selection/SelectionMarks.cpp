@@ -100,6 +100,21 @@ void TSelectionMarks::RowsMoved(const std::vector<TIndexMove>& moves, int firstC
     FCells.RowsMoved(moves, firstCol);
 }
 
+void TSelectionMarks::RowShifted(int from, int to) {
+    std::uint8_t mark = 0;
+    if (from < int(FRows.size())) {
+        mark = FRows[size_t(from)];
+        FRows.Erase(size_t(from), 1);
+    }
+    // Rows past the list are unmarked: a list that ends before to grows
+    // only for a mark.
+    if (to <= int(FRows.size()))
+        FRows.Insert(size_t(to), 1, mark);
+    else if (mark)
+        Mark(FRows, to, true);
+    if (!FCells.Empty()) FCells.RowsMoved(ShiftMoves(from, to), 0);
+}
+
 void TSelectionMarks::ColsMoved(const std::vector<TIndexMove>& moves) {
     Move(FCols, moves);
     FCells.UpdateCols([&](int& c) {

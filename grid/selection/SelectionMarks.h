@@ -50,6 +50,9 @@ public:
     // (for rows, of the cells from firstCol on: the others stayed).
     void RowsMoved(const std::vector<TIndexMove>& moves, int firstCol = 0);
     void ColsMoved(const std::vector<TIndexMove>& moves);
+    // The row at from went to to, those between shifting by one towards
+    // from (MoveRow): a block of the marks, however far.
+    void RowShifted(int from, int to);
     // The rows named (ascending) went out of the grid, or rows came in at
     // the places named (ascending, in the new numbering, unmarked): the
     // marks after them move up or down. A few runs of rows cost their rows

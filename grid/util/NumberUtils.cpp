@@ -71,10 +71,30 @@ std::string NormaliseNumberText(std::string_view text, const TFormatSettings& fs
         if (t[from] == '-') negative = true;
         ++from;
     }
+    // A number written with an exponent ("1.5e+10", "-2.5E-3") is in the
+    // plain notation: its '.' is the point also where '.' groups thousands
+    // (a mantissa is not grouped), unless the user's decimal separator is
+    // there.
+    bool dotIsPoint = false;
+    if (fs.DecimalSeparator != '.') {
+        size_t end = from;
+        bool decimal = false;
+        while (end < t.size() && (IsDigit(t[end]) || t[end] == '.' || t[end] == '-' || t[end] == fs.DecimalSeparator ||
+                                  GroupMarkAt(t, end, fs))) {
+            decimal = decimal || t[end] == fs.DecimalSeparator;
+            end += std::max<size_t>(GroupMarkAt(t, end, fs), 1);
+        }
+        dotIsPoint = !decimal && ExponentAt(t, end) > 0;
+    }
     std::string out;
     bool digits = false;
     for (size_t i = from; i < t.size();) {
         const char c = t[i];
+        if (c == '.' && dotIsPoint) {
+            out += '.';
+            ++i;
+            continue;
+        }
         if (const size_t mark = GroupMarkAt(t, i, fs)) {
             i += mark;
             continue;
@@ -93,6 +113,24 @@ std::string NormaliseNumberText(std::string_view text, const TFormatSettings& fs
     }
     if (negative) out.insert(out.begin(), '-');
     return out;
+}
+
+bool IsWholeNumberText(std::string_view text, const TFormatSettings& fs) {
+    const std::string t = cb::rtl::Trim(text);
+    if (t.empty()) return false;
+    if (NumberTextKind(t, fs) != ntkNotANumber) return true;
+    size_t i = t[0] == '+' || t[0] == '-' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < t.size(); ++i) {
+        if (IsDigit(t[i])) {
+            digits = true;
+        } else if ((t[i] == '.' || t[i] == fs.DecimalSeparator) && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    return digits && i + ExponentAt(t, i) == t.size();
 }
 
 TNumberTextKind NumberTextKind(std::string_view text, const TFormatSettings& fs) {

@@ -22,5 +22,10 @@ enum TNumberTextKind : int {
     ntkNotANumber = 2
 };
 TNumberTextKind NumberTextKind(std::string_view text, const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings());
+// Whether the whole text (blanks around it aside) is a number: one in the
+// user's notation (NumberTextKind), or a plain one with a sign or an
+// exponent ("+3", "1e5", "-2,5E-3"), its point '.' or the decimal
+// separator. NormaliseNumberText gives its value.
+bool IsWholeNumberText(std::string_view text, const cb::rtl::TFormatSettings& fs = cb::rtl::FormatSettings());
 
 }  // namespace cb::grid

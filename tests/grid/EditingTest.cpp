@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -1452,6 +1453,77 @@ TEST_F(EditingGrid, PasteIntoTheEditorTakesTheGridsEventsAndLimits) {
     QTest::keyClick(Focus(), Qt::Key_Escape);
 }
 
+// Every way text enters the in-place edit goes through the kind's
+// character rules and length limit: typed keys, keys with Alt (which type
+// their text) and the text an input method commits (dead keys, compose,
+// other scripts), whose commit is taken whole or not at all, as a paste.
+TEST_F(EditingGrid, TextFromInputMethodsAndAltKeysPassesTheKindsRules) {
+    struct TStep {
+        bool Commit;  // an input method's commit; else a key
+        QString Text;
+        Qt::KeyboardModifiers Mods = Qt::NoModifier;
+    };
+    const auto commit = [](const char* text) { return TStep{true, QString::fromUtf8(text)}; };
+    const auto key = [](const char* text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        return TStep{false, QString::fromUtf8(text), mods};
+    };
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        int Limit;
+        std::vector<TStep> Steps;
+        const char* Stored;
+    } cases[] = {
+        {"upper case",
+         edUpperCase,
+         0,
+         {commit("\xC3\xA9"), key("a")},
+         "\xC3\x89"
+         "A"},
+        {"numeric", edNumeric, 0, {commit("\xC3\xA9"), key("7")}, "7"},
+        {"numeric at its limit",
+         edNumeric,
+         4,
+         {key("1"), key("2"), key("3"), key("4"), commit("\xC3\xA9"), commit("\xC3\xA1"), commit("\xC3\xB3")},
+         "1234"},
+        {"numeric under the limit", edNumeric, 4, {key("1"), commit("23"), commit("456")}, "123"},
+        {"numeric with Alt", edNumeric, 0, {key("q", Qt::AltModifier), key("5")}, "5"},
+        {"numeric committed letters", edNumeric, 0, {commit("abc")}, ""},
+        {"positive numeric committed sign", edPositiveNumeric, 0, {commit("-7")}, ""},
+        {"float committed garbage", edFloat, 0, {commit("1.2.3x")}, ""},
+        {"float committed number", edFloat, 0, {commit("1.5")}, "1.5"},
+        {"lower case with Alt", edLowerCase, 0, {key("Q", Qt::AltModifier)}, "q"},
+        {"normal",
+         edNormal,
+         0,
+         {commit("\xC3\xA9"), key("e", Qt::AltModifier)},
+         "\xC3\xA9"
+         "e"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Kind = c.Kind;
+        Grid.SetMaxEditLength(c.Limit);
+        Grid.SetCells(2, 2, "");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        ASSERT_TRUE(Grid.EditorShown());
+        for (const TStep& step : c.Steps) {
+            if (step.Commit) {
+                QInputMethodEvent event;
+                event.setCommitString(step.Text);
+                QApplication::sendEvent(Focus(), &event);
+            } else {
+                QTest::keyClick(Focus(), step.Text.toLatin1().front(), step.Mods);
+            }
+        }
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_FALSE(Grid.EditorShown());
+        EXPECT_EQ(Grid.Cells(2, 2), c.Stored);
+    }
+}
+
 TEST(LookupCompletion, FirstItemStartingWithThePrefix) {
     const QStringList items{"Apple", "Apricot", "banana"};
     int index = -1;
@@ -1475,6 +1547,28 @@ TEST_F(EditingGrid, TypingCompletesFromLookupItemsAndBackspaceStopsIt) {
     EXPECT_EQ(edit->textCursor().selectedText(), "ple");
     QTest::keyClick(Focus(), Qt::Key_Backspace);
     EXPECT_EQ(edit->Text(), "ap");
+}
+
+// The completion adds at most 255 UTF-16 units of the item and never half
+// of a character above U+FFFF: a pair the cut would split stays out.
+TEST_F(EditingGrid, LookupCompletionKeepsCharactersAboveTheBasicPlaneWhole) {
+    Grid.Lookup = true;
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two units
+    for (const int before : {253, 254}) {
+        SCOPED_TRACE(before);
+        const QString item = QStringLiteral("a") + QString(before, QChar('x')) + smile + QStringLiteral("tail");
+        Grid.LookupItems = {item.toStdString()};
+        Grid.SetCells(2, 2, "");
+        Grid.FocusCell(2, 2, true);
+        Grid.setFocus();
+        QTest::keyClick(&Grid, Qt::Key_F2);
+        QTest::keyClicks(Focus(), "a");
+        const QString expected =
+            QStringLiteral("a") + QString(before, QChar('x')) + (before == 253 ? smile : QString());
+        EXPECT_EQ(EditPartOf(Grid)->InplaceEdit()->Text(), expected);
+        QTest::keyClick(Focus(), Qt::Key_Return);
+        EXPECT_EQ(Grid.Cells(2, 2), expected.toStdString());
+    }
 }
 
 // The first item that starts with the typed text completes it: when that

@@ -231,6 +231,67 @@ TEST(EditingX11, DISABLED_PopupClipboardCaretChild) {
     grid->SetEditLink(nullptr);
 }
 
+// Runs under a real X server only: with the us intl layout a dead key and
+// a letter go through the toolkit's compose input method, which commits
+// the composed character; Alt with a key types its letter. Each goes
+// through the in-place edit's rules for its kind and its length limit.
+TEST(InputMethodX11, DISABLED_Child) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_TRUE(RunTool("setxkbmap", {"-layout", "us", "-variant", "intl"}));
+    QWidget window;
+    window.setWindowTitle("Input methods");
+    auto* layout = new QHBoxLayout(&window);
+    auto* grid = new TExtStringGrid(&window);
+    layout->addWidget(grid);
+    grid->SetColCount(3);
+    grid->SetRowCount(8);
+    grid->SetColWidths(1, 160);
+    grid->SetOptions(grid->Options() | goEditing);
+    TEditorType kind = edNormal;
+    grid->OnGetEditorType = [&](QObject*, int, int, TEditorType& k) { k = kind; };
+    window.resize(420, 260);
+    ASSERT_TRUE(ShowActive(window));
+    const struct {
+        const char* Name;
+        TEditorType Kind;
+        int Limit;
+        const char* Keys;
+        const char* Stored;
+    } cases[] = {
+        {"normal (the compose path itself)", edNormal, 0, "dead_acute e", "\xC3\xA9"},
+        {"upper case", edUpperCase, 0, "dead_acute e a",
+         "\xC3\x89"
+         "A"},
+        {"numeric", edNumeric, 0, "dead_acute e 7", "7"},
+        {"numeric limited to 4", edNumeric, 4, "1 2 3 4 dead_acute e dead_acute a dead_acute o", "1234"},
+        {"numeric with Alt", edNumeric, 0, "alt+q 5", "5"},
+    };
+    int row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        kind = c.Kind;
+        grid->SetMaxEditLength(c.Limit);
+        grid->setFocus();
+        grid->FocusCell(1, row, true);
+        QTest::qWait(100);
+        ASSERT_TRUE(Key("F2"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid->EditorShown(); }, 5000));
+        ASSERT_TRUE(Key(c.Keys));
+        QTest::qWait(200);
+        ASSERT_TRUE(Key("Return"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->EditorShown(); }, 5000));
+        EXPECT_EQ(grid->Cells(1, row), c.Stored);
+        ++row;
+    }
+    Shot("input-methods");
+}
+
+TEST(InputMethodX11, TextAnInputMethodCommitsPassesTheEditsRules) {
+    std::string out;
+    EXPECT_EQ(cbtest::runUnderX11("InputMethodX11.DISABLED_*", &out), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
 TEST(EditingX11, ClickingAnotherWidgetCommitsOnce) {
     std::string out;
     EXPECT_EQ(cbtest::runUnderX11("EditingX11.DISABLED_*", &out), 0) << out;

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <functional>
@@ -1210,6 +1211,28 @@ TEST_F(ControlEditing, WideComboLeavesWithoutTheCheckAndTheMoveChecks) {
     const std::string lime = EncodeWideText(u"Lime");
     EXPECT_EQ(Events, (std::vector<std::string>{"done", "validate 2,2 " + lime, kChanged}));
     EXPECT_EQ(Grid.Cells(2, 2), lime);
+}
+
+// A combo the user left as it opened writes nothing, also over a text a
+// program wrote into its cell meanwhile: the wide combos as the others.
+TEST_F(ControlEditing, UntouchedCombosLeaveWhatAProgramWroteMeanwhile) {
+    for (TEditorType kind : {edComboEdit, edComboList, edUniComboEdit, edUniComboList}) {
+        for (const int leave : {int(Qt::Key_Return), int(Qt::Key_Tab)}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " " + std::to_string(leave));
+            Kind = kind;
+            Events.clear();
+            Grid.SetCells(2, 2, "Red");
+            Grid.FocusCell(2, 2, true);
+            Grid.setFocus();
+            QTest::keyClick(&Grid, Qt::Key_F2);
+            ASSERT_TRUE(Grid.EditorShown());
+            Grid.SetCells(2, 2, "Blue");
+            QTest::keyClick(Focus(), Qt::Key(leave));
+            EXPECT_FALSE(Grid.EditorShown());
+            EXPECT_EQ(Grid.Cells(2, 2), "Blue");
+            EXPECT_EQ(std::count(Events.begin(), Events.end(), kChanged), 0);
+        }
+    }
 }
 
 // The cell checker runs in the check of every edit: it corrects the value

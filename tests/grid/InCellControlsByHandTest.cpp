@@ -38,9 +38,8 @@ void Hover(QWidget& w, QPoint at) {
     QApplication::sendEvent(&w, &e);
 }
 
-void WheelDown(QWidget& w, QPoint at) {
-    QWheelEvent e(at, w.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                  false);
+void WheelDown(QWidget& w, QPoint at, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWheelEvent e(at, w.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, mods, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&w, &e);
 }
 
@@ -111,6 +110,12 @@ TEST_P(InCellControlRecords, TheValueGoesToTheRecordItWasOpenedOn) {
          [](TExtStringGrid& g) {
              for (int i = 0; i < 8; ++i) WheelDown(g, QPoint(250, 100));
          }},
+        {"three zoom notches",
+         [](TExtStringGrid& g) {
+             for (int i = 0; i < 3; ++i) WheelDown(g, QPoint(250, 100), Qt::ControlModifier);
+         }},
+        {"a row above made taller", [](TExtStringGrid& g) { g.SetRowHeights(2, 70); }},
+        {"the column before made wider", [](TExtStringGrid& g) { g.SetColWidths(0, 100); }},
     };
     for (const auto& change : changes) {
         SCOPED_TRACE(change.Name);
@@ -150,6 +155,35 @@ TEST_P(InCellControlRecords, TheValueGoesToTheRecordItWasOpenedOn) {
             const bool typed = text.find("VALUE=\"typed\"") != std::string::npos;
             EXPECT_TRUE(own || (n == 4 && typed)) << "record " << n << " in row " << row << ": " << text;
         }
+        Grid.SetRowCount(1);
+    }
+}
+
+// A value typed into the control before its cell joins or leaves a merged
+// range is written into the cell, never dropped.
+TEST_P(InCellControlRecords, AValueTypedBeforeAMergeIsKept) {
+    const struct {
+        const char* Name;
+        std::function<void(TExtStringGrid&)> Change;
+    } changes[] = {
+        {"merged with the cell below", [](TExtStringGrid& g) { g.MergeCellRange(1, 4, 1, 2); }},
+        {"merged under the cell above", [](TExtStringGrid& g) { g.MergeCellRange(1, 3, 1, 2); }},
+        {"merged with the next column", [](TExtStringGrid& g) { g.MergeCellRange(1, 4, 2, 1); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.Name);
+        SetUp();
+        Grid.SetTopRow(1);
+        const QPoint at = cb::grid::test::ControlPoint(Grid, 1, 4);
+        ASSERT_GE(at.x(), 0);
+        QTest::mouseClick(&Grid, Qt::LeftButton, {}, at);
+        if (auto* combo = ChildOf<TControlCombo>(Grid)) combo->hidePopup();
+        ASSERT_TRUE(Control() && Control()->isVisible());
+        Line()->selectAll();
+        QTest::keyClicks(Line(), "typed");
+        change.Change(Grid);
+        if (Control()->isVisible()) QTest::keyClick(Control(), Qt::Key_Return);
+        EXPECT_NE(Grid.GetRawCellText(1, 4).find("VALUE=\"typed\""), std::string::npos) << Grid.GetRawCellText(1, 4);
         Grid.SetRowCount(1);
     }
 }

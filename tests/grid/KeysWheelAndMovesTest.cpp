@@ -349,6 +349,40 @@ TEST_F(KeysWheelAndMoves, TabDownwardsStepsOverMergedRowsAndWraps) {
 // ---------------------------------------------------------------------------
 // Wheel
 
+// The arrows step over a merged range whose base cell stands in a fixed
+// row (or column), as over any range: the current cell never stays on it.
+TEST_F(KeysWheelAndMoves, ArrowsStepPastARangeBasedInTheFixedCells) {
+    const struct {
+        const char* Name;
+        TGridRect Range;  // columns and rows
+        int FromCol, FromRow;
+        Qt::Key Key;
+        int Steps;
+        int ToCol, ToRow;
+    } cases[] = {
+        {"right past rows 0-3", {2, 0, 2, 3}, 1, 2, Qt::Key_Right, 1, 3, 2},
+        {"left past rows 0-3", {2, 0, 2, 3}, 3, 2, Qt::Key_Left, 1, 1, 2},
+        {"up into rows 0-3 stays below the fixed row", {2, 0, 2, 3}, 2, 5, Qt::Key_Up, 3, 2, 4},
+        {"right past rows 0-3 and 0-1", {2, 0, 3, 1}, 1, 1, Qt::Key_Right, 1, 4, 1},
+        {"down past columns 0-3", {0, 2, 3, 2}, 1, 1, Qt::Key_Down, 1, 1, 3},
+        {"up past columns 0-3", {0, 2, 3, 2}, 2, 3, Qt::Key_Up, 1, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SetUp();
+        Grid.SetFixedRows(1);
+        Grid.SetFixedCols(1);
+        Grid.MergeCellRange(c.Range.Left, c.Range.Top, c.Range.Right - c.Range.Left + 1,
+                            c.Range.Bottom - c.Range.Top + 1);
+        Grid.setFocus();
+        Grid.FocusCell(c.FromCol, c.FromRow, true);
+        for (int i = 0; i < c.Steps; ++i) QTest::keyClick(&Grid, c.Key);
+        EXPECT_EQ(Grid.Col(), c.ToCol);
+        EXPECT_EQ(Grid.Row(), c.ToRow);
+        Grid.SplitMergedRange(c.Range.Left, c.Range.Top);
+    }
+}
+
 TEST_F(KeysWheelAndMoves, TheWheelStopsAboveTheFootersAndStepsOneRowWithoutEnableWheel) {
     Grid.WheelScrollLines = 3;
     Grid.SetFixedFooters(2);

@@ -489,6 +489,33 @@ TEST(MarkupPictures, LaterFramesStayInTheirBox) {
     }
 }
 
+// The chosen frame of an animated picture is shown alone, not drawn over
+// the frames before it.
+TEST(MarkupPictures, TheChosenFrameIsShownAlone) {
+    TPictureContainer box;
+    THTMLPicture& gif = box.Add("anim").Picture;
+    // Each frame's pixel in colour 1 (its code stream: clear, 1, end).
+    std::vector<uint8_t> bytes = ThreeFrameGif();
+    for (size_t i = 2; i < bytes.size(); ++i)
+        if (bytes[i] == 0x44 && bytes[i - 1] == 0x02 && bytes[i - 2] == 0x02) bytes[i] = 0x4C;
+    gif.LoadFromBytes(bytes);
+    for (int frame : {1, 2, 3}) {
+        SCOPED_TRACE(frame);
+        gif.SetFrame(frame);
+        Canvas c;
+        THTMLRenderInput in;
+        in.Rect = {20, 20, 300, 100};
+        in.Container = &box;
+        THTMLRenderResult r;
+        RenderHTML(c.C, "<img src=\"anim\">", in, r);
+        // Each frame is one blue pixel (colour 1): the chosen one alone shows.
+        int blue = 0;
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < 80; ++y) blue += Px(c.Image, 10 + x, 10 + y) == 0xFF0000u;
+        EXPECT_EQ(blue, 1);
+    }
+}
+
 // "RES://" pictures come from the program's own resources.
 TEST(MarkupPictures, ResourcePictures) {
     Canvas c;

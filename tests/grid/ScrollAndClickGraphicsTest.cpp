@@ -2,6 +2,7 @@
 // the graphics of cells (nodes, check boxes, radio items, buttons).
 #include "grid/ExtStringGrid.h"
 #include "grid/draw/GridScrollBar.h"
+#include "grid/markup/HTMLHintWindow.h"
 #include "tests/grid/GridTestSupport.h"
 
 #include <QApplication>
@@ -86,6 +87,32 @@ TEST_F(Bars, FlatBarsDrawTheirColourAndThumb) {
     EXPECT_EQ(bar->Look(), sblNormal);
 }
 
+// ScrollProportional brings the flat bars up in the normal style with the
+// width and colour set before it, and takes them down again: the system's
+// bar, its width and no colour.
+TEST_F(Bars, ProportionalThumbsBringTheBarsWidthAndColourAndTakeThemAway) {
+    TGridScrollBar* bar = grid.VertScrollBar();
+    const int system = bar->width();
+    ASSERT_NE(system, 30);
+    grid.SetScrollWidth(30);
+    grid.SetScrollColor(0x00FFFF);  // yellow
+    EXPECT_EQ(bar->width(), system) << "the system's bar until the flat bars are up";
+    const int x = 15;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        grid.SetScrollProportional(true);
+        EXPECT_TRUE(grid.FlatScrollActive());
+        EXPECT_EQ(bar->width(), 30);
+        EXPECT_EQ(Px(bar->grab().toImage(), x, bar->ThumbRect().bottom() + 5), 0x00FFFFu);
+        EXPECT_NE(Px(bar->grab().toImage(), x, bar->ThumbRect().center().y()), 0x00FFFFu);  // the thumb
+        grid.SetScrollProportional(false);
+        EXPECT_FALSE(grid.FlatScrollActive());
+        EXPECT_EQ(bar->width(), system);
+        const QImage img = bar->grab().toImage();
+        for (int y = 0; y < img.height(); y += 7) EXPECT_NE(Px(img, system / 2, y), 0x00FFFFu) << y;
+    }
+}
+
 // The Encarta look lights the thumb and the arrows under the mouse until it
 // leaves; the flat look does not.
 TEST_F(Bars, EncartaLightsThePartUnderTheMouse) {
@@ -128,6 +155,40 @@ TEST_F(Bars, HintShowsTheRowTheThumbBringsToTheTop) {
     grid.ScrollHints = shHorizontal;
     emit bar->sliderMoved(0);
     EXPECT_EQ(asked.size(), 2u);  // not for this bar
+}
+
+// The hint is sized for its text within 100 pixels, and a thumb dragged
+// with ScrollProportional and ScrollSynch asks OnScrollHint once per move.
+TEST_F(Bars, HintKeepsItsWidthAndComesOncePerThumbMove) {
+    grid.ScrollHints = shVertical;
+    grid.ScrollSynch = true;
+    grid.SetScrollProportional(true);
+    std::vector<int> asked;
+    grid.OnScrollHint = [&](QObject*, int n, std::string& hint) {
+        asked.push_back(n);
+        hint += " is the row the thumb brings to the top of the grid";
+    };
+    TGridScrollBar* bar = grid.VertScrollBar();
+    const QPoint thumb = bar->ThumbRect().center();
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb);
+    std::vector<int> moves;
+    QObject::connect(bar, &QScrollBar::sliderMoved, bar, [&](int v) { moves.push_back(v); });
+    for (int step = 1; step <= 5; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(thumb + QPoint(0, 20 * step)),
+                         QPointF(bar->mapToGlobal(thumb + QPoint(0, 20 * step))), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        ASSERT_EQ(asked.size(), size_t(step)) << "move " << step;
+    }
+    EXPECT_EQ(grid.TopRow(), asked.back());
+    QWidget* hint = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && dynamic_cast<THTMLHintWindow*>(w)) hint = w;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_LE(hint->width(), 100 + 16);
+    EXPECT_GT(hint->height(), 2 * hint->fontMetrics().height());  // wrapped
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb + QPoint(0, 100));
+    EXPECT_FALSE(hint->isVisible());
 }
 
 // ---------------------------------------------------------------------------

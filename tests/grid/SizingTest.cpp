@@ -513,6 +513,7 @@ TEST_F(StoredWidths, KeptInBothStoresAndRestoredWhenShown) {
         SCOPED_TRACE(s.key);
         {
             auto grid = Make(s.where, s.key);
+            grid->show();  // the stored widths (none yet) come
             grid->SetColWidths(0, 64);
             grid->SetColWidths(1, 80);
             grid->SetColWidths(2, 20);
@@ -530,6 +531,37 @@ TEST_F(StoredWidths, KeptInBothStoresAndRestoredWhenShown) {
         EXPECT_EQ(grid->ColWidths(0), 64);
         EXPECT_EQ(grid->ColWidths(1), 80);
         EXPECT_EQ(grid->ColWidths(2), 20);
+        grid->ColumnSize.Save = false;
+    }
+}
+
+// A grid never shown (a tab page never opened, a dialog built and dropped)
+// never had the stored widths: it leaves them as they are, and the next
+// grid shown has them.
+TEST_F(StoredWidths, AGridNeverShownLeavesTheStoredWidths) {
+    const struct {
+        TColumnSizeLocation where;
+        std::string key;
+    } stores[] = {{clIniFile, dir.file("kept.ini")}, {clRegistry, "Software\\Tavo\\Kept"}};
+    for (const auto& s : stores) {
+        SCOPED_TRACE(s.key);
+        {
+            auto grid = Make(s.where, s.key);
+            grid->show();
+            grid->SetColWidths(0, 100);
+            grid->SetColWidths(1, 150);
+            grid->SetColWidths(2, 30);
+        }
+        { auto dropped = Make(s.where, s.key); }
+        {
+            auto page = Make(s.where, s.key);
+            page->SetColWidths(1, 77);  // set by the program, never shown
+        }
+        auto grid = Make(s.where, s.key);
+        grid->show();
+        EXPECT_EQ(grid->ColWidths(0), 100);
+        EXPECT_EQ(grid->ColWidths(1), 150);
+        EXPECT_EQ(grid->ColWidths(2), 30);
         grid->ColumnSize.Save = false;
     }
 }
@@ -562,6 +594,7 @@ TEST_F(StoredWidths, TheSettingsStoreIsWrittenOnceForAllColumns) {
     {
         auto grid = Make(clRegistry, "Software\\Tavo\\Many");
         grid->SetColCount(40);
+        grid->show();  // the stored widths (none yet) come
         for (int c = 0; c < 40; ++c) grid->SetColWidths(c, 10 + c);
         events();
     }  // saved as the grid goes

@@ -6,6 +6,7 @@
 #include "grid/util/NumberUtils.h"
 #include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/FormatSettings.h"
+#include "tests/common/TestSupport.h"
 
 #include <QLocale>
 #include <QPlainTextEdit>
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 using namespace cb::grid;
@@ -86,6 +89,96 @@ TEST(TypedNumbers, LocaleGroupMarksReadAsNumbers) {
         // Marks too close together are no grouping.
         const std::string mark = locale.groupSeparator().toStdString();
         EXPECT_EQ(NumberTextKind("1" + mark + "2" + mark + "3"), ntkNotANumber);
+    }
+}
+
+// The process under a locale whose '.' groups thousands, as the program
+// runs there: the C library's locale (generated with localedef, as the
+// locales package allows) and the format settings read from Qt's.
+class DotGroupingLocale {
+public:
+    explicit DotGroupingLocale(const char* name) {
+        // Each locale is generated once for all the tests.
+        static const cbtest::TempDir dir;
+        const std::string utf8 = std::string(name) + ".UTF-8";
+        const std::string command = "test -d '" + dir.file(utf8) + "' || localedef -i " + std::string(name) +
+                                    " -f UTF-8 '" + dir.file(utf8) + "' >/dev/null 2>&1";
+        Ready = std::system(command.c_str()) == 0 && setenv("LOCPATH", dir.path().c_str(), 1) == 0 &&
+                std::setlocale(LC_ALL, utf8.c_str()) != nullptr;
+        cb::os::LoadRegionalSettings(QLocale(QString::fromLatin1(name)));
+    }
+    ~DotGroupingLocale() {
+        std::setlocale(LC_ALL, "C");
+        unsetenv("LOCPATH");
+    }
+    bool Ready = false;
+
+private:
+    KeptSettings FKept;
+};
+
+constexpr const char* kDotGroupingLocales[] = {"de_DE", "it_IT", "es_ES"};
+
+// "%n" groups the whole part with the locale's mark and writes its decimal
+// separator, also where the mark is '.': the text reads back as the value,
+// written by SetCellFloat or shown through OnGetFloatFormat.
+TEST(TypedNumbers, ThousandsFormatWhereDotsGroupThousands) {
+    for (const char* name : kDotGroupingLocales) {
+        SCOPED_TRACE(name);
+        const DotGroupingLocale locale(name);
+        ASSERT_TRUE(locale.Ready) << "localedef (libc-bin, locales) is needed";
+        ASSERT_EQ(cb::rtl::FormatSettings().ThousandSeparator, '.');
+        TExtStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(3);
+        grid.FloatFormat = "%.2n";
+        const struct {
+            double Value;
+            const char* Shown;
+        } cases[] = {{1234.5, "1.234,50"},
+                     {1234567.25, "1.234.567,25"},
+                     {-1234567.25, "-1.234.567,25"},
+                     {999.5, "999,50"},
+                     {0.25, "0,25"}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Shown);
+            grid.SetCellFloat(1, 1, c.Value);
+            EXPECT_EQ(grid.Cells(1, 1), c.Shown);
+            EXPECT_DOUBLE_EQ(grid.GetCellFloat(1, 1), c.Value);
+        }
+        grid.FloatFormat = "%.0n";
+        grid.SetCellFloat(1, 1, 1234567);
+        EXPECT_EQ(grid.Cells(1, 1), "1.234.567");
+        // A cell shown through the format event.
+        grid.OnGetFloatFormat = [](QObject*, int, int, bool&, std::string& format) { format = "%.2n"; };
+        grid.SetCells(1, 2, "1234567,25");
+        EXPECT_EQ(grid.GetFloatFormattedText(1, 2), "1.234.567,25");
+    }
+}
+
+// A number text reads one way in every read: GetCellFloat and the column
+// calculations agree, an exponent's mantissa taking '.' or the decimal
+// separator as its point also where '.' groups thousands.
+TEST(TypedNumbers, OneReadingOfANumberForEveryRead) {
+    for (const char* name : kDotGroupingLocales) {
+        SCOPED_TRACE(name);
+        const DotGroupingLocale locale(name);
+        ASSERT_TRUE(locale.Ready) << "localedef (libc-bin, locales) is needed";
+        TExtStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(2);
+        const struct {
+            const char* Text;
+            double Value;
+        } cases[] = {{"1.5e+10", 1.5e10}, {"-2.5E-3", -0.0025},    {"1,5e3", 1500}, {"2e3", 2000},
+                     {"1.234,5", 1234.5}, {"1.500", 1500},         {"+3", 3},       {" 7,25 ", 7.25},
+                     {"1.234e2", 123.4},  {"-1.234.567", -1234567}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Text);
+            grid.SetCells(1, 1, c.Text);
+            EXPECT_DOUBLE_EQ(grid.GetCellFloat(1, 1), c.Value);
+            EXPECT_DOUBLE_EQ(grid.SumColumnRange(1, 1, 1), c.Value);
+        }
     }
 }
 
