@@ -16,14 +16,21 @@ struct TWaiting {
 struct TFreeQueue {
     std::vector<TWaiting> Items;
     int Depth = 0;
+    bool Turn = false;  // a turn of the toolkit's loop is under way
+    int Floor = 0;      // the level settled (TSettled)
+    int Quiet = 0;      // settled scopes open: events mark no turn
     bool Draining = false;
     bool Scheduled = false;  // a drain waits for the toolkit's loop
     // What still waits when the thread ends goes then.
     ~TFreeQueue() { Drain(); }
 
+    int Level() const { return Depth + (Turn ? 1 : 0); }
+
     void Drain() {
         if (Draining) return;
         Draining = true;
+        // What waits goes now, and its parts with it.
+        const TSettled settled;
         while (!Items.empty()) {
             const TWaiting w = Items.front();
             Items.erase(Items.begin());
@@ -67,7 +74,32 @@ TCallDepth::~TCallDepth() {
 }
 
 bool TCallDepth::Busy() {
-    return Queue().Depth > 0;
+    const TFreeQueue& q = Queue();
+    return q.Level() > q.Floor;
+}
+
+TSettled::TSettled() noexcept {
+    TFreeQueue& q = Queue();
+    FFloor = q.Floor;
+    q.Floor = q.Level();
+    ++q.Quiet;
+}
+
+TSettled::~TSettled() {
+    TFreeQueue& q = Queue();
+    q.Floor = FFloor;
+    --q.Quiet;
+}
+
+void MarkTurn() {
+    TFreeQueue& q = Queue();
+    if (q.Turn || q.Quiet > 0) return;
+    if (!q.Scheduled) {
+        const TFreeScheduler schedule = Scheduler();
+        if (!schedule || !schedule()) return;
+        q.Scheduled = true;
+    }
+    q.Turn = true;
 }
 
 bool DeferFree(void* object, TFreeFn destroy) {
@@ -90,6 +122,7 @@ void ForgetDeferred(const void* object) {
 void DrainFreed() {
     TFreeQueue& q = Queue();
     q.Scheduled = false;
+    q.Turn = false;
     if (q.Depth > 0) return;  // the outermost call's end asks again
     q.Drain();
 }
@@ -97,6 +130,7 @@ void DrainFreed() {
 void DrainFreedAtExit() {
     TFreeQueue& q = Queue();
     q.Scheduled = false;
+    q.Turn = false;
     q.Drain();
 }
 
