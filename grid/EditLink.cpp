@@ -19,6 +19,13 @@ void TEditLink::Withdraw() {
     EndOwnEdit();
     // An edit it was starting shows its popup no longer.
     if (FPopup) FPopup->hide();
+    // Its control is its own: it leaves the grid now, as the grid would hand
+    // it back going, since the grid no longer knows the link.
+    QWidget* c = EditorControl();
+    if (c && FGrid && FGrid->isAncestorOf(c)) {
+        c->hide();
+        c->setParent(nullptr);
+    }
 }
 
 void TEditLink::EndOwnEdit() {

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QThread>
+
+#include "platform/rtl/LoopProbe.h"
 
 namespace cb::desktop {
 
@@ -31,13 +34,19 @@ protected:
 // way, whatever its receiver (a kit widget, a plain window's slot, a
 // timer's function): what it frees waits for the end of the turn of the
 // loop, when the drain request the turn's first event asked for is taken.
+// A deferred delete is no call into its object (TFreeableWidget::Counts).
 class TTurnMarker : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        cb::rtl::MarkTurn();
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (TFreeableWidget::Counts(e)) cb::rtl::MarkTurn();
         return false;
     }
 };
+
+bool LoopRuns() {
+    QThread* thread = QThread::currentThread();
+    return thread && thread->loopLevel() > 0;
+}
 
 // Freed with its parent, whose list no longer holds it by then.
 bool GoesWithItsParent(const QWidget* widget) {
@@ -98,6 +107,7 @@ void DrainAtEnd() {
 void InstallScheduler() {
     static const bool installed = [] {
         cb::rtl::SetFreeScheduler(&ScheduleDrain);
+        cb::rtl::SetLoopProbe(&LoopRuns);
         qAddPostRoutine(&DrainAtEnd);
         return true;
     }();

@@ -1,4 +1,5 @@
 #include "platform/rtl/CallDepth.h"
+#include "platform/rtl/LoopProbe.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,7 +25,7 @@ struct TFreeQueue {
     // What still waits when the thread ends goes then.
     ~TFreeQueue() { Drain(); }
 
-    int Level() const { return Depth + (Turn ? 1 : 0); }
+    int Level() const;
 
     void Drain() {
         if (Draining) return;
@@ -48,6 +49,16 @@ TFreeQueue& Queue() {
 TFreeScheduler& Scheduler() {
     static TFreeScheduler scheduler = nullptr;
     return scheduler;
+}
+
+TLoopProbe& LoopProbe() {
+    static TLoopProbe probe = nullptr;
+    return probe;
+}
+
+int TFreeQueue::Level() const {
+    const TLoopProbe probe = LoopProbe();
+    return Depth + (Turn && probe && probe() ? 1 : 0);
 }
 
 // The outermost call ended with objects waiting.
@@ -94,6 +105,7 @@ TSettled::~TSettled() {
 void MarkTurn() {
     TFreeQueue& q = Queue();
     if (q.Turn || q.Quiet > 0) return;
+    if (const TLoopProbe probe = LoopProbe(); !probe || !probe()) return;
     if (!q.Scheduled) {
         const TFreeScheduler schedule = Scheduler();
         if (!schedule || !schedule()) return;
@@ -136,6 +148,10 @@ void DrainFreedAtExit() {
 
 void SetFreeScheduler(TFreeScheduler schedule) {
     Scheduler() = schedule;
+}
+
+void SetLoopProbe(TLoopProbe probe) {
+    LoopProbe() = probe;
 }
 
 }  // namespace cb::rtl

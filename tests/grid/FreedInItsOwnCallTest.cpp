@@ -12,6 +12,7 @@
 #include "tests/common/DeferredDeletes.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -36,7 +37,7 @@ enum TLinkOp {
     opRelease
 };
 
-const char* const kOpNames[] = {"BuildEditor",   "PlaceEditor",     "SetEditorVisible", "ApplyEditorSettings",
+const char* const kOpNames[] = {"BuildEditor",   "PlaceEditor",      "SetEditorVisible", "ApplyEditorSettings",
                                 "ApplyCellLook", "WriteEditorValue", "ReleaseEditor"};
 
 // A link whose line edit it makes and frees with itself; at the first call
@@ -111,14 +112,17 @@ void Key(QPointer<TExtStringGrid>& g, int key) {
 }  // namespace
 
 // Every operation of the link, in the cell and in a popup, freeing the link
-// at its first call: the edit starts with F2 and ends with Enter, the cell
-// keeps its text, the grid lets the link go and edits on without one.
+// at its first call: the edit starts with F2 and ends with Enter or Escape
+// (in the cell) or the popup closing, the cell keeps its text, the grid lets
+// the link go and edits on without one.
 TEST(FreedInItsOwnCall, ACustomLinkFreeingItselfInAnOperation) {
     for (const TEditStyle style : {esInplace, esPopup})
         for (int op = opBuild; op <= opRelease; ++op)
             for (const int leave : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
-                SCOPED_TRACE(std::string(kOpNames[op]) + (style == esPopup ? ", popup" : ", in the cell") +
-                             (leave == Qt::Key_Return ? ", Enter" : ", Escape"));
+                if (style == esPopup && leave == Qt::Key_Escape) continue;
+                SCOPED_TRACE(std::string(kOpNames[op]) + (style == esPopup          ? ", popup closed"
+                                                          : leave == Qt::Key_Return ? ", in the cell, Enter"
+                                                                                    : ", in the cell, Escape"));
                 int freed = 0;
                 QPointer<TExtStringGrid> g(ShownGrid());
                 g->OnGetEditorType = [](QObject*, int, int, TEditorType& k) { k = edCustom; };
@@ -129,7 +133,13 @@ TEST(FreedInItsOwnCall, ACustomLinkFreeingItselfInAnOperation) {
                 const cb::rtl::TObjectRef<TEditLink> held(link);
                 g->SetEditLink(link);
                 Key(g, Qt::Key_F2);
-                if (held) Key(g, leave);
+                if (held && style == esPopup) {
+                    ASSERT_NE(held->PopupWindow(), nullptr);
+                    held->PopupWindow()->close();
+                    QCoreApplication::processEvents();
+                } else if (held) {
+                    Key(g, leave);
+                }
                 ASSERT_TRUE(g);
                 // Taken away at once: the grid and the link's references let
                 // it go; it is deleted once the calls are over.
@@ -204,6 +214,39 @@ TEST(FreedInItsOwnCall, ACellCheckerFreeingTheGridFromATimerOrAPlainButton) {
             EXPECT_EQ(checker.Calls, 1);
             EXPECT_TRUE(cbtest::WentOnceCallsAreOver(g));
         }
+}
+
+// Inside the program's loop, every event counts as a call, whatever its
+// receiver: a plain timer's function or a plain button's slot that frees
+// the grid takes it away at once (it hides and reads as gone, the link it
+// holds lets it go), and the grid is deleted once the turn of the loop is
+// over.
+TEST(FreedInItsOwnCall, InTheLoopAPlainTimerOrButtonFreesTheGridAtTheTurnsEnd) {
+    for (const bool timer : {true, false}) {
+        SCOPED_TRACE(timer ? "timer" : "button");
+        QPointer<TExtStringGrid> g(ShownGrid());
+        bool takenAway = false, stillThere = false;
+        QPushButton button("Free");
+        QEventLoop loop;
+        const auto free = [&] {
+            delete g.data();
+            takenAway = g && cb::desktop::IsGone(g.data()) && g->isHidden();
+            stillThere = !g.isNull();
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        };
+        QObject::connect(&button, &QPushButton::clicked, free);
+        if (timer) {
+            QTimer::singleShot(0, free);
+        } else {
+            button.show();
+            QTimer::singleShot(0, [&button] { QTest::mouseClick(&button, Qt::LeftButton); });
+        }
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_TRUE(takenAway);
+        EXPECT_TRUE(stillThere) << "deleted in the middle of the turn";
+        QTRY_VERIFY(g.isNull());
+    }
 }
 
 // The list's change handler frees it while the list reads a comma text:
