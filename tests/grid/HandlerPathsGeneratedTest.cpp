@@ -310,8 +310,8 @@ struct TWorld {
     // The link's operations and the checker's virtuals call act with their
     // names.
     void ArmParts(const TActOn& act) {
-        Link->Act = act;
-        Check->Act = act;
+        if (Link) Link->Act = act;
+        if (Check) Check->Act = act;
     }
     ~TWorld() {
         delete G.data();
