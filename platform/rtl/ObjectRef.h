@@ -46,8 +46,7 @@ protected:
     virtual void Withdraw() {}
     // A class whose going must do more at once (a file closed, a stream
     // written out, an item its toolkit owner deletes) answers true: it is
-    // destroyed when freed, calls or none. Listed in kGoesAtOnce of
-    // scripts/check-callouts.
+    // destroyed when freed, calls or none. CONTRIBUTING.md lists them.
     virtual bool GoesAtOnce() const { return false; }
 
 private:
