@@ -678,6 +678,13 @@ TEST(ChartHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWorksOn
             any.insert(handler);
             for (const TVictim victim : {vSender, vOwner, vSibling, vHanded, vFunction}) {
                 if (victim == vHanded && !handed) continue;
+                // The chart going is neither freed again nor walked here: a
+                // handler its going runs frees the series or tool going (the
+                // sender) or what it was handed.
+                if (std::string(gesture.name) == "free the chart" &&
+                    (victim == vOwner || victim == vSibling ||
+                     (victim == vSender && handler.rfind("TChart::", 0) == 0)))
+                    continue;
                 if (victim == vFunction && handler != kFunctionHandler) continue;
                 const std::string name = std::string(gesture.name) + ": " + handler + kVictimNames[victim];
                 if (!Chosen(name)) continue;
