@@ -109,6 +109,10 @@ public:
         if (OnLoad) OnLoad();
     }
 
+protected:
+    // Freed while calls are under way: it leaves its store's list now.
+    void Withdraw() override { SetStore(nullptr); }
+
 private:
     QPointer<TKitFormPlacement> FStore;
 };

@@ -42,6 +42,9 @@ using TCustomDrawState = unsigned;
 // (made on first use, owned by the node wherever it goes). Items of the
 // plain toolkit class put in the tree read as no node.
 class TKitTreeNode : public QTreeWidgetItem, public cb::rtl::TReferencedObject {
+    // Freed, it goes at once, calls or none: its tree deletes it as a tree item, with its children, at once.
+    bool GoesAtOnce() const override { return true; }
+
 public:
     TKitTreeNode(const std::string& text, void* data);
     ~TKitTreeNode() override;

@@ -2,6 +2,7 @@
 
 #include "grid/ExtStringGrid.h"
 #include "grid/ExtStringGridPrivate.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/rtl/Event.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,23 @@
 namespace cb::grid {
 
 TEditLink::~TEditLink() {
+    EndOwnEdit();
+}
+
+void TEditLink::Withdraw() {
+    EndOwnEdit();
+    // An edit it was starting shows its popup no longer.
+    if (FPopup) FPopup->hide();
+    // Its control is its own: it leaves the grid now, as the grid would hand
+    // it back going, since the grid no longer knows the link.
+    QWidget* c = EditorControl();
+    if (c && FGrid && FGrid->isAncestorOf(c)) {
+        c->hide();
+        c->setParent(nullptr);
+    }
+}
+
+void TEditLink::EndOwnEdit() {
     // An edit the link shows ends with it: its control is gone, so the cell
     // keeps its text.
     if (Editing())
@@ -50,8 +68,10 @@ bool TEditLink::Editing() const {
 
 void TEditLink::CloseEditor() {
     if (!Editing()) return;
-    StoreEditorValue(ReadEditorValue());
-    FGrid->HideControlEditor();
+    const std::string value = ReadValue();
+    if (!Editing()) return;
+    StoreEditorValue(value);
+    if (Editing()) FGrid->HideControlEditor();
 }
 
 void TEditLink::ClosePopupEditor() {
@@ -67,9 +87,10 @@ void TEditLink::PopupDeactivated() {
         part->GiveInplaceLinkValue();
         if (!self || !Editing()) return;
     }
-    if (FKeyExit)
-        StoreEditorValue(ReadEditorValue());
-    else
+    if (FKeyExit) {
+        const std::string value = ReadValue();
+        if (Editing()) StoreEditorValue(value);
+    } else
         ClosePopupEditor();
 }
 
@@ -122,37 +143,69 @@ void TEditLink::HandleEditorKey(QObject*, int& key, Qt::KeyboardModifiers shift)
     key = 0;
 }
 
+namespace {
+
+// The operations are the descendant's: each is a call out, which may free
+// the link or its grid (what it frees waits for the calls to be over).
+template <class F>
+decltype(auto) Operation(const F& op) {
+    const cb::rtl::TCallDepth call;
+    return op();
+}
+
+}  // namespace
+
+std::string TEditLink::ReadValue() {
+    return Operation([&] { return ReadEditorValue(); });
+}
+
+void TEditLink::WriteValue(const std::string& value) {
+    Operation([&] { WriteEditorValue(value); });
+}
+
+void TEditLink::Place(const QRect& rect) {
+    Operation([&] { PlaceEditor(rect); });
+}
+
 void TEditLink::StartEdit(TExtStringGrid& grid, int col, int row, const QRect& cell, cb::gfx::TColor color,
                           const cb::gfx::TFont& font, const std::string& text) {
     FGrid = &grid;
     FCol = col;
     FRow = row;
+    // Each operation and the handler may free the link or the grid: the edit
+    // goes no further then.
+    const cb::rtl::TObjectRef<TEditLink> self(this);
+    const auto stands = [&] { return self && FGrid && !cb::desktop::IsGone(FGrid); };
+    const auto step = [&](const auto& op) {
+        Operation(op);
+        return stands();
+    };
     if (EditStyle == esPopup) {
         if (AutoPopupWidth) PopupWidth = cell.width();
         FPopup = std::make_unique<QWidget>(nullptr, Qt::Popup | Qt::FramelessWindowHint);
         FPopup->setGeometry(QRect(grid.mapToGlobal(cell.topLeft()), QSize(PopupWidth, PopupHeight)));
         FPopup->show();
-        BuildEditor(FPopup.get());
-        PlaceEditor(QRect(0, 0, PopupWidth, PopupHeight));
+        if (!step([&] { BuildEditor(FPopup.get()); })) return;
+        if (!step([&] { PlaceEditor(QRect(0, 0, PopupWidth, PopupHeight)); })) return;
     } else {
-        BuildEditor(&grid);
-        PlaceEditor(cell);
+        if (!step([&] { BuildEditor(&grid); })) return;
+        if (!step([&] { PlaceEditor(cell); })) return;
     }
-    SetEditorVisible(true);
-    ApplyCellLook(color, font);
-    ApplyEditorSettings();
-    // The handler may free the link or the grid: the edit does not start.
-    const cb::rtl::TObjectRef<TEditLink> self(this);
+    if (!step([&] { SetEditorVisible(true); })) return;
+    if (!step([&] { ApplyCellLook(color, font); })) return;
+    if (!step([&] { ApplyEditorSettings(); })) return;
     if (grid.OnGetEditorProp) cb::rtl::CallOut(grid.OnGetEditorProp, &grid, col, row, this);
-    if (!self || !FGrid) return;
-    WriteEditorValue(text);
-    FocusEditor(true);
+    if (!stands()) return;
+    if (!step([&] { WriteEditorValue(text); })) return;
+    Operation([&] { FocusEditor(true); });
 }
 
 void TEditLink::EndEdit() {
-    if (EditStyle == esInplace) SetEditorVisible(false);
-    ReleaseEditor();
-    if (!FPopup) return;
+    const cb::rtl::TObjectRef<TEditLink> self(this);
+    if (EditStyle == esInplace) Operation([&] { SetEditorVisible(false); });
+    if (!self) return;
+    Operation([&] { ReleaseEditor(); });
+    if (!self || !FPopup) return;
     // The link's control is the link's: it leaves the popup before the popup
     // goes (a link may show the same control again in the next popup).
     if (QWidget* c = EditorControl(); c && FPopup->isAncestorOf(c)) {

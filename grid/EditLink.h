@@ -96,10 +96,20 @@ public:
                    const cb::gfx::TFont& font, const std::string& text);
     // Grid side: the edit ended; the control is hidden, a popup freed.
     void EndEdit();
+    // Grid side: the operations of the same names, as calls out.
+    std::string ReadValue();
+    void WriteValue(const std::string& value);
+    void Place(const QRect& rect);
+
+protected:
+    // Freed while calls are under way: the edit it shows ends now, the cell
+    // keeping its text.
+    void Withdraw() override;
 
 private:
     // The link's editor is the grid's open one.
     bool Editing() const;
+    void EndOwnEdit();
     bool FKeyExit = false;
     QPointer<TExtStringGrid> FGrid;
     int FCol = -1, FRow = -1;

@@ -44,6 +44,9 @@ enum class TSkipReason {
 };
 
 class TZipReader : public cb::rtl::TReferencedObject {
+    // Freed, it goes at once, calls or none: its archive file is closed.
+    bool GoesAtOnce() const override { return true; }
+
 public:
     TZipReader();
     virtual ~TZipReader();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace cb::chart {
 
@@ -57,10 +58,19 @@ TChartAxis::TChartAxis(TAxisChart* chart, bool isDepth) : FChart(chart), FItems(
 }
 
 TChartAxis::~TChartAxis() {
-    if (!FChart) return;
-    FChart->CustomAxes().Leave(this);
-    FChart->Axes().Remove(this);
-    FChart->AxisGoing(this);
+    LeaveChart();
+}
+
+void TChartAxis::Withdraw() {
+    LeaveChart();
+}
+
+void TChartAxis::LeaveChart() {
+    TAxisChart* chart = std::exchange(FChart, nullptr);
+    if (!chart) return;
+    chart->CustomAxes().Leave(this);
+    chart->Axes().Remove(this);
+    chart->AxisGoing(this);
 }
 
 void TChartAxis::repaint() const {

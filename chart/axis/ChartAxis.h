@@ -353,6 +353,8 @@ protected:
         cb::rtl::SetProperty(field, std::move(value), [this] { repaint(); });
     }
     void repaint() const;
+    // Freed while calls are under way: it leaves its chart now.
+    void Withdraw() override;
     // A tick at the pixel of the one before adds nothing: however fine the
     // steps, an axis has a tick per pixel at most.
     void recordTick(int pixel) {
@@ -360,6 +362,7 @@ protected:
     }
 
 private:
+    void LeaveChart();
     cb::rtl::TEvent<TChartAxis*> FGridHooks;
     enum TMapping {
         mapLinear,

@@ -369,15 +369,21 @@ void TAxisPanel::RefillSeries(TChartSeries* series) {
         // The clear and the function's handlers may free the series (and
         // the function with it) or this chart: the refill ends then.
         const cb::rtl::TObjectRef<TChartSeries> held(series);
-        series->HoldUpdates();
-        series->BeginFilling();
-        auto release = cb::rtl::OnScopeExit([&held] {
-            if (!held) return;
-            held->EndFilling();
-            held->ReleaseUpdates();
-        });
-        series->RemoveAllPoints();
-        if (held) function->AddPointsFromSource(nullptr);
+        const cb::rtl::TObjectRef<TPlotFunction> filling(function);
+        {
+            series->HoldUpdates();
+            series->BeginFilling();
+            auto release = cb::rtl::OnScopeExit([&held] {
+                if (!held) return;
+                held->EndFilling();
+                held->ReleaseUpdates();
+            });
+            series->RemoveAllPoints();
+            if (held && filling) function->AddPointsFromSource(nullptr);
+        }
+        // A handler of the fill put another function in place (the fill
+        // ended there): the series is filled by the one that stands.
+        if (held && held->Function() && held->Function() != filling.Get()) RefillSeries(held);
         return;
     }
     if (!series->ManualData() && series->MayAddSampleValues()) series->FillSampleValues(series->DefaultSampleCount());

@@ -3,6 +3,7 @@
 #include "chart/core/PlotExceptions.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/series/ChartSeries.h"
+#include "platform/rtl/Event.h"
 
 #include <string>
 
@@ -48,24 +49,29 @@ void TCustomPlotFunction::AddPointsFromSource(TChartSeries* source) {
     (void)source;
     TChartSeries* out = ParentSeries();
     if (!OnCalculate || !out || Updating()) return;
-    // The handlers may free the filled series, and with it this function:
-    // the work ends then, reading nothing of it.
+    // The handlers may free the filled series or this function, or take the
+    // function from its series: the work ends then, reading nothing of
+    // either. A handler that changes the settings refills the series anew
+    // (a fill of its own, inside): this one ends on what that one left.
     const cb::rtl::TObjectRef<TChartSeries> held(out);
+    const cb::rtl::TObjectRef<TCustomPlotFunction> self(this);
+    const unsigned fill = ++FFill;
+    const auto stands = [&] { return held && self && FFill == fill && ParentSeries() == out; };
     out->RemoveAllPoints();
-    if (!held) return;
+    if (!stands()) return;
     const int count = FSettings.NumPoints;
     const double step = Period();
     double x = FSettings.StartX;
     for (int i = 0; i < count; ++i) {
         double y = 0;
         const auto calculate = OnCalculate;
-        calculate(this, x, y);
-        if (!held) return;
+        cb::rtl::CallOut(calculate, this, x, y);
+        if (!stands()) return;
         if (out->YMandatory())
             out->AddPoint(x, y);
         else
             out->AddPoint(y, x);
-        if (!held) return;
+        if (!stands()) return;
         x += step;
     }
 }

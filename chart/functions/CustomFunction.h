@@ -36,6 +36,7 @@ public:
 
 private:
     TSettings FSettings;
+    unsigned FFill = 0;  // the fills begun, the one under way last
 };
 
 }  // namespace cb::chart

@@ -205,7 +205,6 @@ public:
     ~TChartSeries() override;
     // Freed while calls are under way: it leaves its chart at once.
     void Withdraw() override { SetParentChart(nullptr); }
-    bool MayWait() const override { return true; }
 
     // --- stored settings ---
     bool ColorEachPoint() const { return FSettings.ColorEachPoint; }

@@ -13,8 +13,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cb::chart {
+
+void TPlotFunction::Withdraw() {
+    TChartSeries* series = std::exchange(FParent, nullptr);
+    // Its series lets it go (it is the one freeing it).
+    if (series && series->Function() == this) (void)series->DetachFunction().release();
+}
 
 void TPlotFunction::SetPeriod(double period) {
     // An infinite period has no end to place a result at.

@@ -2,6 +2,8 @@
 // Base of the series functions: an object owned by its output series that
 // computes the series' points from the series' data sources, over the
 // whole source or period by period.
+#include "platform/rtl/ObjectRef.h"
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +26,7 @@ enum class TFunctionPeriodAlign {
     paLast
 };
 
-class TPlotFunction {
+class TPlotFunction : public cb::rtl::TReferencedObject {
 public:
     // Every setting Assign copies.
     struct TSettings {
@@ -35,7 +37,7 @@ public:
     };
 
     TPlotFunction() = default;
-    virtual ~TPlotFunction() = default;
+    ~TPlotFunction() override = default;
     TPlotFunction(const TPlotFunction&) = delete;
     TPlotFunction& operator=(const TPlotFunction&) = delete;
 
@@ -109,6 +111,8 @@ protected:
     int PointsPerPeriod() const;
 
     bool FNeedsNoSource = false;
+    // Freed while calls are under way: it leaves its series now.
+    void Withdraw() override;
 
 private:
     std::string FName;

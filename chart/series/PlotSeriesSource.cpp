@@ -11,6 +11,14 @@ TPlotSeriesSource::TPlotSeriesSource() {
 }
 
 TPlotSeriesSource::~TPlotSeriesSource() {
+    LeaveSeries();
+}
+
+void TPlotSeriesSource::Withdraw() {
+    LeaveSeries();
+}
+
+void TPlotSeriesSource::LeaveSeries() {
     FDestroying = true;
     Deactivate();
     if (FSeries) FSeries->SetSeriesSource(nullptr);

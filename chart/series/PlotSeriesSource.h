@@ -53,7 +53,12 @@ public:
     void BeginLoading() { FLoading = true; }
     void Loaded();
 
+protected:
+    // Freed while calls are under way: it closes and leaves its series now.
+    void Withdraw() override;
+
 private:
+    void LeaveSeries();
     friend class TChartSeries;
     // The series took another source.
     void seriesLeft() { FSeries = nullptr; }

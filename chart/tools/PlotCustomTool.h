@@ -19,7 +19,6 @@ public:
     ~TPlotCustomTool() override;
     // Freed while calls are under way: it leaves its chart at once.
     void Withdraw() override { SetParentChart(nullptr); }
-    bool MayWait() const override { return true; }
     virtual void HandleChartStage(TChartStage code) { (void)code; }
     virtual void HandleChartMouse(TPlotMouseEventKind kind, TPlotMouseButton button, unsigned shift, int x, int y) {
         (void)kind;

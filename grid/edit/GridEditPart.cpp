@@ -11,6 +11,7 @@
 #include "grid/markup/MarkupText.h"
 #include "grid/markup/RichText.h"
 #include "grid/util/TextUtils.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -260,7 +261,9 @@ void TGridEditPart::HideEditorControl() {
 }
 
 void TGridEditPart::GiveInplaceLinkValue() {
-    if (FInplace && EditLink) FInplace->SetText(QString::fromStdString(EditLink->ReadEditorValue()));
+    if (!FInplace || !EditLink) return;
+    const std::string value = EditLink->ReadValue();
+    if (FInplace) FInplace->SetText(QString::fromStdString(value));
 }
 
 void TGridEditPart::EditEnded() {
@@ -351,14 +354,24 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
     if (col < 0 || row < 0 || col >= FGrid.ColCount() || row >= FGrid.RowCount()) return true;
     if (newText != FMemoryText) {
         std::string value = newText;
+        // The checker's virtuals are calls out as the handlers are: they may
+        // free the grid or the checker.
         TExtStringGridCheck* checker = FGrid.CellChecker;
-        if (checker && checker->AutoCorrect) value = checker->Correct(col, row, value);
+        if (checker && checker->AutoCorrect) {
+            value = cb::rtl::CallOut([&] { return checker->Correct(col, row, value); });
+            if (!alive) return valid;
+            if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
+        }
         FGrid.Fire(FGrid.OnCellValidate, &FGrid, col, row, value, valid);
         if (!alive) return valid;
         // The handler may have taken the cell away: nothing is written then.
         if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
         checker = FGrid.CellChecker;
-        if (checker && checker->AutoMarkError) value = checker->MarkError(col, row, value);
+        if (checker && checker->AutoMarkError) {
+            value = cb::rtl::CallOut([&] { return checker->MarkError(col, row, value); });
+            if (!alive) return valid;
+            if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
+        }
         // A refused value leaves the old text, unless the validator gave
         // another value to correct.
         const std::string written = valid || value != newText ? value : FMemoryText;

@@ -51,15 +51,15 @@ public:
     }
     std::optional<std::string> Value() override {
         TEditLink* link = FPart.EditLink;
-        return link ? std::optional<std::string>(link->ReadEditorValue()) : std::nullopt;
+        return link ? std::optional<std::string>(link->ReadValue()) : std::nullopt;
     }
     void Reset(const std::string& text) override {
-        if (FPart.EditLink) FPart.EditLink->WriteEditorValue(text);
+        if (FPart.EditLink) FPart.EditLink->WriteValue(text);
     }
     // The link placed its control itself.
     void Place(const QRect& cell) override {
         TEditLink* link = FPart.EditLink;
-        if (link && link->EditStyle == esInplace) link->PlaceEditor(cell);
+        if (link && link->EditStyle == esInplace) link->Place(cell);
     }
     void DescribeKeyState(TEditorKeyState& s) override {
         if (TEditLink* link = FPart.EditLink) {

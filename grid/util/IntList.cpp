@@ -58,11 +58,15 @@ std::string TIntList::ToCommaText() const {
 void TIntList::FromCommaText(const std::string& text) {
     FItems.clear();
     if (text.empty()) return;
+    // Each value added calls OnChange, which may free the list: the rest of
+    // the text is not read then.
+    const cb::rtl::TObjectRef<TIntList> self(this);
     size_t start = 0;
     while (true) {
         size_t comma = text.find(',', start);
         std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         AddValue(cb::rtl::StrToInt(item));
+        if (!self) return;
         if (comma == std::string::npos) break;
         start = comma + 1;
     }

@@ -1,5 +1,7 @@
 #pragma once
 // A list of integers tied to a cell, with a change callback.
+#include "platform/rtl/ObjectRef.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -7,10 +9,10 @@
 
 namespace cb::grid {
 
-class TIntList {
+class TIntList : public cb::rtl::TReferencedObject {
 public:
     TIntList(int col = 0, int row = 0) : CellCol(col), CellRow(row) {}
-    virtual ~TIntList() = default;
+    ~TIntList() override = default;
 
     int CellCol;
     int CellRow;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QThread>
+
+#include "platform/rtl/LoopProbe.h"
 
 namespace cb::desktop {
 
@@ -26,6 +29,24 @@ protected:
         return e->type() == QEvent::FocusOut || e->type() == QEvent::FocusAboutToChange;
     }
 };
+
+// Every event the toolkit dispatches in the program counts as a call under
+// way, whatever its receiver (a kit widget, a plain window's slot, a
+// timer's function): what it frees waits for the end of the turn of the
+// loop, when the drain request the turn's first event asked for is taken.
+// A deferred delete is no call into its object (TFreeableWidget::Counts).
+class TTurnMarker : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (TFreeableWidget::Counts(e)) cb::rtl::MarkTurn();
+        return false;
+    }
+};
+
+bool LoopRuns() {
+    QThread* thread = QThread::currentThread();
+    return thread && thread->loopLevel() > 0;
+}
 
 // Freed with its parent, whose list no longer holds it by then.
 bool GoesWithItsParent(const QWidget* widget) {
@@ -51,8 +72,19 @@ QPointer<TDrainRequest>& PendingRequest() {
     return request;
 }
 
+QPointer<TTurnMarker>& Marker() {
+    static QPointer<TTurnMarker> marker;
+    return marker;
+}
+
+// The application is ending: what is freed from now goes at once.
+bool& Ending() {
+    static bool ending = false;
+    return ending;
+}
+
 bool ScheduleDrain() {
-    if (!QCoreApplication::instance()) return false;
+    if (!QCoreApplication::instance() || Ending()) return false;
     if (!PendingRequest()) {
         PendingRequest() = new TDrainRequest;
         PendingRequest()->deleteLater();
@@ -63,6 +95,8 @@ bool ScheduleDrain() {
 // The application's end deletes what still waits, widgets while the
 // toolkit still stands.
 void DrainAtEnd() {
+    Ending() = true;
+    delete Marker().data();
     if (TDrainRequest* request = PendingRequest()) {
         request->FCancelled = true;
         delete request;
@@ -73,19 +107,32 @@ void DrainAtEnd() {
 void InstallScheduler() {
     static const bool installed = [] {
         cb::rtl::SetFreeScheduler(&ScheduleDrain);
+        cb::rtl::SetLoopProbe(&LoopRuns);
         qAddPostRoutine(&DrainAtEnd);
         return true;
     }();
     (void)installed;
+    // The application's events mark the turns (the marker goes with it).
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || Marker() || Ending()) return;
+    Marker() = new TTurnMarker;
+    Marker()->setParent(app);
+    app->installEventFilter(Marker());
 }
 
 }  // namespace
+
+// Installed as the application starts (and by the first kit widget).
+Q_COREAPP_STARTUP_FUNCTION(InstallScheduler)
 
 TFreeableWidget::TFreeableWidget(QWidget* self) : FSelf(self) {
     InstallScheduler();
 }
 
 void TFreeableWidget::FreeWhole() {
+    // Its destruction is under way (a handler its destructor ran frees it
+    // again): that destruction goes on, once.
+    if (FDestroying) return;
     if (cb::rtl::TCallDepth::Busy()) {
         // Freed again while it waits (its parent going now): it leaves that
         // parent, which no longer holds it.
@@ -96,6 +143,9 @@ void TFreeableWidget::FreeWhole() {
         return;
     }
     cb::rtl::ForgetDeferred(FSelf);
+    // It goes now, and the parts its destruction frees go with it.
+    const cb::rtl::TSettled settled;
+    FDestroying = true;
     QWidget* self = FSelf;
     if (GoesWithItsParent(self)) DropFocusQuietly(self);
     void* whole = dynamic_cast<void*>(self);

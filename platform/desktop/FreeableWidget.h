@@ -12,12 +12,14 @@
 //     }
 //
 // Freed while any call into the components is under way (platform/rtl/
-// CallDepth.h: a call out, a kit widget's event, a modal loop), the widget is
+// CallDepth.h: a call out, any event the toolkit dispatches, a modal loop),
+// the widget is
 // taken away at once: it hides, rejects the dialogs it owns that are up, leaves
 // its parent when the parent is what is being freed, and reads as gone
 // (Gone, IsGone, TWidgetAlive); it is deleted once the toolkit's dispatch has
 // returned to its loop, or at the program's end. Freed at rest, it goes at
-// once. A window that is not a kit widget (a plain toolkit window) goes at
+// once. A delete that meets a widget whose destruction is under way (a
+// handler its destructor runs) does nothing more. A window that is not a kit widget (a plain toolkit window) goes at
 // once as Qt's rule says: free it with deleteLater from inside its events.
 #include <QEvent>
 #include <QPointer>
@@ -67,6 +69,7 @@ private:
 
     QWidget* FSelf;  // owner: the widget itself
     bool FGone = false;
+    bool FDestroying = false;
 };
 
 // Marks a call Qt makes into a kit widget (an event, a signal's slot) for

@@ -139,6 +139,9 @@ struct TTextMetric {
 // Whoever keeps a canvas beyond one call holds it through a
 // cb::rtl::TObjectRef, which reads null once the canvas is freed.
 class TCanvas : public cb::rtl::TReferencedObject {
+    // Freed, it goes at once, calls or none: it hands a painter it borrowed back to its device, which may go next.
+    bool GoesAtOnce() const override { return true; }
+
 public:
     // A canvas without a device: measures text, draws nothing.
     TCanvas();

@@ -1,4 +1,5 @@
 #include "platform/rtl/CallDepth.h"
+#include "platform/rtl/LoopProbe.h"
 
 #include <algorithm>
 #include <utility>
@@ -16,14 +17,21 @@ struct TWaiting {
 struct TFreeQueue {
     std::vector<TWaiting> Items;
     int Depth = 0;
+    bool Turn = false;  // a turn of the toolkit's loop is under way
+    int Floor = 0;      // the level settled (TSettled)
+    int Quiet = 0;      // settled scopes open: events mark no turn
     bool Draining = false;
     bool Scheduled = false;  // a drain waits for the toolkit's loop
     // What still waits when the thread ends goes then.
     ~TFreeQueue() { Drain(); }
 
+    int Level() const;
+
     void Drain() {
         if (Draining) return;
         Draining = true;
+        // What waits goes now, and its parts with it.
+        const TSettled settled;
         while (!Items.empty()) {
             const TWaiting w = Items.front();
             Items.erase(Items.begin());
@@ -41,6 +49,16 @@ TFreeQueue& Queue() {
 TFreeScheduler& Scheduler() {
     static TFreeScheduler scheduler = nullptr;
     return scheduler;
+}
+
+TLoopProbe& LoopProbe() {
+    static TLoopProbe probe = nullptr;
+    return probe;
+}
+
+int TFreeQueue::Level() const {
+    const TLoopProbe probe = LoopProbe();
+    return Depth + (Turn && probe && probe() ? 1 : 0);
 }
 
 // The outermost call ended with objects waiting.
@@ -67,7 +85,33 @@ TCallDepth::~TCallDepth() {
 }
 
 bool TCallDepth::Busy() {
-    return Queue().Depth > 0;
+    const TFreeQueue& q = Queue();
+    return q.Level() > q.Floor;
+}
+
+TSettled::TSettled() noexcept {
+    TFreeQueue& q = Queue();
+    FFloor = q.Floor;
+    q.Floor = q.Level();
+    ++q.Quiet;
+}
+
+TSettled::~TSettled() {
+    TFreeQueue& q = Queue();
+    q.Floor = FFloor;
+    --q.Quiet;
+}
+
+void MarkTurn() {
+    TFreeQueue& q = Queue();
+    if (q.Turn || q.Quiet > 0) return;
+    if (const TLoopProbe probe = LoopProbe(); !probe || !probe()) return;
+    if (!q.Scheduled) {
+        const TFreeScheduler schedule = Scheduler();
+        if (!schedule || !schedule()) return;
+        q.Scheduled = true;
+    }
+    q.Turn = true;
 }
 
 bool DeferFree(void* object, TFreeFn destroy) {
@@ -90,6 +134,7 @@ void ForgetDeferred(const void* object) {
 void DrainFreed() {
     TFreeQueue& q = Queue();
     q.Scheduled = false;
+    q.Turn = false;
     if (q.Depth > 0) return;  // the outermost call's end asks again
     q.Drain();
 }
@@ -97,11 +142,16 @@ void DrainFreed() {
 void DrainFreedAtExit() {
     TFreeQueue& q = Queue();
     q.Scheduled = false;
+    q.Turn = false;
     q.Drain();
 }
 
 void SetFreeScheduler(TFreeScheduler schedule) {
     Scheduler() = schedule;
+}
+
+void SetLoopProbe(TLoopProbe probe) {
+    LoopProbe() = probe;
 }
 
 }  // namespace cb::rtl

@@ -2,10 +2,13 @@
 // Objects freed while a call into the components is under way.
 //
 // Any handler, listener, event or overridable virtual the components call
-// out to, and any toolkit event a kit widget takes in, may free any object
+// out to, and any event the toolkit dispatches in the program (to a kit
+// widget, a plain window, a timer's function), may free any object
 // of the components: the one at hand, its owner, the one walked next, the
 // window around them. The code that called out goes on afterwards. So while
-// such a call is under way (TCallDepth marks one; calls nest), an object of
+// such a call is under way (TCallDepth marks one; calls nest; a turn of the
+// toolkit's loop counts as one from its first event to its end, MarkTurn),
+// an object of
 // the components that is freed is taken away at once (references to it
 // clear, a widget hides, an object leaves its owner's lists) and deleted
 // later, at rest: once the toolkit's dispatch has returned to its loop
@@ -28,6 +31,26 @@ public:
     static bool Busy();
 };
 
+// For the length of the scope, what is under way now is settled: an owner
+// is being destroyed now, and the parts its destruction frees go with it.
+// A call out inside (a handler its destructor runs) counts again. Events the
+// toolkit dispatches meanwhile mark no turn.
+class TSettled {
+public:
+    TSettled() noexcept;
+    ~TSettled();
+    TSettled(const TSettled&) = delete;
+    TSettled& operator=(const TSettled&) = delete;
+
+private:
+    int FFloor;
+};
+
+// The toolkit dispatches an event: a turn of its loop is under way, as a
+// call is, until the drain the scheduler below asks for ends it (DrainFreed).
+// Nothing without a scheduler.
+void MarkTurn();
+
 // Deletes a waiting object (through its own delete, now at rest).
 using TFreeFn = void (*)(void* object);
 
@@ -38,9 +61,9 @@ bool DeferFree(void* object, TFreeFn destroy);
 bool FreeDeferred(const void* object);
 // The object is deleted now: it no longer waits.
 void ForgetDeferred(const void* object);
-// Deletes what waits, in the order it was freed (what those deletions free
-// follows), unless a call is under way: then it waits for the outermost
-// call's end.
+// Ends the turn and deletes what waits, in the order it was freed (what
+// those deletions free follows), unless a call is under way: then it waits
+// for the outermost call's end.
 void DrainFreed();
 // Deletes what waits whatever is under way: the program's end.
 void DrainFreedAtExit();

@@ -7,11 +7,15 @@
 // object goes sets the reference's OnGone. One thread, the user interface's.
 //
 // Such an object freed while a call into the components is under way
-// (platform/rtl/CallDepth.h) is taken away at once: it leaves what lists it
-// (Withdraw), its references clear, and it is deleted once the calls are
-// over. Its own delete does this, so an owner's unique_ptr or container
-// frees it the same way; an object on the stack or a member goes with its
-// scope or its owner, as always.
+// (platform/rtl/CallDepth.h) waits, whatever its class: it is taken away at
+// once (it leaves what lists it, Withdraw, and its references clear) and is
+// deleted once the calls are over. Its own delete does this, so an owner's
+// unique_ptr or container frees it the same way. Where an owner's own
+// destruction reaches it, the owner's going decides: an owner deleted now
+// takes its parts along now. An object on the stack or a member goes with
+// its scope or its owner, as always. A delete that meets an object whose
+// destruction is under way (a handler its destructor runs deleting it) or
+// that already waits does nothing more.
 #include "platform/rtl/CallDepth.h"
 
 #include <algorithm>
@@ -37,20 +41,21 @@ public:
 protected:
     // Taken away while calls are under way: the object leaves its owner's
     // lists and links (what its destructor would undo there), as its
-    // deletion waits. Its references clear afterwards.
+    // deletion waits; its later destruction touches nothing but its own
+    // parts. Its references clear afterwards.
     virtual void Withdraw() {}
-    // Whether a deletion may wait: only an object that leaves its owner at
-    // once (Withdraw) and whose later destruction then touches nothing but
-    // its own parts answers true. Any other goes at once, as an object whose
-    // owner goes with it (the owner's destruction reaches it) or whose going
-    // does more than free memory (a file closed, a stream written out).
-    virtual bool MayWait() const { return false; }
+    // A class whose going must do more at once (a file closed, a stream
+    // written out, an item its toolkit owner deletes) answers true: it is
+    // destroyed when freed, calls or none. CONTRIBUTING.md lists them.
+    virtual bool GoesAtOnce() const { return false; }
 
 private:
     friend class TObjectRefBase;
+    friend void DestroyReferencedNow(TReferencedObject* object);
     void ClearRefs();
     mutable std::vector<TObjectRefBase*> FRefs;
     bool FGoing = false;
+    bool FDestroying = false;
 };
 
 class TObjectRefBase {
@@ -92,19 +97,6 @@ inline void TReferencedObject::ClearRefs() {
 
 inline TReferencedObject::~TReferencedObject() {
     ClearRefs();
-}
-
-inline void TReferencedObject::operator delete(TReferencedObject* object, std::destroying_delete_t) {
-    if (TCallDepth::Busy() && object->MayWait()) {
-        if (!DeferFree(object, [](void* waiting) { delete static_cast<TReferencedObject*>(waiting); })) return;
-        object->Withdraw();
-        object->ClearRefs();
-        return;
-    }
-    ForgetDeferred(object);
-    void* whole = dynamic_cast<void*>(object);
-    object->~TReferencedObject();
-    ::operator delete(whole);
 }
 
 template <class T>

@@ -63,6 +63,8 @@ const TChange kChanges[] = {
          s.ReleaseUpdates();
      }},
     {"FillSampleValues", [](TChartSeries& s) { s.FillSampleValues(5); }},
+    // The source goes: the handler frees it again as it goes.
+    {"Delete", [](TChartSeries& s) { delete &s; }},
     {"CopyPointsFrom",
      [](TChartSeries& s) {
          TLineSeries other;

@@ -4,7 +4,8 @@
 // Each gesture below (paints, clicks on points, marks, the legend, an axis
 // and the background, a double and a right click, drags that zoom and pan,
 // the wheel, hovering, the mark tips' and the animation's timers, a sorted
-// pie and a series fed from another) is driven once with every handler
+// pie, a series fed from another, a function's refill, a series and the
+// chart freed, whose destructors run handlers) is driven once with every handler
 // recording that it ran; then, for each handler the gesture reached, the
 // gesture is driven again with that handler freeing, at its first call, in
 // turn: the object whose handler it is (the sender), its owner (for a series
@@ -19,6 +20,7 @@
 #include "chart/component/Chart.h"
 #include "chart/component/ExtraLegendTool.h"
 #include "chart/component/StandardTools.h"
+#include "chart/functions/CustomFunction.h"
 #include "chart/series/ChartSeriesList.h"
 #include "chart/series/bar/CustomBarSeries.h"
 #include "chart/series/line/CustomSeries.h"
@@ -238,7 +240,8 @@ struct TWorld {
     TChartSeries* Line = nullptr;  // the first series, a line
     TChartSeries* Bar = nullptr;
     TPieSeries* Pie = nullptr;
-    TChartSeries* Fed = nullptr;  // fed from Line
+    TChartSeries* Fed = nullptr;       // fed from Line
+    TChartSeries* Computed = nullptr;  // filled by a y = f(x) function
     std::vector<TChartSeries*> Series;
     std::vector<TPlotCustomTool*> Tools;
     // The click handlers let the press go on (as a caller's handler that
@@ -267,6 +270,12 @@ struct TWorld {
         Fed = Chart->AdoptSeries(charttest::RegisteredSeriesClasses().front()->Create());
         Fed->SetDataSource(Line);
         Series.push_back(Fed);
+        Computed = Chart->AdoptSeries(charttest::RegisteredSeriesClasses().front()->Create());
+        auto function = std::make_unique<TCustomPlotFunction>();
+        function->SetNumPoints(6);
+        function->OnCalculate = [](TCustomPlotFunction*, double x, double& y) { y = x; };
+        Computed->AttachFunction(std::move(function));
+        Series.push_back(Computed);
         RegisterStandardToolTypes();
         for (int i = 0; i < ToolTypes().Count(); ++i) {
             TPlotCustomTool* tool = Chart->Tools().AddTool(ToolTypes().GetItem(i)->Create().release());
@@ -523,6 +532,10 @@ const std::vector<TGesture>& Gestures() {
              w.Paint();
          }},
         {"refill a series that feeds another", [](TWorld& w) { w.Line->FillSampleValues(6); }},
+        {"change a function's number of points",
+         [](TWorld& w) { dynamic_cast<TCustomPlotFunction*>(w.Computed->Function())->SetNumPoints(7); }},
+        {"free a series", [](TWorld& w) { delete w.Bar; }},
+        {"free the chart", [](TWorld& w) { delete w.Chart; }},
         {"resize", [](TWorld& w) { w.Chart->resize(520, 380); }},
     };
     return gestures;
@@ -542,6 +555,11 @@ void ArmEvery(TWorld& w, const TRecord& record) {
     };
     ArmChart(*w.Chart, then);
     for (TChartSeries* s : w.Series) ArmSeries(s, then);
+    // The function's handler counts as its series'.
+    if (auto* f = dynamic_cast<TCustomPlotFunction*>(w.Computed->Function()))
+        Arm(f->OnCalculate, [then, s = w.Computed](TChartSeries*) {
+            then({"TCustomPlotFunction::OnCalculate", kSeries, s, nullptr, nullptr});
+        });
     for (TPlotCustomTool* t : w.Tools) ArmTool(t, then);
 }
 
@@ -574,10 +592,12 @@ enum TVictim {
     vSender,
     vOwner,
     vSibling,
-    vHanded
+    vHanded,
+    vFunction  // the function whose handler it is
 };
 const char* const kVictimNames[] = {" frees the sender", " frees the owner", " frees a sibling",
-                                    " frees what it was handed"};
+                                    " frees what it was handed", " frees its function"};
+const char* const kFunctionHandler = "TCustomPlotFunction::OnCalculate";
 
 // Another series of the chart than s, or another tool than t.
 TChartSeries* SiblingOf(const TWorld& w, const TChartSeries* s) {
@@ -656,8 +676,16 @@ TEST(ChartHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWorksOn
         EXPECT_FALSE(names.empty()) << gesture.name << " reaches a handler";
         for (const auto& [handler, handed] : names) {
             any.insert(handler);
-            for (const TVictim victim : {vSender, vOwner, vSibling, vHanded}) {
+            for (const TVictim victim : {vSender, vOwner, vSibling, vHanded, vFunction}) {
                 if (victim == vHanded && !handed) continue;
+                // The chart going is neither freed again nor walked here: a
+                // handler its going runs frees the series or tool going (the
+                // sender) or what it was handed.
+                if (std::string(gesture.name) == "free the chart" &&
+                    (victim == vOwner || victim == vSibling ||
+                     (victim == vSender && handler.rfind("TChart::", 0) == 0)))
+                    continue;
+                if (victim == vFunction && handler != kFunctionHandler) continue;
                 const std::string name = std::string(gesture.name) + ": " + handler + kVictimNames[victim];
                 if (!Chosen(name)) continue;
                 SCOPED_TRACE(name);
@@ -665,6 +693,7 @@ TEST(ChartHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWorksOn
                 int freed = 0;
                 cb::rtl::TObjectRef<TChartSeries> goneSeries;
                 cb::rtl::TObjectRef<TPlotCustomTool> goneTool;
+                cb::rtl::TObjectRef<TPlotFunction> goneFunction;
                 bool chartGoes = false;
                 bool driving = true;  // the world's end frees nothing more
                 TWorld w;
@@ -708,6 +737,10 @@ TEST(ChartHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWorksOn
                         goneSeries = f.handed;
                         delete f.handed;
                         break;
+                    case vFunction:
+                        goneFunction = f.series->Function();
+                        delete goneFunction.Get();
+                        break;
                     }
                 });
                 Drive(w, gesture);
@@ -719,6 +752,9 @@ TEST(ChartHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWorksOn
                 cbtest::RunDeferredDeletes();
                 EXPECT_FALSE(goneSeries.Get()) << "the series went";
                 EXPECT_FALSE(goneTool.Get()) << "the tool went";
+                EXPECT_FALSE(goneFunction.Get()) << "the function went";
+                // Asked again, the series the function filled has none.
+                if (victim == vFunction && w.C) EXPECT_EQ(w.Computed->Function(), nullptr);
                 if (chartGoes) {
                     EXPECT_TRUE(w.C.isNull()) << "the chart went once the calls were over";
                 }

@@ -1,6 +1,7 @@
 // A series that goes (freed alone, or by its chart as the chart goes) still
 // tells its clear handler that its points are gone, and the chart's
-// listeners that it left. Such a handler may free a sibling or the chart:
+// listeners that it left. Such a handler may free a sibling, the chart or
+// the going series itself (whose going is under way: it goes once):
 // for every registered series class, the going ends without touching the
 // freed objects, the chart (when it lives) lists only what is left and
 // draws, and a chart freed meanwhile goes once the going is over.
@@ -41,7 +42,8 @@ enum THandler {
 };
 enum TVictim {
     vSibling,  // the last series
-    vChart
+    vChart,
+    vSelf  // the going series
 };
 
 struct TRow {
@@ -55,7 +57,9 @@ std::string RowName(const testing::TestParamInfo<TRow>& info) {
     std::string name = info.param.cls->Name;
     name += info.param.way == wSeriesFreed ? "_SeriesFreed" : "_ChartFreed";
     name += info.param.handler == hClear ? "_OnClearValues" : "_Listener";
-    name += info.param.victim == vSibling ? "_FreesSibling" : "_FreesChart";
+    name += info.param.victim == vSibling ? "_FreesSibling"
+            : info.param.victim == vChart ? "_FreesChart"
+                                          : "_FreesSelf";
     std::string out;
     for (char ch : name)
         if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_') out += ch;
@@ -67,9 +71,9 @@ std::vector<TRow> Rows() {
     for (const TSeriesClass* cls : charttest::RegisteredSeriesClasses())
         for (TWay way : {wSeriesFreed, wChartFreed})
             for (THandler handler : {hClear, hListener})
-                for (TVictim victim : {vSibling, vChart})
-                    // A chart being freed is not freed again.
-                    if (way == wSeriesFreed || victim == vSibling) rows.push_back({cls, way, handler, victim});
+                for (TVictim victim : {vSibling, vChart, vSelf})
+                    // A chart being freed is not freed again here.
+                    if (way == wSeriesFreed || victim != vChart) rows.push_back({cls, way, handler, victim});
     return rows;
 }
 
@@ -96,6 +100,8 @@ TEST_P(SeriesGoing, AHandlerOfTheGoingSeriesFreesASiblingOrTheChart) {
         done = true;
         if (row.victim == vSibling) {
             if (sibling) delete sibling.Get();
+        } else if (row.victim == vSelf) {
+            delete s;
         } else {
             delete chart;
         }
@@ -121,9 +127,30 @@ TEST_P(SeriesGoing, AHandlerOfTheGoingSeriesFreesASiblingOrTheChart) {
     }
     ASSERT_FALSE(alive.isNull());
     EXPECT_EQ(chart->NumberOfSeries(), done && row.victim == vSibling ? 1 : 2);
+    EXPECT_TRUE(sibling || row.victim == vSibling);
     auto bitmap = chart->DrawToBitmap(clWhite, chart->PanelRect());
     bitmap->Canvas().ReleasePainter();
     delete chart;
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, SeriesGoing, testing::ValuesIn(Rows()), RowName);
+
+// A series of no chart whose clear handler, run as it goes, frees it again:
+// the going under way goes on, once.
+TEST(SeriesGoingAlone, ItsClearHandlerFreeingItDestroysItOnce) {
+    for (const TSeriesClass* cls : charttest::RegisteredSeriesClasses()) {
+        SCOPED_TRACE(cls->Name);
+        TChartSeries* s = cls->Create().release();
+        s->FillSampleValues(5);
+        const cb::rtl::TObjectRef<TChartSeries> held(s);
+        int cleared = 0;
+        s->OnClearValues = [&cleared](TChartSeries* going) {
+            ++cleared;
+            delete going;
+        };
+        delete s;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(cleared, 1);
+        EXPECT_FALSE(held);
+    }
+}

@@ -710,6 +710,74 @@ TEST(FunctionFreesTable, WithoutSourcesTheRefillEndsWithWhatIsLeft) {
         }
 }
 
+// The y = f(x) function's handler takes the function from its series (at its
+// first call), puts another in its place (at its third) or changes the
+// function's number of points (at every call): the refill under way ends,
+// the function taken away is gone when asked again, and the series holds
+// what its function now computes.
+TEST(FunctionFreesTable, AHandlerThatTakesOrChangesTheFunctionEndsTheRefill) {
+    enum TTake {
+        tkDetach,
+        tkReplace,
+        tkNumPoints
+    };
+    for (const TTake take : {tkDetach, tkReplace, tkNumPoints}) {
+        SCOPED_TRACE(take == tkDetach ? "DetachFunction" : take == tkReplace ? "AttachFunction" : "SetNumPoints(5)");
+        QPointer<TChart> chart = new TChart();
+        auto end = qScopeGuard([&] { delete chart.data(); });
+        chart->resize(400, 300);
+        auto* s = chart->CreateSeries<TLineSeries>();
+        auto owned = std::make_unique<TCustomPlotFunction>();
+        const cb::rtl::TObjectRef<TCustomPlotFunction> fn(owned.get());
+        fn->SetNumPoints(8);
+        fn->OnCalculate = [](TCustomPlotFunction*, double x, double& y) { y = x * x; };
+        s->AttachFunction(std::move(owned));
+        DrawAndRepaint(chart);
+        ASSERT_EQ(s->PointCount(), 8);
+        int calls = 0;
+        cb::rtl::TObjectRef<TCustomPlotFunction> next;
+        fn->OnCalculate = [&](TCustomPlotFunction* f, double x, double& y) {
+            ++calls;
+            y = x;
+            if (take == tkDetach && calls == 1) s->DetachFunction();
+            if (take == tkReplace && calls == 3) {
+                auto other = std::make_unique<TCustomPlotFunction>();
+                next = other.get();
+                other->SetNumPoints(4);
+                other->OnCalculate = [](TCustomPlotFunction*, double, double& v) { v = 1; };
+                s->AttachFunction(std::move(other));
+            }
+            if (take == tkNumPoints) f->SetNumPoints(5);
+        };
+        fn->SetNumPoints(12);  // refills
+        DrawAndRepaint(chart);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DrawAndRepaint(chart);
+        ASSERT_TRUE(chart);
+        switch (take) {
+        case tkDetach:
+            EXPECT_EQ(calls, 1);
+            EXPECT_FALSE(fn);
+            EXPECT_EQ(s->Function(), nullptr);
+            break;
+        case tkReplace:
+            EXPECT_EQ(calls, 3);
+            EXPECT_FALSE(fn);
+            ASSERT_TRUE(next);
+            EXPECT_EQ(s->Function(), next.Get());
+            ASSERT_EQ(s->PointCount(), 4);
+            for (int i = 0; i < 4; ++i) EXPECT_EQ(s->YValues().Value(i), 1);
+            break;
+        case tkNumPoints:
+            ASSERT_TRUE(fn);
+            EXPECT_EQ(fn->NumPoints(), 5);
+            ASSERT_EQ(s->PointCount(), 5);
+            for (int i = 0; i < 5; ++i) EXPECT_EQ(s->XValues().Value(i), i);
+            break;
+        }
+    }
+}
+
 namespace {
 
 // A line fed from a source through a function of the class, as the editors

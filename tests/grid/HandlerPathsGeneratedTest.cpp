@@ -6,10 +6,16 @@
 // first call, the grid itself (delete) or the plain panel that owns it (as
 // Qt's rule has it for a plain widget: deleteLater). The gesture runs to
 // its end, the grid goes once the calls are over, and the window around it
-// goes on working. Under the sanitizers a read of what went shows as a use
-// after free. CB_LIFETIME_CASES runs the cases whose name holds its text.
+// goes on working. The operations of the grid's custom editor link and the
+// virtuals of its cell checker (what the grid calls on a caller's objects)
+// count as handlers too, and each may also free its own object: the grid
+// lets it go, and asked again edits without it. Under the sanitizers a read
+// of what went shows as a use after free. CB_LIFETIME_CASES runs the cases
+// whose name holds its text.
 #include "GridTestSupport.h"
+#include "grid/EditLink.h"
 #include "grid/ExtStringGrid.h"
+#include "grid/ExtStringGridCheck.h"
 #include "tests/common/DeferredDeletes.h"
 
 #include <QApplication>
@@ -155,6 +161,67 @@ void ArmEvery(TExtStringGrid& grid, const std::function<void(const char*)>& act)
     EveryHandler(grid, [&act](const char* name, auto& handler) { Arm(handler, [act, name] { act(name); }); });
 }
 
+using TActOn = std::function<void(const char*)>;
+
+// The grid's custom editor link, each operation reporting as a handler.
+class TArmedLink : public TEditLink {
+public:
+    TActOn Act;
+    QPointer<QLineEdit> Edit;
+    ~TArmedLink() override { delete Edit.data(); }
+    QWidget* EditorControl() override { return Edit; }
+    void BuildEditor(QWidget* parent) override {
+        if (!Edit)
+            Edit = new QLineEdit(parent);
+        else
+            Edit->setParent(parent);
+        Report("link BuildEditor");
+    }
+    void ReleaseEditor() override { Report("link ReleaseEditor"); }
+    void PlaceEditor(const QRect& rect) override {
+        TEditLink::PlaceEditor(rect);
+        Report("link PlaceEditor");
+    }
+    void SetEditorVisible(bool visible) override {
+        TEditLink::SetEditorVisible(visible);
+        Report("link SetEditorVisible");
+    }
+    void ApplyEditorSettings() override { Report("link ApplyEditorSettings"); }
+    void ApplyCellLook(cb::gfx::TColor, const cb::gfx::TFont&) override { Report("link ApplyCellLook"); }
+    std::string ReadEditorValue() override {
+        const std::string value = Edit ? Edit->text().toStdString() : std::string();
+        Report("link ReadEditorValue");
+        return value;
+    }
+    void WriteEditorValue(const std::string& v) override {
+        if (Edit) Edit->setText(QString::fromStdString(v));
+        Report("link WriteEditorValue");
+    }
+
+private:
+    void Report(const char* name) {
+        if (const TActOn act = Act) act(name);
+    }
+};
+
+// The grid's cell checker, each virtual reporting as a handler.
+class TArmedCheck : public TExtStringGridCheck {
+public:
+    TActOn Act;
+    std::string Correct(int, int, const std::string& text) override { return Report("checker Correct", text); }
+    std::string MarkError(int, int, const std::string& text) override { return Report("checker MarkError", text); }
+
+private:
+    std::string Report(const char* name, const std::string& text) {
+        if (const TActOn act = Act) act(name);
+        return text;
+    }
+};
+
+bool OfAPart(const std::string& handler) {
+    return handler.rfind("link ", 0) == 0 || handler.rfind("checker ", 0) == 0;
+}
+
 std::vector<std::string> HandlerNames() {
     TExtStringGrid grid;
     std::vector<std::string> names;
@@ -173,6 +240,8 @@ struct TWorld {
     TExtStringGrid* Grid = new TExtStringGrid(Panel);
     QPointer<TExtStringGrid> G{Grid};
     QPointer<QWidget> P{Panel};
+    cb::rtl::TObjectRef<TArmedLink> Link{new TArmedLink};
+    cb::rtl::TObjectRef<TArmedCheck> Check{new TArmedCheck};
 
     TWorld() {
         Top.resize(460, 360);
@@ -211,6 +280,10 @@ struct TWorld {
         Grid->Navigation.AdvanceOnEnter = true;
         Grid->HintShowCells = true;
         Grid->HintShowLargeText = true;
+        Grid->SetEditLink(Link);
+        Check->AutoCorrect = true;
+        Check->AutoMarkError = true;
+        Grid->CellChecker = Check.Get();
         Grid->FocusCell(1, 1, true);
         Top.show();
         if (!QTest::qWaitForWindowExposed(&Top)) ADD_FAILURE() << "the window shows";
@@ -222,19 +295,29 @@ struct TWorld {
         QTest::mouseMove(Window(), QPoint(455, 355));
         QCoreApplication::processEvents();
     }
-    // The cells (3, 7) and (4, 7) edit with a spin editor and a combo list;
-    // the rest with the plain editor. Kept across ArmEvery.
+    // The cells (3, 7) and (4, 7) edit with a spin editor and a combo list,
+    // (2, 7) with the custom link; the rest with the plain editor. Kept
+    // across ArmEvery.
     void EditorKinds() {
         auto armed = Grid->OnGetEditorType;
         Grid->OnGetEditorType = [armed](QObject* sender, int col, int row, TEditorType& editor) {
             armed(sender, col, row, editor);
+            if (row == 7 && col == 2) editor = edCustom;
             if (row == 7 && col == 3) editor = edSpinEdit;
             if (row == 7 && col == 4) editor = edComboList;
         };
     }
+    // The link's operations and the checker's virtuals call act with their
+    // names.
+    void ArmParts(const TActOn& act) {
+        if (Link) Link->Act = act;
+        if (Check) Check->Act = act;
+    }
     ~TWorld() {
         delete G.data();
         delete P.data();
+        delete Link.Get();
+        delete Check.Get();
         cbtest::RunDeferredDeletes();
     }
 
@@ -329,6 +412,13 @@ const std::vector<TGesture>& Gestures() {
              QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(3, 7));
              w.Keys({{Qt::Key_F2, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Up, kNone}, {Qt::Key_Return, kNone}});
          }},
+        {"edit with the custom link",
+         [](TWorld& w) {
+             QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(2, 7));
+             w.Keys({{Qt::Key_F2, kNone}});
+             w.Type("5");
+             w.Keys({{Qt::Key_Return, kNone}});
+         }},
         {"pick from a combo list",
          [](TWorld& w) {
              QTest::mouseClick(w.Window(), Qt::LeftButton, {}, w.Cell(4, 7));
@@ -417,6 +507,13 @@ const std::vector<TGesture>& Gestures() {
     return gestures;
 }
 
+enum TVictim {
+    vGrid,
+    vOwner,
+    vItself  // the link or the checker whose call it is
+};
+const char* const kVictimNames[] = {" frees the grid", " frees the owner", " frees itself"};
+
 bool Chosen(const std::string& name) {
     const QString only = qEnvironmentVariable("CB_LIFETIME_CASES");
     return only.isEmpty() || QString::fromStdString(name).contains(only);
@@ -435,6 +532,7 @@ std::map<std::string, std::set<std::string>> Reached() {
         TWorld w;
         std::set<std::string>& names = reached[gesture.name];
         ArmEvery(*w.Grid, [&names](const char* name) { names.insert(name); });
+        w.ArmParts([&names](const char* name) { names.insert(name); });
         w.EditorKinds();
         Drive(w, gesture);
     }
@@ -466,28 +564,55 @@ TEST(HandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeTheGridOrItsOwner)
         EXPECT_FALSE(names.empty()) << gesture.name << " reaches a handler";
         any.insert(names.begin(), names.end());
         for (const std::string& handler : names)
-            for (const bool owner : {false, true}) {
-                const std::string name =
-                    std::string(gesture.name) + ": " + handler + (owner ? " frees the owner" : " frees the grid");
+            for (const TVictim victim : {vGrid, vOwner, vItself}) {
+                if (victim == vItself && !OfAPart(handler)) continue;
+                const bool owner = victim == vOwner;
+                const std::string name = std::string(gesture.name) + ": " + handler + kVictimNames[victim];
                 if (!Chosen(name)) continue;
                 SCOPED_TRACE(name);
                 ++cases;
                 TWorld w;
                 int freed = 0;
-                ArmEvery(*w.Grid, [&](const char* fired) {
+                const TActOn act = [&](const char* fired) {
                     if (fired != handler || freed++) return;
                     // The panel is a plain toolkit widget: Qt's rule frees it
                     // from inside events by deleteLater, and the grid goes
                     // with it.
-                    if (owner)
+                    if (victim == vOwner)
                         w.P->deleteLater();
-                    else
+                    else if (victim == vGrid)
                         delete w.G.data();
-                });
+                    else if (handler.rfind("link ", 0) == 0)
+                        delete w.Link.Get();
+                    else
+                        delete w.Check.Get();
+                };
+                ArmEvery(*w.Grid, act);
+                w.ArmParts(act);
                 w.EditorKinds();
                 Drive(w, gesture);
                 EXPECT_EQ(freed >= 1, true) << "the handler ran";
                 cbtest::RunDeferredDeletes();
+                if (victim == vItself) {
+                    // Taken away: asked again, the grid has neither, and
+                    // edits the custom cell with nothing and the others
+                    // without a check.
+                    ASSERT_FALSE(w.G.isNull());
+                    EXPECT_FALSE(handler.rfind("link ", 0) == 0 ? bool(w.Link) : bool(w.Check));
+                    EXPECT_EQ(w.Grid->EditLink(), w.Link.Get());
+                    EXPECT_EQ(w.Grid->CellChecker.Get(), w.Check.Get());
+                    w.ArmParts(nullptr);
+                    w.Grid->FocusCell(2, 7, true);
+                    w.Grid->setFocus();
+                    w.Keys({{Qt::Key_F2, kNone}});
+                    EXPECT_EQ(w.Grid->EditorShown(), bool(w.Link));
+                    w.Keys({{Qt::Key_Escape, kNone}});
+                    w.Grid->FocusCell(1, 1, true);
+                    w.Type("9");
+                    w.Keys({{Qt::Key_Return, kNone}});
+                    EXPECT_EQ(w.Grid->GetCellText(1, 1), "9");
+                    continue;
+                }
                 EXPECT_TRUE(w.G.isNull()) << "the grid went once the calls were over";
                 EXPECT_EQ(w.P.isNull(), owner);
                 // The window goes on: its other widget takes the keys (keys

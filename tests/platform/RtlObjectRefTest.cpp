@@ -1,10 +1,15 @@
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ObjectRef.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace cb::rtl;
@@ -152,4 +157,133 @@ TEST(RtlObjectRef, RandomLifetimesAgreeWithAModel) {
     }
     held.clear();
     things.clear();
+}
+
+// --- objects freed while a call is under way ---
+
+namespace {
+
+struct TLog {
+    std::vector<std::string> Lines;
+};
+
+// A part listed by its owner; it leaves the list as it goes, and a handler
+// its destructor runs may free it again.
+struct TPart : TReferencedObject {
+    TPart(TLog& log, std::string name, std::vector<TPart*>* list = nullptr)
+        : Log(log), Name(std::move(name)), List(list) {
+        if (List) List->push_back(this);
+    }
+    ~TPart() override {
+        Leave();
+        Log.Lines.push_back(Name + " destroyed");
+        CallOut(OnGoing, this);
+    }
+    void Withdraw() override {
+        Log.Lines.push_back(Name + " withdrawn");
+        Leave();
+    }
+    void Leave() {
+        if (List) List->erase(std::remove(List->begin(), List->end(), this), List->end());
+        List = nullptr;
+    }
+    TLog& Log;  // local: the test's record
+    std::string Name;
+    std::vector<TPart*>* List;  // owner: the list it stands in
+    std::function<void(TPart*)> OnGoing;
+};
+
+// An owner whose parts go with it.
+struct TOwner : TReferencedObject {
+    explicit TOwner(TLog& log) : Log(log) {}
+    ~TOwner() override {
+        Log.Lines.push_back("owner going");
+        Parts.clear();
+        Log.Lines.push_back("owner gone");
+    }
+    TLog& Log;  // local: the test's record
+    std::vector<std::unique_ptr<TPart>> Parts;
+};
+
+// A class whose going must be at once.
+struct TAtOnce : TPart {
+    using TPart::TPart;
+    bool GoesAtOnce() const override { return true; }
+};
+
+}  // namespace
+
+// Whatever its class, an object freed in a call leaves its list and its
+// references at once and is destroyed once the calls are over; at rest, or
+// of a class that goes at once, it is destroyed now.
+TEST(RtlObjectRef, FreedInACallItWaitsWhateverItsClass) {
+    DrainFreed();  // nothing under way
+    TLog log;
+    std::vector<TPart*> list;
+    {
+        auto* a = new TPart(log, "a", &list);
+        auto* b = new TAtOnce(log, "b", &list);
+        TObjectRef<TPart> refA(a), refB(b);
+        {
+            const TCallDepth call;
+            delete a;
+            delete a;  // again while it waits: nothing more
+            EXPECT_FALSE(refA);
+            EXPECT_EQ(list, std::vector<TPart*>{b});
+            delete b;
+            EXPECT_FALSE(refB);
+            EXPECT_TRUE(list.empty());
+        }
+        DrainFreed();
+    }
+    EXPECT_EQ(log.Lines, (std::vector<std::string>{"a withdrawn", "b destroyed", "a destroyed"}));
+    log.Lines.clear();
+    auto* c = new TPart(log, "c", &list);
+    delete c;
+    EXPECT_EQ(log.Lines, std::vector<std::string>{"c destroyed"});
+}
+
+// Where an owner's destruction frees its parts, the owner's going decides:
+// an owner destroyed now takes its parts along now; one freed in a call
+// waits with its parts, which a handler of theirs may free meanwhile.
+TEST(RtlObjectRef, AnOwnersGoingDecidesForItsParts) {
+    DrainFreed();
+    for (const bool inCall : {false, true}) {
+        SCOPED_TRACE(inCall ? "freed in a call" : "freed at rest");
+        TLog log;
+        auto* owner = new TOwner(log);
+        owner->Parts.push_back(std::make_unique<TPart>(log, "p"));
+        {
+            std::optional<TCallDepth> call;
+            if (inCall) call.emplace();
+            delete owner;
+            if (inCall) EXPECT_TRUE(log.Lines.empty());
+        }
+        DrainFreed();
+        EXPECT_EQ(log.Lines, (std::vector<std::string>{"owner going", "p destroyed", "owner gone"}));
+    }
+}
+
+// A handler run by an object's destructor frees the object again: its
+// destruction under way goes on, once, at rest or drained after a call.
+TEST(RtlObjectRef, FreedAgainWhileItsDestructionIsUnderWay) {
+    DrainFreed();
+    for (const bool inCall : {false, true}) {
+        SCOPED_TRACE(inCall ? "freed in a call" : "freed at rest");
+        TLog log;
+        auto* p = new TPart(log, "p");
+        int told = 0;
+        p->OnGoing = [&told](TPart* going) {
+            ++told;
+            delete going;
+        };
+        {
+            std::optional<TCallDepth> call;
+            if (inCall) call.emplace();
+            delete p;
+        }
+        DrainFreed();
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(std::count(log.Lines.begin(), log.Lines.end(), "p destroyed"), 1);
+    }
 }

@@ -17,6 +17,9 @@ namespace cb::app {
 // Whoever writes to it holds it through a guard: the program's globals free
 // it last, but a holder may outlive them.
 class TLogFile : public cb::rtl::TReferencedObject {
+    // Freed, it goes at once, calls or none: its file is closed.
+    bool GoesAtOnce() const override { return true; }
+
 public:
     // Stores the path and opens the log; an empty or unusable path leaves
     // it closed, and every later write then returns false.

@@ -47,6 +47,9 @@ public:
 // The main window owns the connection; the display manager holds it through
 // a guard.
 class TCubeConnection : public cb::rtl::TReferencedObject {
+    // Freed, it goes at once, calls or none: its connection to the cube is closed.
+    bool GoesAtOnce() const override { return true; }
+
 public:
     TCubeConnection() = default;
     virtual ~TCubeConnection() = default;

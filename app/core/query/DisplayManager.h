@@ -25,6 +25,9 @@ class TDimensionObject;
 constexpr int kMaxChartPoints = 70;
 
 class TDisplayManager : public cb::rtl::TReferencedObject {
+    // Freed, it goes at once, calls or none: its going closes the cube it shows.
+    bool GoesAtOnce() const override { return true; }
+
 public:
     using TNotifyEvent = cb::rtl::TEvent<>;
 
