@@ -82,9 +82,9 @@ TEST(GanttTasksAsDrawn, ACopyJoinsTheSameTasksAsItsSourceAfterAnInsert) {
     TChart chart;
     chart.resize(400, 300);
     auto* source = chart.CreateSeries<TGanttSeries>();
-    source->AddTask(10, 15, 0);  // A
-    source->AddTask(20, 25, 1);  // B
-    source->AddTask(30, 35, 2);  // C
+    source->AddTask(10, 15, 0);         // A
+    source->AddTask(20, 25, 1);         // B
+    source->AddTask(30, 35, 2);         // C
     source->NextTask().SetValue(0, 1);  // A -> B
     source->NextTask().SetValue(1, 2);  // B -> C
     auto* copy = chart.CreateSeries<TGanttSeries>();

@@ -54,8 +54,7 @@ TEST(GroupedPieLegend, TheLegendNamesTheSlicesItListsInEveryTextStyle) {
     struct Case {
         TLegendTextStyle style;
         std::vector<std::string> column0;
-    } cases[] = {{ltsPlain, {"B", "D", "E", "Other"}},
-                 {ltsLeftValue, {"50", "40", "6", "4"}}};
+    } cases[] = {{ltsPlain, {"B", "D", "E", "Other"}}, {ltsLeftValue, {"50", "40", "6", "4"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.style));
         MiddleGroupedPie p(c.style);
@@ -105,8 +104,7 @@ TEST(GroupedPieLegend, LegendMarksNameTheirOwnSlice) {
     std::map<int, std::string> marks;
     p.pie->OnGetMarkText = [&](TChartSeries*, int index, std::string& text) { marks[index] = text; };
     p.chart.DrawToBitmap(clWhite, p.chart.PanelRect());
-    EXPECT_EQ(marks,
-              (std::map<int, std::string>{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E"}, {5, "Other"}}));
+    EXPECT_EQ(marks, (std::map<int, std::string>{{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}, {4, "E"}, {5, "Other"}}));
 }
 
 // The other slice's own legend lists the grouped points, A, C and F.

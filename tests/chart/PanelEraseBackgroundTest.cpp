@@ -11,9 +11,8 @@
 using namespace cb::chart;
 
 TEST(PanelEraseBackground, APanelWithoutColourIsErasedOnlyWhenAsked) {
-    const auto restore = cb::rtl::OnScopeExit([was = PlotPanelOptions().EraseBackground] {
-        PlotPanelOptions().EraseBackground = was;
-    });
+    const auto restore =
+        cb::rtl::OnScopeExit([was = PlotPanelOptions().EraseBackground] { PlotPanelOptions().EraseBackground = was; });
     for (bool erase : {false, true}) {
         SCOPED_TRACE(erase ? "erased" : "as made");
         PlotPanelOptions().EraseBackground = erase;

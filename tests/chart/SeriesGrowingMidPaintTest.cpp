@@ -110,7 +110,8 @@ TEST(SeriesGrowingMidPaint, APointAddedByAHandlerWaitsForTheNextPaint) {
     std::vector<std::string> said;
     SetEngineErrorSink([&](const std::string& text) { said.push_back(text); });
     for (Kind kind : {Kind::Line, Kind::HorizLine, Kind::Bar, Kind::HorizBar})
-        for (Place place : {Place::MarkText, Place::ValueText, Place::PointerStyle, Place::LegendText, Place::AxisLabel}) {
+        for (Place place :
+             {Place::MarkText, Place::ValueText, Place::PointerStyle, Place::LegendText, Place::AxisLabel}) {
             const bool pointer = kind == Kind::Line || kind == Kind::HorizLine;
             if (place == Place::PointerStyle && !pointer) continue;
             SCOPED_TRACE(std::string(Name(kind)) + " " + Name(place));

@@ -32,8 +32,8 @@ TEST(ShapeDataSource, OnlyAnotherShapeFeedsAShape) {
     auto* line = chart.CreateSeries<TLineSeries>();
     auto* bar = chart.CreateSeries<TBarSeries>();
     auto* pie = chart.CreateSeries<TPieSeries>();
-    for (TChartSeries* s : {static_cast<TChartSeries*>(line), static_cast<TChartSeries*>(bar),
-                            static_cast<TChartSeries*>(pie)}) {
+    for (TChartSeries* s :
+         {static_cast<TChartSeries*>(line), static_cast<TChartSeries*>(bar), static_cast<TChartSeries*>(pie)}) {
         s->AddValue(5);
         s->AddValue(7);
         SCOPED_TRACE(typeid(*s).name());

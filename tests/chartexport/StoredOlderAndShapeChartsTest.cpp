@@ -105,8 +105,8 @@ TEST(StoredOlderCharts, OlderPropertiesLoadInBothForms) {
         }
     }
     // A value none of them takes refuses the file naming the property.
-    const char* refused[] = {"  BackColor = clNoSuchColour\r\n", "  BackColor = 16777216\r\n",
-                             "  AllowZoom = 3\r\n", "  AnimatedZoomSteps = True\r\n", "  BorderStyle = 1\r\n"};
+    const char* refused[] = {"  BackColor = clNoSuchColour\r\n", "  BackColor = 16777216\r\n", "  AllowZoom = 3\r\n",
+                             "  AnimatedZoomSteps = True\r\n", "  BorderStyle = 1\r\n"};
     for (const char* line : refused) {
         SCOPED_TRACE(line);
         std::string older = text;
