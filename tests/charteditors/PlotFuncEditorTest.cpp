@@ -325,6 +325,9 @@ TEST_F(PlotFuncEditor, AShapeIsOfferedOnlyShapes) {
     TPlotFuncEditor* e = Open(shape);
     ASSERT_TRUE(e);
     EXPECT_EQ(Items(e->Selector()->FromList), QStringList({"other shape"}));
+    // A new tab, which asks nothing about the shape's page.
+    tab = std::make_unique<TFormPlotSeries>();
+    tab->show();
     e = Open(output);
     ASSERT_TRUE(e);
     EXPECT_EQ(Items(e->Selector()->FromList), QStringList({"a", "b", "shape", "other shape"}));
