@@ -443,7 +443,8 @@ void TCustomChartLegend::DrawItem(int p, int index) {
     TChartSeries* series = FEffectiveStyle == lsValues ? ValuesSeries() : ItemSeries(index);
     c.AssignFont(Font());
     if (FSettings.FontSeriesColor && series) {
-        const TColor col = FEffectiveStyle == lsValues ? series->LegendItemColor(index) : series->SeriesColor();
+        const TColor col = FEffectiveStyle == lsValues ? series->LegendItemColor(series->ValueIndexOfLegendItem(index))
+                                                       : series->SeriesColor();
         c.Font().SetColor(col);
     }
     c.SetBackgroundMode(1);

@@ -109,7 +109,7 @@ std::string TCustomChart::LegendTextOfPoint(TChartSeries* series, int index) {
     if (!series || index < 0 || index >= series->PointCount()) return {};
     // The series' own legend while it draws, else the chart's.
     auto* own = dynamic_cast<TCustomChartLegend*>(series->LegendInUse());
-    std::string text = series->LegendItemText(index, (own ? own : FLegend.get())->TextStyle());
+    std::string text = series->PointLegendText(index, (own ? own : FLegend.get())->TextStyle());
     std::replace(text.begin(), text.end(), kLineSeparator, ' ');
     return text;
 }

@@ -296,6 +296,14 @@ void TCustomPlotPanel::DrawOnCanvas(cb::gfx::TCanvas* canvas, const TRect& r) {
 
 void TCustomPlotPanel::DrawPass(cb::gfx::TCanvas* canvas, const TRect& r, const TDrawDeadline& deadline) {
     FChartBounds = FCanvas->BeginDraw(canvas, FView3DOptions.get(), FSettings.Color, FSettings.View3D, r);
+    // With the erase-background option the window's own background is
+    // painted first on the screen, as a window is erased before it paints:
+    // a panel without colour shows it where the chart draws nothing.
+    if (PlotPanelOptions().EraseBackground && canvas == FToolkitCanvas.get()) {
+        FCanvas->Brush().SetStyle(cb::gfx::bsSolid);
+        FCanvas->Brush().SetColor(cb::gfx::FromQColor(palette().color(backgroundRole())));
+        FCanvas->FillBackground(r);
+    }
     // A program may set any int as a margin or a frame width: the sums are
     // formed in 64 bits and each edge is held to 65,536 pixels beyond the
     // bounds, where nothing of the chart shows any more.

@@ -333,7 +333,9 @@ public:
     void DropDataSource(TChartSeries* source);
     // Raises ChartException when source is this series or is fed by it.
     void ValidateSourceSeries(const TChartSeries* source) const;
-    bool FunctionAcceptsSource(TChartSeries* source);
+    // A series this one may take its points from (through its function,
+    // when it has one).
+    virtual bool FunctionAcceptsSource(TChartSeries* source);
     // The function that computes the points (owned), or none.
     TPlotFunction* Function() const { return FFunction.get(); }
     // Takes the function (none frees the current one) and refills.
@@ -540,6 +542,9 @@ public:
     int WidestMarkText();
     // Texts of legend items.
     virtual std::string LegendItemText(int item, TLegendTextStyle style);
+    // The legend text of the point (not of a legend item: a grouped pie's
+    // items skip points).
+    std::string PointLegendText(int point, TLegendTextStyle style);
     // The legend of the series' own that is drawing now (a pie's other
     // slice legend), whose texts it gives; none: the chart's legend.
     virtual TPlotCustomShapePosition* LegendInUse() { return nullptr; }

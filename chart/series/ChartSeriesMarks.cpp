@@ -164,6 +164,9 @@ std::string TChartSeries::BuildMarkText(int index) {
 }
 
 int TChartSeries::WidestMarkText() {
+    // The marks as drawn: a handler that adds a point meanwhile leaves the
+    // paint with the points it started with.
+    const TDrawnPointsScope drawing;
     int widest = 0;
     TSeriesChart* c = ParentChart();
     if (!c) return 0;
@@ -179,7 +182,11 @@ int TChartSeries::WidestMarkText() {
 std::string TChartSeries::LegendItemText(int item, TLegendTextStyle style) {
     // A legend lists the points as drawn.
     const TDrawnPointsScope drawing;
-    const int i = ValueIndexOfLegendItem(item);
+    return PointLegendText(ValueIndexOfLegendItem(item), style);
+}
+
+std::string TChartSeries::PointLegendText(int i, TLegendTextStyle style) {
+    const TDrawnPointsScope drawing;
     const double v = MandatoryValue(i);
     const std::string label = PointLabel(i);
     std::string value;

@@ -38,9 +38,9 @@ public:
 
     virtual TChartSeriesList& SeriesList() = 0;
     TAxisOnGetLabel OnGetAxisLabel;
-    void FireGetAxisLabel(TChartAxis& axis, int valueIndex, std::string& text) final {
-        if (OnGetAxisLabel) OnGetAxisLabel(&axis, nullptr, valueIndex, text);
-    }
+    // The handler reads and writes the points the series hold, whatever
+    // text asks (an axis label, a mark's or legend item's X text).
+    void FireGetAxisLabel(TChartAxis& axis, int valueIndex, std::string& text) final;
 
     // --- series ---
     virtual TChartSeries* SeriesAt(int index) const = 0;

@@ -14,6 +14,12 @@
 
 namespace cb::chart {
 
+void TSeriesChart::FireGetAxisLabel(TChartAxis& axis, int valueIndex, std::string& text) {
+    if (!OnGetAxisLabel) return;
+    const THeldPointsScope held;
+    cb::rtl::CallOut(OnGetAxisLabel, &axis, nullptr, valueIndex, text);
+}
+
 namespace {
 
 // The series' values run along the axis (its labels are the series' points).

@@ -99,6 +99,51 @@ void DescribeWall(TPropertyIO& io, TCustomChartWall& w) {
     io.Prop("Size", w, &W::Size, &W::SetSize, kWallSizeRange);
 }
 
+// Files of earlier versions kept the panel's border as "BorderStyle"
+// (bsNone or bsSingle), the zoom switches as "AllowZoom", "AnimatedZoom" and
+// "AnimatedZoomSteps", and a chart's back wall colour as "BackColor" (a
+// number, or a colour's name); they are read, never written.
+void DescribeLegacyPanel(TPropertyIO& io, TCustomPlotPanel& p) {
+    auto* extended = dynamic_cast<TCustomPlotPanelExtended*>(&p);
+    auto* chart = dynamic_cast<TCustomChart*>(&p);
+    if (io.Listing()) {
+        if (extended) io.Number("AnimatedZoomSteps", 0, kZoomStepsRange);
+        if (chart) io.Number("BackColor", 0, kColorRange);
+    }
+    if (!io.Source()) return;
+    if (const TFileValue* v = io.Take("BorderStyle")) {
+        if (v->Kind != TFileValue::vkString || (v->Text != "bsNone" && v->Text != "bsSingle"))
+            io.Refuse("BorderStyle", "bsNone or bsSingle expected");
+        p.ReadLegacyProperty("BorderStyle", v->Text);
+    }
+    if (!extended) return;
+    for (const char* name : {"AllowZoom", "AnimatedZoom"})
+        if (const TFileValue* v = io.Take(name)) {
+            if (v->Kind != TFileValue::vkBoolean) io.Refuse(name, "True or False expected");
+            p.ReadLegacyProperty(name, v->Boolean ? "True" : "False");
+        }
+    if (const TFileValue* v = io.Take("AnimatedZoomSteps")) {
+        if (v->Kind != TFileValue::vkInteger) io.Refuse("AnimatedZoomSteps", "a whole number expected");
+        io.Number("AnimatedZoomSteps", v->Integer, kZoomStepsRange);
+        p.ReadLegacyProperty("AnimatedZoomSteps", std::to_string(v->Integer));
+    }
+    if (!chart) return;
+    if (const TFileValue* v = io.Take("BackColor")) {
+        std::int64_t colour = v->Integer;
+        if (v->Kind == TFileValue::vkString) {
+            try {
+                colour = cb::gfx::StringToColor(v->Text);
+            } catch (const std::exception& e) {
+                io.Refuse("BackColor", e.what());
+            }
+        } else if (v->Kind != TFileValue::vkInteger) {
+            io.Refuse("BackColor", "a colour expected");
+        }
+        io.Number("BackColor", colour, kColorRange);
+        p.ReadLegacyProperty("BackColor", std::to_string(colour));
+    }
+}
+
 void DescribeBasePanel(TPropertyIO& io, TCustomPlotPanel& p) {
     using P = TCustomPlotPanel;
     io.Part("Border", [&] { DescribePen(io, p.Border()); });
@@ -474,6 +519,7 @@ void DescribePlotPanel(TPropertyIO& io, TCustomPlotPanel& panel) {
     if (auto* chart = dynamic_cast<TCustomAxisPanel*>(&panel)) return DescribePanel(io, *chart);
     DescribeBasePanel(io, panel);
     if (auto* extended = dynamic_cast<TCustomPlotPanelExtended*>(&panel)) DescribeExtendedPanel(io, *extended);
+    DescribeLegacyPanel(io, panel);
 }
 
 void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
@@ -485,7 +531,10 @@ void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
     io.Part("DepthAxis", [&] { DescribeAxis(io, chart.DepthAxis()); });
     io.Part("DepthTopAxis", [&] { DescribeAxis(io, chart.DepthTopAxis()); });
     auto* c = dynamic_cast<TCustomChart*>(&chart);
-    if (!c) return DescribePalette(io, chart);
+    if (!c) {
+        DescribeLegacyPanel(io, chart);
+        return DescribePalette(io, chart);
+    }
     using C = TCustomChart;
     io.Enum("ScrollMouseButton", *c, &C::ScrollMouseButton, &C::SetScrollMouseButton, mbMiddle);
     io.Prop("ColorPaletteIndex", *c, &C::ColorPaletteIndex, &C::SetColorPaletteIndex, kColorPaletteIndexRange);
@@ -498,6 +547,7 @@ void DescribeChart(TPropertyIO& io, TCustomAxisPanel& chart) {
     io.Part("BottomWall", [&] { DescribeWall(io, c->BottomWall()); });
     io.Part("LeftWall", [&] { DescribeWall(io, c->LeftWall()); });
     io.Part("RightWall", [&] { DescribeWall(io, c->RightWall()); });
+    DescribeLegacyPanel(io, chart);
     DescribePalette(io, chart);
 }
 

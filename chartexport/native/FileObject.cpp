@@ -497,10 +497,13 @@ private:
             FAt = end;
             return TFileValue::Of(d);
         }
+        if (!isIdentChar(c)) fail("a value expected");
         const std::string word = Word();
         if (word == "True") return TFileValue::Of(true);
         if (word == "False") return TFileValue::Of(false);
-        fail("a value expected");
+        // Any other name (a colour's, an older file's border style) is
+        // read as its text; the property reading it says whether it fits.
+        return TFileValue::Of(word);
     }
     std::int64_t IntegerValue() {
         skipBlanks();

@@ -235,6 +235,14 @@ void DescribeShapeSeries(TPropertyIO& io, TChartShape& s) {
     io.Prop("Transparent", s, &S::Transparent, &S::SetTransparent);
     io.Enum("VertAlign", s, &S::VertAlign, &S::SetVertAlign, vaBottom);
     io.Enum("XYStyle", s, &S::XYStyle, &S::SetXYStyle, xysAxisOrigin);
+    // The two points, also in a file without the series' points (read after
+    // them when it has them). A shape that lost its points stores none.
+    if (io.Reading() || s.PointCount() >= 2) {
+        io.Prop("X0", s, &S::X0, &S::SetX0, kValueRange);
+        io.Prop("Y0", s, &S::Y0, &S::SetY0, kValueRange);
+        io.Prop("X1", s, &S::X1, &S::SetX1, kValueRange);
+        io.Prop("Y1", s, &S::Y1, &S::SetY1, kValueRange);
+    }
 }
 
 TFileValue ToFileValue(std::int32_t v) {

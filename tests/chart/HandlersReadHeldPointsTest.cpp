@@ -171,3 +171,61 @@ TEST(HandlersReadHeldPoints, AHandlerThatFailsInAPaintIsSaidOnceAndTheProgramGoe
     EXPECT_EQ(said.size(), 1u);
     EXPECT_EQ(p.pie->Angles().size(), 6u);
 }
+
+// The chart's axis label handler asked for the X text of a mark (smsXValue)
+// or of a legend item (ltsXValue) mid-animation reads the values the series
+// holds, and what it writes stays.
+TEST(HandlersReadHeldPoints, TheAxisLabelHandlerOfAnXTextMidAnimationReadsAndWritesTheHeldValues) {
+    struct Case {
+        const char* name;
+        bool marks;
+        bool legend;
+    } cases[] = {{"marks", true, false}, {"legend", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TChart chart;
+        chart.resize(500, 400);
+        chart.SetView3D(false);
+        chart.Legend().SetVisible(c.legend);
+        chart.Legend().SetLegendStyle(lsValues);
+        chart.Legend().SetTextStyle(ltsXValue);
+        // The axes' own labels are left out: only the X texts ask.
+        chart.BottomAxis().SetLabels(false);
+        chart.LeftAxis().SetLabels(false);
+        auto* line = chart.CreateSeries<TLineSeries>();
+        line->Marks().SetVisible(c.marks);
+        line->Marks().SetStyle(smsXValue);
+        for (double v : {10, 20, 30, 40}) line->AddValue(v);
+        chart.LeftAxis().SetManualRange(0, 50);
+        chart.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+        bool during = false, wrote = false;
+        std::vector<double> read;
+        chart.OnGetAxisLabel = [&](TChartAxis*, TChartSeries*, int, std::string&) {
+            if (!during) return;
+            read.push_back(line->MandatoryList().Value(3));
+            if (!wrote) {
+                wrote = true;
+                line->MandatoryList().SetValue(0, 11);
+            }
+        };
+        auto* animation = new TSeriesAnimationTool();
+        chart.Tools().AddTool(animation);
+        animation->SetSeries(line);
+        animation->SetSteps(4);
+        animation->SetStepInterval(0);
+        animation->OnStep = [&](TSeriesAnimationTool*, int step) {
+            if (step != 2) return;
+            during = true;
+            chart.Invalidate();
+            (void)chart.grab();
+            during = false;
+        };
+        animation->Play();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !animation->Running(); }, 5000));
+        ASSERT_FALSE(read.empty());
+        for (double v : read) EXPECT_EQ(v, 40);
+        (void)chart.grab();
+        EXPECT_EQ(HeldValues(*line), (std::vector<double>{11, 20, 30, 40}));
+    }
+}

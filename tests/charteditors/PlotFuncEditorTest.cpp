@@ -12,6 +12,7 @@
 #include "chart/functions/HighLowFunctions.h"
 #include "chart/series/PlotFunction.h"
 #include "chart/series/line/LineSeries.h"
+#include "chart/series/shape/ShapeSeries.h"
 #include "charteditors/StandardEditors.h"
 #include "charteditors/format/SelectListForm.h"
 #include "charteditors/series/FunctionEditor.h"
@@ -312,3 +313,22 @@ TEST_F(PlotFuncEditor, LeavingWithChangesAsksFirst) {
 }
 
 }  // namespace
+
+// A shape takes its points only from another shape: its lists offer the
+// other shapes and no other series; other series are offered shapes as
+// before.
+TEST_F(PlotFuncEditor, AShapeIsOfferedOnlyShapes) {
+    auto* shape = chart->CreateSeries<TChartShape>();
+    shape->SetTitle("shape");
+    auto* other = chart->CreateSeries<TChartShape>();
+    other->SetTitle("other shape");
+    TPlotFuncEditor* e = Open(shape);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Items(e->Selector()->FromList), QStringList({"other shape"}));
+    // A new tab, which asks nothing about the shape's page.
+    tab = std::make_unique<TFormPlotSeries>();
+    tab->show();
+    e = Open(output);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(Items(e->Selector()->FromList), QStringList({"a", "b", "shape", "other shape"}));
+}

@@ -64,17 +64,29 @@ void TGanttSeries::renumber(F map) {
 
 int TGanttSeries::AddPoint(double x, double y, const std::optional<std::string>& label, TColor color) {
     FNextTask->SetParkedValue(-1);
-    const int before = PointCount();
+    // Held updates tell nobody of the add (PointAdded is not called): the
+    // links follow here.
+    const bool held = UpdatesHeld();
     // The add's handlers may free the series.
     const cb::rtl::TObjectRef<TChartSeries> self(this);
     const int index = TCustomSeries::AddPoint(x, y, label, color);
-    if (self && index >= 0 && index < before) {
-        // Tasks at or after the insert moved one place on.
-        FNextTask->SetValue(index, -1);
-        renumber([index](int t) { return t >= index ? t + 1 : t; });
-        FNextTask->SetValue(index, -1);
-    }
+    if (self && held) followInsert(index);
     return index;
+}
+
+void TGanttSeries::PointAdded(TChartSeries* sender, int index) {
+    followInsert(index);
+    TCustomSeries::PointAdded(sender, index);
+}
+
+void TGanttSeries::followInsert(int index) {
+    if (index < 0 || index >= PointCount() - 1) return;
+    // Tasks at or after the insert moved one place on; the new task's own
+    // link already names tasks by their new places.
+    const double own = FNextTask->Value(index);
+    FNextTask->SetValue(index, -1);
+    renumber([index](int t) { return t >= index ? t + 1 : t; });
+    FNextTask->SetValue(index, own);
 }
 
 void TGanttSeries::DeletePoint(int index) {
@@ -144,7 +156,10 @@ void TGanttSeries::DrawPoint(int i) {
 }
 
 bool TGanttSeries::PointerContains(int index, int px, int py, int x, int y) {
-    return px <= x && x <= XToPixel(ShownList(*FEnd).Value(index)) && std::abs(y - py) < Pointer().VertSize();
+    // The bar runs between its start and end pixels whichever lies left (an
+    // inverted axis, an end before the start): it is hit where it is drawn.
+    const int end = XToPixel(ShownList(*FEnd).Value(index));
+    return std::min(px, end) <= x && x <= std::max(px, end) && std::abs(y - py) < Pointer().VertSize();
 }
 
 double TGanttSeries::HighestX() {

@@ -27,6 +27,10 @@ public:
     // New points start without a next task.
     int AddPoint(double x, double y, const std::optional<std::string>& label = std::nullopt,
                  TColor color = clDefault) override;
+    // A task inserted before others moves the links to them one place on,
+    // before the handlers and the series fed from this one hear of it; a
+    // copy of another Gantt series follows its own links alike.
+    void PointAdded(TChartSeries* sender, int index) override;
     void DeletePoint(int index) override;
     void DeletePoints(int index, int count, bool renumber = false) override;
     void SwapPoints(int i, int j) override;
@@ -53,6 +57,8 @@ private:
     // Every stored next-task index i becomes map(i).
     template <class F>
     void renumber(F map);
+    // The links after a point inserted at index (none for one appended).
+    void followInsert(int index);
     TChartValueList* FEnd;       // part: one of its value lists
     TChartValueList* FNextTask;  // part: one of its value lists
 };

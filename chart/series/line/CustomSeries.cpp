@@ -701,7 +701,7 @@ void TCustomSeries::PaintLegendSymbol(int item, const TRect& r) {
         FPointer->ApplyPenAndBrush(c, col);
         // The style handler may free the series.
         const cb::rtl::TObjectRef<TChartSeries> self(this);
-        const TSeriesPointerStyle style = pointerStyle(item < 0 ? 0 : ValueIndexOfLegendItem(item));
+        const TSeriesPointerStyle style = pointerStyle(item < 0 ? 0 : item);
         if (!self) return;
         FPointer->DrawShape(c, false, (r.Left + r.Right) / 2, midY, h, v, col, style);
         return;

@@ -650,17 +650,17 @@ int TPieSeries::ValueIndexOfLegendItem(int item) {
     return item;
 }
 
+// The legend hands its symbols the point an item stands for
+// (ValueIndexOfLegendItem), not the item.
 void TPieSeries::AdjustLegendBrush(int index, TColor& background, TBrushStyle& style) {
     TCircledSeries::AdjustLegendBrush(index, background, style);
-    const int point = ValueIndexOfLegendItem(index);
-    SelectSlicePen(point);
-    style = SliceBrushStyle(point);
+    SelectSlicePen(index);
+    style = SliceBrushStyle(index);
 }
 
-void TPieSeries::PaintLegendSymbol(int item, const TRect& r) {
+void TPieSeries::PaintLegendSymbol(int index, const TRect& r) {
     TSeriesChart* c = ParentChart();
     if (!c || !c->Canvas()) return;
-    const int index = ValueIndexOfLegendItem(item);
     const TColor colour = c->Monochrome() ? clBlack : PointColor(index);
     if (Gradient().Visible() && colour != clNone) {
         TCanvas3D& canvas = *c->Canvas();
@@ -673,7 +673,7 @@ void TPieSeries::PaintLegendSymbol(int item, const TRect& r) {
         canvas.DrawRectangle(r);
         return;
     }
-    TCircledSeries::PaintLegendSymbol(item, r);
+    TCircledSeries::PaintLegendSymbol(index, r);
 }
 
 // --- gallery, samples, copying ---

@@ -93,6 +93,11 @@ public:
     void PaintLegendSymbol(int index, const TRect& r) override;
     void ListSubGalleryStyles(const std::function<void(const std::string&)>& add) override;
     void ApplySubGalleryStyle(TChartSeries* series, int style) override;
+    // Only another shape: any other series would leave the shape without
+    // its two points.
+    bool FunctionAcceptsSource(TChartSeries* source) override {
+        return CanCopyFrom(source) && TChartSeries::FunctionAcceptsSource(source);
+    }
     bool CanCopyFrom(const TChartSeries* source) const override {
         return source != this && dynamic_cast<const TChartShape*>(source);
     }
