@@ -158,6 +158,7 @@ TEST(ProgramHandOverX11, DISABLED_AnUpgradeStartedFromTheProgramIsInstalledAndTh
     EXPECT_EQ(ReadAll(f.Dir / "data.dat"), data) << said();
     EXPECT_FALSE(fs::exists(f.Dir / "data.dat.uTMP"));
     EXPECT_FALSE(fs::exists(f.Dir / cb::os::kUpgradeFailedName)) << ReadAll(f.Dir / cb::os::kUpgradeFailedName);
+    EXPECT_FALSE(fs::exists(f.Dir / cb::os::kUpgradeHandedName));
     // Its settings saved as it closed, the information file's address kept.
     const std::string settings = ReadAll(f.Dir / "app.ini");
     EXPECT_NE(settings.find("DontDisplayTutorialOnStartup="), std::string::npos) << settings;
