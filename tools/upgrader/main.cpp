@@ -161,6 +161,10 @@ int main(int argc, char** argv) {
         // alone: another run waits there, and when this one installs the
         // same downloads the other finds them in place.
         const std::vector<int> before = ProgramProcesses(program);
+        // Whether this run's downloads stood there as it began.
+        const bool downloadsAtStart = std::any_of(listed.begin(), listed.end(), [&](const std::string& name) {
+            return std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(folder) / name));
+        });
         const auto startedSince = [&before](const std::vector<int>& running) {
             return !running.empty() && std::none_of(running.begin(), running.end(), [&](int pid) {
                 return std::find(before.begin(), before.end(), pid) != before.end();
@@ -175,9 +179,15 @@ int main(int argc, char** argv) {
                 const FolderLock lock(folder, &waited);
                 anotherHeld = anotherHeld || waited;
                 const std::vector<int> now = ProgramProcesses(program);
-                // Started again since it ended, these downloads gone: a run
-                // before this one put them in place and started it.
-                if ((anotherHeld || startedSince(now)) && TakenByAnotherRun(folder, listed)) {
+                // These downloads gone, and another run held the folder, or
+                // PROGRAM started again since it ended, or they stood there
+                // as this run began and the program's record of the
+                // hand-over is gone too: a run before this one put them in
+                // place (and removed the record).
+                const bool onRecord =
+                    std::filesystem::exists(std::filesystem::path(folder) / cb::os::kUpgradeHandedName);
+                if ((anotherHeld || startedSince(now) || (downloadsAtStart && !onRecord)) &&
+                    TakenByAnotherRun(folder, listed)) {
                     // Upgraded as that run left it, which left its note when
                     // it could not install them.
                     if (std::filesystem::exists(std::filesystem::path(folder) / cb::os::kUpgradeFailedName))
