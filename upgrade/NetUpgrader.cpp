@@ -639,7 +639,7 @@ std::string TNetUpgrader::TakeFailureNote() const {
     std::string text;
     try {
         const int fd = cb::rtl::OpenFileForReading(path);
-        if (fd < 0) return {};
+        if (fd < 0) return LeftDownloads(folder);
         char buffer[kMaxNote];
         while (text.size() < kMaxNote) {
             const ssize_t n = ::read(fd, buffer, kMaxNote - text.size());
@@ -652,12 +652,38 @@ std::string TNetUpgrader::TakeFailureNote() const {
         return {};
     }
     ::unlink(path.c_str());
+    ::unlink((folder + cb::os::kUpgradeHandedName).c_str());
     // Whole characters of its lines, none of its control characters.
     text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 32 && c != '\n') c = ' ';
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text.empty() ? "(no reason given)" : text;
+}
+
+std::string TNetUpgrader::LeftDownloads(const std::string& folder) {
+    const std::string record = folder + cb::os::kUpgradeHandedName;
+    std::ifstream in(record);
+    if (!in) return {};
+    std::vector<std::string> handed;
+    for (std::string line; handed.size() < 16384 && std::getline(in, line);)
+        if (!line.empty()) handed.push_back(line);
+    in.close();
+    ::unlink(record.c_str());
+    // A set the upgrade program left half way has its journal: the program
+    // finishes it at its start and says so.
+    std::error_code ec;
+    if (handed.empty() ||
+        std::filesystem::exists(std::filesystem::symlink_status(folder + cb::os::kUpgradeJournalName, ec)) ||
+        std::filesystem::exists(std::filesystem::symlink_status(folder + cb::os::kUpgradeJournalName + ".new", ec)))
+        return {};
+    std::string names;
+    for (const std::string& name : handed) {
+        if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + name, ec))) return {};
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return "the upgrade program left every download beside the program (" + names +
+           ") and no note of why: it could not write one (is the disk full?)";
 }
 
 bool TNetUpgrader::NotInstalled(const std::string& text) {
@@ -722,6 +748,18 @@ void TNetUpgrader::HandOver(const std::vector<std::string>& arguments) {
     if (ec || ::chmod(program.c_str(), 0700) != 0) return fail("Cannot write the upgrade program to " + program);
     std::vector<std::string> args{ExecutablePath};
     args.insert(args.end(), arguments.begin(), arguments.end());
+    // What is handed over, for the next check to learn of a failure whose
+    // note could not be written (a full disk); the upgrade program removes
+    // it once the downloads are in place.
+    if (!ExecutableFolder.empty()) {
+        std::string record;
+        for (const std::string& a : arguments)
+            if (a.size() > cb::os::kDownloadSuffix.size() &&
+                a.compare(a.size() - cb::os::kDownloadSuffix.size(), std::string::npos, cb::os::kDownloadSuffix) == 0)
+                record += a + "\n";
+        const std::string folder = ExecutableFolder.back() == '/' ? ExecutableFolder : ExecutableFolder + "/";
+        std::ofstream(folder + cb::os::kUpgradeHandedName, std::ios::trunc) << record;
+    }
     if (!Launcher || !Launcher(program, args)) return fail("Cannot start the upgrade program " + program);
     if (OnDoOwnCloseAppMethod)
         Fire(OnDoOwnCloseAppMethod);

@@ -274,6 +274,12 @@ private:
     // The note the upgrade program left of an upgrade it could not install,
     // removed as it is read ("" when there is none).
     std::string TakeFailureNote() const;
+    // An upgrade handed over (the record kUpgradeHandedName) whose every
+    // download (NAME.uTMP) is still beside the program, with no note and no
+    // journal, was not installed, and its note could not be written: said
+    // as a note is. The record goes; "" when there was none or the
+    // downloads went. folder ends with "/".
+    static std::string LeftDownloads(const std::string& folder);
     // The listed name of a download that is no longer what was downloaded
     // (changed or removed since); "" when all are.
     std::string ChangedDownload() const;

@@ -14,6 +14,11 @@ inline const std::string kUpgradeJournalName = "cubebrowser-upgrade.journal";
 inline const std::string kDownloadSuffix = ".uTMP";
 inline const std::string kKeptSuffix = ".uOLD";
 inline const std::string kUpgradeFailedName = "cubebrowser-upgrade.failed";
+// The downloads the program handed to the upgrade program, one a line,
+// written as it hands them over; the upgrade program removes it once they
+// are in place. Left with the downloads still there and no note, it tells
+// the program an upgrade failed whose note could not be written.
+inline const std::string kUpgradeHandedName = "cubebrowser-upgrade.handed";
 
 // Whether a file of that name would stand where the upgrade program keeps
 // its own (a download, a kept old file, its journal), so that it cannot be
@@ -23,7 +28,7 @@ inline bool IsUpgradeProgramOwnName(const std::string& name) {
         return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
     };
     return endsWith(kDownloadSuffix) || endsWith(kKeptSuffix) || name.rfind(kUpgradeJournalName, 0) == 0 ||
-           name == kUpgradeFailedName || name == kUpgradeFailedName + ".new";
+           name == kUpgradeFailedName || name == kUpgradeFailedName + ".new" || name == kUpgradeHandedName;
 }
 
 }  // namespace cb::os

@@ -401,12 +401,16 @@ void DownloadWholeSetAgain(const fs::path& dir) {
 }
 
 // The upgrade that brings every file of the set ran over it: each file is
-// the newer one, and nothing of the stopped set is left beside them.
+// the newer one with the mode of the file it replaced (a link's file, and
+// a file new to the folder, 0644), and nothing of the stopped set is left
+// beside them.
 void ExpectWholeSetNewer(const fs::path& dir, const std::string& said) {
     const TState state = StateOf(dir);
+    const std::map<std::string, std::string> modes = {{"a.dat", "0644"},       {"b.dat", "0600"},  {"c.dat", "0644"},
+                                                      {"cubebrowser", "0755"}, {"lib.so", "0644"}, {"new.txt", "0644"}};
     for (const char* name : kSetFiles) {
         ASSERT_TRUE(state.count(name)) << Text(state) << said;
-        EXPECT_EQ(state.at(name).substr(5), "newer " + std::string(name) + "\n") << Text(state) << said;
+        EXPECT_EQ(state.at(name), modes.at(name) + " newer " + std::string(name) + "\n") << Text(state) << said;
         EXPECT_FALSE(state.count(std::string(name) + ".uTMP")) << Text(state) << said;
         EXPECT_FALSE(state.count(std::string(name) + ".uOLD")) << Text(state) << said;
     }
@@ -467,89 +471,145 @@ TEST(FirstReleaseStops, ASetThatCannotBeToldIsRefusedAndTheWholeSetInstallsOverI
     }
 }
 
+// Copied (cp -a) or moved (mv) once the first release had renamed its last
+// file (the program itself: prog, the last of its set), then a kept copy
+// lost: every file holds its new content, and no download is left. The
+// program's own name lost both its download and its kept copy, but at the
+// point where it is not yet renamed its download would stand there too:
+// the set is wholly new and ends new (its other kept copies only served a
+// taking back), at the program's start and under the next upgrade alike.
+TEST(FirstReleaseStops, ACopyOfASetWhoseEveryFileIsNewEndsNew) {
+    ExpectFileSystems();
+    if (HasFatalFailure()) return;
+    const std::vector<TRecordedState> states = RecordedStates("first_release_stops_prog.txt");
+    const TState upgraded = Expected(Recorded(states, "forward end"));
+    for (const char* kept : {"prog.uOLD", "a.dat.uOLD", "lib.so.uOLD"}) {
+        for (const TPlace place : {TPlace::Copied, TPlace::Moved}) {
+            for (const TFinishBy by : {TFinishBy::ProgramStart, TFinishBy::NextUpgrade}) {
+                SCOPED_TRACE(std::string("forward 14, ") + kept + " gone, " + PlaceName(place) + ", finished by " +
+                             (by == TFinishBy::ProgramStart ? "the program at its start" : "the next upgrade"));
+                const TStoppedFolder f([&](const fs::path& dir) { Rebuild(Recorded(states, "forward 14"), dir); },
+                                       place, TCopyBy::Tools, [&](const fs::path& dir) { fs::remove(dir / kept); });
+                std::string said;
+                if (by == TFinishBy::ProgramStart) {
+                    const cb::upgrade::TStoppedUpgradeOutcome outcome =
+                        cb::upgrade::FinishStoppedUpgrade(f.Program("prog"));
+                    said = outcome.Message;
+                    EXPECT_EQ(outcome.Result, TStoppedUpgrade::suFinished) << said;
+                } else {
+                    const TRun r = RunUpgrader({f.Program("prog"), "+ 0"});
+                    EXPECT_EQ(r.status, 0) << r.err;
+                    said = r.err;
+                }
+                EXPECT_EQ(StateOf(f.Dir()), upgraded) << Text(StateOf(f.Dir())) << said;
+                EXPECT_FALSE(f.HasJournal()) << said;
+            }
+        }
+    }
+}
+
 // Whole (every file renamed, the kept copies going), then a file put back
-// by hand from a backup with cp -a: its old content, mode and time; for
-// lib.so the old link. Where the folder shows it (a link stands where a
-// downloaded file was put, or the file holds what its kept copy holds), the
-// set never ends part old and part new with nothing said: it is taken back
-// whole when every old file is still there, else refused naming the file,
-// the program at its start told not to run, and the next whole upgrade
-// installs over it. No message names a file nobody touched. Where nothing
-// shows it (the file's kept copy already gone; cp -a writes over the file
-// itself, keeping its inode) the folder reads as the recorded stop itself,
-// which ends new (EveryStopEndsWhole).
+// by hand from a backup: with cp -a (its old content, mode and time, written
+// over the file itself, keeping its inode) or as rsync restores (the same
+// written to a new file renamed over it: a new inode); for lib.so the old
+// link. Where the folder shows it (a link stands where a downloaded file was
+// put, the file holds what its kept copy holds, or, in the folder that
+// release ran in, the file is not the inode its journal put there), the set
+// never ends part old and part new with nothing said: it is taken back whole
+// when every old file is still there, else refused naming the file, the
+// program at its start told not to run, and the next whole upgrade installs
+// over it. No message names a file nobody touched. Where nothing shows it
+// (the file's kept copy already gone, and cp -a keeping its inode or a
+// copy of the folder having new inodes for all) the folder reads as the
+// recorded stop itself, which ends new (EveryStopEndsWhole).
 TEST(FirstReleaseStops, AFilePutBackFromABackupIsNeverLeftAmongNewOnesUnsaid) {
     ExpectFileSystems();
     if (HasFatalFailure()) return;
     const std::vector<TRecordedState> states = RecordedStates();
     const TState old = Expected(Recorded(states, "start"));
-    int refused = 0, takenBack = 0;
-    for (const char* stop : {"forward 20", "forward 21", "forward 22", "forward 24", "forward 25"}) {
+    int refused = 0, takenBack = 0, byInode = 0;
+    for (const char* stop : {"forward 20", "forward 21", "forward 22", "forward 23", "forward 24", "forward 25"}) {
         const TRecordedState& s = Recorded(states, stop);
         const TState stopped = Expected(s);
-        for (const char* file : {"a.dat", "c.dat", "cubebrowser", "lib.so"}) {
+        for (const char* file : {"a.dat", "b.dat", "c.dat", "cubebrowser", "lib.so"}) {
             const bool keptThere = stopped.count(std::string(file) + ".uOLD") > 0;
             const bool link = std::string(file) == "lib.so";
-            for (const TPlace place : kPlaces) {
-                if (!keptThere && !link) continue;  // nothing shows it
-                SCOPED_TRACE(std::string(stop) + ", " + file + " put back from a backup, " + PlaceName(place));
-                const TStoppedFolder f(
-                    [&](const fs::path& dir) { Rebuild(s, dir); }, place, TCopyBy::Tools,
-                    [&](const fs::path& dir) {
-                        const fs::path backup = dir.parent_path() / "backup";
-                        fs::create_directories(backup);
-                        const fs::path saved = backup / file;
-                        if (link) {
-                            fs::create_symlink("lib.so.1", saved);
-                        } else {
-                            cbtest::writeFile(saved.string(), "old " + std::string(file) + "\n");
-                            fs::permissions(saved, fs::perms(std::stoi(old.at(file).substr(0, 4), nullptr, 8)));
+            for (const bool renamedOver : {false, true}) {
+                if (link && renamedOver) continue;  // a link is put back as a link either way
+                for (const TPlace place : kPlaces) {
+                    // The inode tells only in the folder the set ran in.
+                    const bool inodeShows = renamedOver && place == TPlace::InPlace;
+                    if (!keptThere && !link && !inodeShows) continue;  // nothing shows it
+                    SCOPED_TRACE(std::string(stop) + ", " + file + " put back from a backup" +
+                                 (renamedOver ? " as rsync does" : " with cp -a") + ", " + PlaceName(place));
+                    const TStoppedFolder f(
+                        [&](const fs::path& dir) { Rebuild(s, dir); }, place, TCopyBy::Tools,
+                        [&](const fs::path& dir) {
+                            const fs::path backup = dir.parent_path() / "backup";
+                            fs::create_directories(backup);
+                            const fs::path saved = backup / file;
+                            if (link) {
+                                fs::create_symlink("lib.so.1", saved);
+                            } else {
+                                cbtest::writeFile(saved.string(), "old " + std::string(file) + "\n");
+                                fs::permissions(saved, fs::perms(std::stoi(old.at(file).substr(0, 4), nullptr, 8)));
+                            }
+                            const std::time_t then = std::time(nullptr) - 3 * 86400;
+                            const timespec times[2] = {{then, 0}, {then, 0}};
+                            ::utimensat(AT_FDCWD, saved.c_str(), times, AT_SYMLINK_NOFOLLOW);
+                            // rsync: a new file beside the one it restores, renamed over it.
+                            const fs::path at =
+                                renamedOver ? dir / ("." + std::string(file) + ".restored") : dir / file;
+                            const std::string command = "cp -a '" + saved.string() + "' '" + at.string() + "'";
+                            EXPECT_EQ(cbtest::runCommand(command), 0) << command;
+                            if (renamedOver) fs::rename(at, dir / file);
+                            fs::remove_all(backup);
+                        });
+                    const TState before = StateOf(f.Dir());
+                    const TRun finish = RunUpgrader({"--finish", f.Program()});
+                    const TState state = StateOf(f.Dir());
+                    // Only the file put back is named.
+                    for (const char* other : kSetFiles) {
+                        if (std::string(other) == file) continue;
+                        for (const char* after : {" ", ".", ",", ")", ";"}) {
+                            EXPECT_EQ(finish.err.find("/" + std::string(other) + after), std::string::npos)
+                                << finish.err;
                         }
-                        const std::time_t then = std::time(nullptr) - 3 * 86400;
-                        const timespec times[2] = {{then, 0}, {then, 0}};
-                        ::utimensat(AT_FDCWD, saved.c_str(), times, AT_SYMLINK_NOFOLLOW);
-                        const std::string command = "cp -a '" + saved.string() + "' '" + dir.string() + "/'";
-                        EXPECT_EQ(cbtest::runCommand(command), 0) << command;
-                        fs::remove_all(backup);
-                    });
-                const TState before = StateOf(f.Dir());
-                const TRun finish = RunUpgrader({"--finish", f.Program()});
-                const TState state = StateOf(f.Dir());
-                // Only the file put back is named.
-                for (const char* other : kSetFiles) {
-                    if (std::string(other) == file) continue;
-                    for (const char* after : {" ", ".", ",", ")", ";"}) {
-                        EXPECT_EQ(finish.err.find("/" + std::string(other) + after), std::string::npos) << finish.err;
                     }
+                    byInode += inodeShows && !keptThere;
+                    if (finish.status == 4) {
+                        ++refused;
+                        EXPECT_NE(finish.err.find(f.Dir().string() + "/" + file + " "), std::string::npos)
+                            << finish.err;
+                        EXPECT_NE(finish.err.find("put back by hand"), std::string::npos) << finish.err;
+                        EXPECT_EQ(state, before) << Text(state);
+                        DownloadWholeSetAgain(f.Dir());
+                        const TRun whole = RunUpgrader({f.Program(), "+ 0"});
+                        EXPECT_EQ(whole.status, 0) << whole.err;
+                        ExpectWholeSetNewer(f.Dir(), whole.err);
+                        continue;
+                    }
+                    // Taken back whole: every old file in its place, the
+                    // program's own too (it starts again when that changed).
+                    ++takenBack;
+                    EXPECT_EQ(finish.status, std::string(file) == "cubebrowser" ? 0 : 3) << finish.err;
+                    EXPECT_NE(finish.err.find("was taken back (" + f.Dir().string() + "/" + file +
+                                              " is not the file the upgrade put in its place: it was put back by "
+                                              "hand)"),
+                              std::string::npos)
+                        << finish.err;
+                    for (const auto& [name, what] : old) {
+                        if (name.find(".uTMP") != std::string::npos) continue;
+                        EXPECT_EQ(state.count(name) ? state.at(name) : "", what) << name << "\n" << Text(state);
+                    }
+                    EXPECT_FALSE(f.HasJournal());
                 }
-                if (finish.status == 4) {
-                    ++refused;
-                    EXPECT_NE(finish.err.find(f.Dir().string() + "/" + file + " "), std::string::npos) << finish.err;
-                    EXPECT_EQ(state, before) << Text(state);
-                    DownloadWholeSetAgain(f.Dir());
-                    const TRun whole = RunUpgrader({f.Program(), "+ 0"});
-                    EXPECT_EQ(whole.status, 0) << whole.err;
-                    ExpectWholeSetNewer(f.Dir(), whole.err);
-                    continue;
-                }
-                // Taken back whole: every old file in its place, the
-                // program's own too (it starts again when that changed).
-                ++takenBack;
-                EXPECT_EQ(finish.status, std::string(file) == "cubebrowser" ? 0 : 3) << finish.err;
-                EXPECT_NE(finish.err.find("was taken back (" + f.Dir().string() + "/" + file +
-                                          " is not the file the upgrade put in its place: it was put back by hand)"),
-                          std::string::npos)
-                    << finish.err;
-                for (const auto& [name, what] : old) {
-                    if (name.find(".uTMP") != std::string::npos) continue;
-                    EXPECT_EQ(state.count(name) ? state.at(name) : "", what) << name << "\n" << Text(state);
-                }
-                EXPECT_FALSE(f.HasJournal());
             }
         }
     }
     EXPECT_GT(refused, 0);
     EXPECT_GT(takenBack, 0);
+    EXPECT_GT(byInode, 0);
 }
 
 // The upgrade that installs over a set that cannot be told, stopped before

@@ -36,7 +36,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 // The upgrade program cannot install what it was handed (a folder stands
 // where a file goes; the setup was removed, or changed, while the program
-// closed): the program, started again, says why at its check, in its own
+// closed; a full disk, where not even its note can be written): the program, started again, says why at its check, in its own
 // message, and asks nothing more in that run; the check after that (its
 // next start) offers the upgrade again.
 TEST(NotInstalled, TheNextCheckSaysWhyAndDoesNotOfferTheSameUpgradeAgain) {
@@ -78,6 +78,17 @@ TEST(NotInstalled, TheNextCheckSaysWhyAndDoesNotOfferTheSameUpgradeAgain) {
              return "The setup " + dir.string() +
                     "/setup.sh.uTMP is not the file that was downloaded (its SHA-256 checksum differs), so it was "
                     "not run and nothing was installed";
+         }},
+        // Nothing can be written: not the files, nor the note of why; the
+        // downloads left beside the program tell it.
+        {"a full disk",
+         "0",
+         {{"data.dat", "data 1"}, {"readme.txt", "readme 1"}},
+         [](const fs::path&) { ::setenv("CB_UPGRADER_FULL_AT_STEP", "1", 1); },
+         [](const fs::path&) { ::unsetenv("CB_UPGRADER_FULL_AT_STEP"); },
+         [](const fs::path&) {
+             return std::string("the upgrade program left every download beside the program (data.dat.uTMP, "
+                                "readme.txt.uTMP) and no note of why: it could not write one (is the disk full?)");
          }},
     };
     for (const Case& c : cases) {

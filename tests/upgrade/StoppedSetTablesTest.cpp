@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -102,8 +103,12 @@ struct TOutcome {
 // renamed file not yet taken back (new) or the first one taken back (old).
 // The other files read the same either way, and the point that loses one
 // name of the file fewer is no evidence; only the inode numbers of the
-// folder the set ran in tell.
+// folder the set ran in tell. But the last file of a set going forward,
+// with no download left in the folder, is new: not yet renamed, its
+// download would stand there too, so the set is wholly new.
 bool CopyCannotTell(const TSet& set, const TState& stopped, const std::string& direction) {
+    const bool downloadLeft =
+        std::any_of(stopped.begin(), stopped.end(), [](const auto& entry) { return EndsWith(entry.first, kDownload); });
     const auto renamed = [&](const std::string& name, bool hadOld) {
         return Holds(stopped, name) == "new" && !stopped.count(name + kDownload) &&
                (!hadOld || stopped.count(name + kKept));
@@ -112,6 +117,7 @@ bool CopyCannotTell(const TSet& set, const TState& stopped, const std::string& d
         const auto& [name, hadOld] = set.Files[i];
         if (hadOld && stopped.count(name) && stopped.at(name).rfind("link to", 0) != 0 &&
             !stopped.count(name + kDownload) && !stopped.count(name + kKept)) {
+            if (direction == "forward" && i + 1 == set.Files.size() && !downloadLeft) return false;
             for (size_t j = i + 1; j < set.Files.size(); ++j) {  // renamed, or being taken back
                 if (Holds(stopped, set.Files[j].first) == "new") return false;
                 // Going forward every old file was kept before the first rename.

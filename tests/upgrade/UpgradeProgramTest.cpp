@@ -374,7 +374,12 @@ struct TLargeSet {
     std::vector<std::string> Names;
     int OldEvery;
 
+    // The program the upgrade starts again, not one of the set.
+    const std::string ProgramText = "#!/bin/sh\n";
+
     TLargeSet(int files, size_t nameLength, int oldEvery) : OldEvery(oldEvery) {
+        Put("cubebrowser", ProgramText);
+        ::chmod(Program().c_str(), 0755);
         for (int i = 0; i < files; ++i) {
             // Blanks and "%" are written three characters each in the journal.
             std::string name = std::to_string(i) + " ";
@@ -393,12 +398,12 @@ struct TLargeSet {
         ::close(fd);
     }
     TState New() const {
-        TState state;
+        TState state{{"cubebrowser", "0755 " + ProgramText}};
         for (size_t i = 0; i < Names.size(); ++i) state[Names[i]] = "0644 new " + std::to_string(i);
         return state;
     }
     TState Old() const {
-        TState state;
+        TState state{{"cubebrowser", "0755 " + ProgramText}};
         for (size_t i = 0; i < Names.size(); ++i) {
             state[Names[i] + ".uTMP"] = "new " + std::to_string(i);
             if (HasOld(int(i))) state[Names[i]] = "0644 old " + std::to_string(i);
@@ -465,7 +470,8 @@ TEST(UpgradeProgram, LargeSetsAreFinishedAfterAStop) {
         << refused.err;
     // Not even a mode was set; the note of the failure is all that is new.
     EXPECT_TRUE(fs::exists(tooMany.Dir / cb::os::kUpgradeFailedName));
-    EXPECT_EQ(std::distance(fs::directory_iterator(tooMany.Dir), {}), 16385 + 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(tooMany.Dir), {}),
+              16385 + 2);  // the downloads, the program, the note
     for (const int i : {0, 16384}) {
         const fs::path download = tooMany.Dir / (tooMany.Names[size_t(i)] + ".uTMP");
         EXPECT_EQ(readFile(download.string()), "new " + std::to_string(i));
@@ -536,6 +542,69 @@ TEST(UpgradeProgram, AStoppedSetThatCannotBeProvenIsLeftAsItIs) {
         EXPECT_EQ(StateOf(f.Dir), newer) << Text(StateOf(f.Dir));
         EXPECT_FALSE(f.HasJournal());
     }
+}
+
+// A set refused as part old and part new (exit 4), then the upgrade that
+// brings every file of it, downloaded as a download is (0644): each file
+// takes the mode of the file it replaces (the program 0755, a file kept
+// private 0600, a read-only one 0444), also when that upgrade is stopped
+// before any one of its changes and finished at the program's start, and
+// the program started again runs. A program that cannot be started again
+// (its new file names an interpreter that is not there) is a failure, said
+// as failures are, with exit status 1.
+TEST(UpgradeProgram, AnUpgradeOverARefusedSetKeepsTheModesAndStartsTheProgram) {
+    const std::string runs = "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/started\"\n";
+    const std::string cannotRun = "#!/no/such/interpreter\n";
+    const TState newer = {{"cubebrowser", "0755 " + runs},
+                          {"themes.ini", "0600 newer themes.ini"},
+                          {"readonly.dat", "0444 newer readonly.dat"},
+                          {"lib.so.1", "0644 old library"},
+                          {"lib.so", "0644 newer lib.so"},
+                          {"help.txt", "0644 newer help.txt"}};
+    int stops = 0;
+    // Stopped before each change in turn, until it is not stopped.
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("stopped before change " + std::to_string(stop));
+        TUpgradeFolder f;
+        f.Put("readonly.dat", "old readonly.dat", 0444);
+        f.Put("readonly.dat.uTMP", "new readonly.dat", 0644);
+        ASSERT_TRUE(f.Upgrade(14).killed);  // the program and help.txt in place
+        fs::remove(f.Dir / "themes.ini.uTMP");
+        fs::remove(f.Dir / "cubebrowser.uOLD");
+        ASSERT_EQ(f.Finish().status, 4);
+        for (const char* name : {"themes.ini", "readonly.dat", "lib.so", "help.txt"})
+            f.Put(std::string(name) + ".uTMP", std::string("newer ") + name, 0644);
+        f.Put("cubebrowser.uTMP", runs, 0644);
+        // The program started again notes how; the note is not the set's.
+        const auto expectStarted = [&f] {
+            for (int i = 0; i < 200 && !fs::exists(f.Dir / "started"); ++i) ::usleep(50000);
+            EXPECT_EQ(readFile((f.Dir / "started").string()), "\n") << "the program was not started again";
+            fs::remove(f.Dir / "started");
+        };
+        const TRun over = f.Upgrade(stop);
+        if (over.killed) {
+            ++stops;
+            if (f.Finish().status == 4) {
+                EXPECT_EQ(f.Upgrade().status, 0);
+                expectStarted();
+            }
+        } else {
+            EXPECT_EQ(over.status, 0) << over.err;
+            expectStarted();
+        }
+        EXPECT_EQ(StateOf(f.Dir), newer) << Text(StateOf(f.Dir));
+        EXPECT_FALSE(f.HasJournal());
+        if (!over.killed) break;
+    }
+    EXPECT_GT(stops, 10);
+
+    TUpgradeFolder f;
+    f.Put("cubebrowser.uTMP", cannotRun, 0644);
+    const TRun cannot = f.Upgrade();
+    EXPECT_EQ(cannot.status, 1) << cannot.err;
+    EXPECT_NE(cannot.err.find("Cannot start " + f.Program + ": No such file or directory"), std::string::npos)
+        << cannot.err;
+    EXPECT_EQ(StateOf(f.Dir).at("cubebrowser"), "0755 " + cannotRun);
 }
 
 // A set put wholly in place whose journal was left (stopped before its

@@ -662,8 +662,12 @@ constexpr std::int64_t kGoneCost = 1, kStandsCost = 3, kSameCost = 2;
 // Whether what stands at a renamed file's name is not the file that
 // release put there: a link where it put a downloaded file, put back by
 // hand (from a backup, cp -a keeping its old time).
-bool PutBackAt(const SeenName& target) {
-    return target.Usable() && target.identity.kind != FileIdentity::File;
+// In the folder that release ran in (byInode), a file at a renamed file's
+// name that is not the download's inode was put there since, as a restore
+// that writes a new file and renames it into place does (rsync), keeping
+// the old time.
+bool PutBackAt(const SeenName& target, bool byInode) {
+    return target.Usable() && (target.identity.kind != FileIdentity::File || (byInode && !target.download));
 }
 
 std::int64_t RoleCost(bool hadOld, const SeenFile& s, Role role, bool byInode) {
@@ -676,7 +680,7 @@ std::int64_t RoleCost(bool hadOld, const SeenFile& s, Role role, bool byInode) {
             if (name.present || !optional) cost += kGoneCost;
             return;
         }
-        if (isNew && &name == &s.target && PutBackAt(name)) {
+        if (isNew && &name == &s.target && PutBackAt(name, byInode)) {
             cost += kStandsCost;  // what the set never put there stands at the name
             return;
         }
@@ -730,7 +734,7 @@ BestMatch BestPoint(const FirstJournal& first, const std::vector<SeenFile>& seen
             // (A link at its name is no renamed file's.)
             if (i == excluded)
                 cost = cost < kRuledOut && (r >= kRenamedKept) == excludedRenamed &&
-                               !(r >= kRenamedKept && PutBackAt(seen[i].target))
+                               !(r >= kRenamedKept && PutBackAt(seen[i].target, byInode))
                            ? 0
                            : kRuledOut;
             sums[i + 1][r] = sums[i][r] + cost;
@@ -888,6 +892,11 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first, s
     const auto untold = [&](const std::string& why) {
         return ECannotBeTold(std::string(notAsSaid(why).what()) + ". " + kWhatToDo);
     };
+    // Every file renamed at the point chosen, and no download left anywhere.
+    const bool wholeAndNoDownload =
+        match.cost < kRuledOut && !first.back &&
+        std::all_of(match.roles.begin(), match.roles.end(), [](Role r) { return r >= kRenamedKept; }) &&
+        std::none_of(seen.begin(), seen.end(), [](const SeenFile& s) { return s.download.present; });
     Journal journal;
     journal.back = first.back;
     std::string putBackName;  // the first renamed file whose name holds what was put back
@@ -901,9 +910,9 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first, s
         const bool renamed = match.roles[i] >= kRenamedKept;
         // A renamed file's name that holds what the set did not put there,
         // or what its kept copy holds (the old file), was put back by hand.
-        const bool putBack =
-            renamed && f.hadOld &&
-            (PutBackAt(s.target) || (s.target.Usable() && s.kept.Usable() && s.target.identity == s.kept.identity));
+        const bool putBack = renamed && f.hadOld &&
+                             (PutBackAt(s.target, inodesTell) ||
+                              (s.target.Usable() && s.kept.Usable() && s.target.identity == s.kept.identity));
         JournalFile file = FromSeen(f, s, renamed, putBack);
         if (putBack && file.old.kind == FileIdentity::Gone)
             throw untold(target + " is not the file the upgrade put in its place (it was put back by hand, from a "
@@ -916,9 +925,13 @@ Journal FromFirstJournal(const std::string& folder, const FirstJournal& first, s
         // A file whose download and kept copy are both gone, where the point
         // chosen has lost one of them too, is told only by the other files:
         // when they match a point that has it renamed the other way as well,
-        // the point that loses fewer of its own names is no evidence.
+        // the point that loses fewer of its own names is no evidence. But
+        // where that point has every file renamed and no download is left,
+        // the set is wholly new: not renamed, this file's download would
+        // stand there too, and its lost kept copy only served a taking back.
         if (const std::int64_t own = RoleCost(f.hadOld, s, match.roles[i], inodesTell);
-            !putBack && f.hadOld && s.target.Usable() && !s.download.Usable() && !s.kept.Usable() && own > 0) {
+            !putBack && f.hadOld && s.target.Usable() && !s.download.Usable() && !s.kept.Usable() && own > 0 &&
+            !wholeAndNoDownload) {
             const BestMatch other = BestPoint(first, seen, inodesTell, i, !renamed);
             if (other.cost < kRuledOut && other.cost <= match.cost - own) throw cannotBeTold();
         }
@@ -1024,30 +1037,31 @@ FolderLock::~FolderLock() {
     if (FFd >= 0) ::close(FFd);  // lets go of the lock
 }
 
-bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout) {
+std::vector<int> ProgramProcesses(const std::string& executable) {
+    std::vector<int> found;
     std::error_code ec;
     const std::string exe = fs::canonical(executable, ec).string();
-    if (ec) return true;  // no such file: nothing runs it
-    const auto end = std::chrono::steady_clock::now() + timeout;
+    if (ec) return found;  // no such file: nothing runs it
     const std::string self = std::to_string(::getpid());
+    DIR* proc = ::opendir("/proc");
+    if (!proc) return found;
+    while (const dirent* e = ::readdir(proc)) {
+        const std::string pid = e->d_name;
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == self) continue;
+        char buffer[4096];
+        const ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), buffer, sizeof buffer - 1);
+        if (n <= 0) continue;
+        const std::string link(buffer, size_t(n));
+        if (link == exe || link == exe + " (deleted)") found.push_back(std::stoi(pid));
+    }
+    ::closedir(proc);
+    return found;
+}
+
+bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        bool running = false;
-        if (DIR* proc = ::opendir("/proc")) {
-            while (const dirent* e = ::readdir(proc)) {
-                const std::string pid = e->d_name;
-                if (pid.empty() || !std::all_of(pid.begin(), pid.end(), ::isdigit) || pid == self) continue;
-                char buffer[4096];
-                const ssize_t n = ::readlink(("/proc/" + pid + "/exe").c_str(), buffer, sizeof buffer - 1);
-                if (n <= 0) continue;
-                const std::string link(buffer, size_t(n));
-                if (link == exe || link == exe + " (deleted)") {
-                    running = true;
-                    break;
-                }
-            }
-            ::closedir(proc);
-        }
-        if (!running) return true;
+        if (ProgramProcesses(executable).empty()) return true;
         if (std::chrono::steady_clock::now() >= end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -1323,7 +1337,8 @@ bool TakenByAnotherRun(const std::string& folder, const std::vector<std::string>
 void WriteFailureNote(const std::string& folder, const std::string& text) {
     const std::string path = folder + "/" + cb::os::kUpgradeFailedName, part = path + ".new";
     ::unlink(part.c_str());
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        Allowed("note " + part) ? ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644) : -1;
     bool written = fd >= 0;
     for (size_t done = 0; written && done < text.size();) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -1342,6 +1357,7 @@ void WriteFailureNote(const std::string& folder, const std::string& text) {
 
 void RemoveFailureNote(const std::string& folder) {
     ::unlink((folder + "/" + cb::os::kUpgradeFailedName).c_str());
+    ::unlink((folder + "/" + cb::os::kUpgradeHandedName).c_str());  // what was handed over is in place
 }
 
 void StartProgram(const std::string& executable, const std::vector<std::string>& args) {
@@ -1350,17 +1366,57 @@ void StartProgram(const std::string& executable, const std::vector<std::string>&
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const std::string folder = fs::path(executable).parent_path().string();
+    // The program that runs it says through this pipe why it could not
+    // (an errno value); the pipe closes unread once it runs.
+    int told[2];
+    if (::pipe2(told, O_CLOEXEC) != 0) throw EUpgradeError("Cannot start " + executable + ": " + Reason());
     const pid_t pid = ::fork();
-    if (pid < 0) throw EUpgradeError("Cannot start " + executable + ": " + Reason());
+    if (pid < 0) {
+        const int error = errno;
+        ::close(told[0]);
+        ::close(told[1]);
+        throw EUpgradeError("Cannot start " + executable + ": " + Reason(error));
+    }
     if (pid == 0) {
-        // A grandchild of a new session: it outlives this program, which does not wait.
+        // A grandchild of a new session: it outlives this program, which
+        // does not wait for it to end.
+        ::close(told[0]);
         ::setsid();
-        if (::fork() != 0 || ::chdir(folder.c_str()) != 0) ::_exit(0);
-        ::execv(executable.c_str(), argv.data());
+        const pid_t grandchild = ::fork();
+        if (grandchild != 0) ::_exit(grandchild < 0 ? errno : 0);
+        int error = ::chdir(folder.c_str()) == 0 ? 0 : errno;
+        // On its own: nothing of this program's standard files.
+        if (const int null = ::open("/dev/null", O_RDWR); null >= 0) {
+            for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+            if (null > 2) ::close(null);
+        }
+        if (!error) {
+            ::execv(executable.c_str(), argv.data());
+            error = errno;
+        }
+        if (error == ENOEXEC) {
+            // A script without its interpreter's line runs in the shell, as
+            // a shell starts it.
+            std::vector<char*> shell{const_cast<char*>("sh")};
+            shell.insert(shell.end(), argv.begin(), argv.end());
+            ::execv("/bin/sh", shell.data());
+            error = errno;
+        }
+        while (::write(told[1], &error, sizeof error) < 0 && errno == EINTR) {}
         ::_exit(127);
     }
+    ::close(told[1]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(told[0], &error, sizeof error)) < 0 && errno == EINTR) {}
+    ::close(told[0]);
+    if (n == ssize_t(sizeof error) && error != 0)
+        throw EUpgradeError("Cannot start " + executable + ": " + Reason(error));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw EUpgradeError("Cannot start " + executable + ": " +
+                            Reason(WIFEXITED(status) && WEXITSTATUS(status) != 0 ? WEXITSTATUS(status) : ECHILD));
 }
 
 }  // namespace cb::upgrader

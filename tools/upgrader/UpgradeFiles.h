@@ -43,6 +43,9 @@ private:
     int FFd = -1;
 };
 
+// The processes (but this one) that run the executable, by process id.
+std::vector<int> ProgramProcesses(const std::string& executable);
+
 // Waits until no process runs the executable; false when one still does
 // after the timeout.
 bool WaitForProgramEnd(const std::string& executable, std::chrono::milliseconds timeout);
@@ -113,13 +116,16 @@ bool TakenByAnotherRun(const std::string& folder, const std::vector<std::string>
 
 // The note of an upgrade that could not be installed, for the program to
 // show at its next check (kUpgradeFailedName in the folder, written whole);
-// a later upgrade that is installed removes it. A note that cannot be
+// a later upgrade that is installed removes it, and the program's record
+// of what it handed over (kUpgradeHandedName) with it. A note that cannot be
 // written is only said on standard error.
 void WriteFailureNote(const std::string& folder, const std::string& text);
 void RemoveFailureNote(const std::string& folder);
 
 // Starts the program on its own (a new session, the folder as working
-// directory) with the arguments; does not wait.
+// directory, its standard files /dev/null) with the arguments; does not wait for it to end, only for it to
+// be running. Throws EUpgradeError naming the program and the reason when it
+// cannot be started (a program file that may not be run, or is gone).
 void StartProgram(const std::string& executable, const std::vector<std::string>& args);
 
 // Called before each change made in the folder, with what it is about to

@@ -9,7 +9,10 @@
 // download the program names (SETUP.uTMP beside it) as the setup, whatever
 // else lies there, unless it is no longer the file of that SHA-256 digest,
 // and starts PROGRAM again with PARAMS ("/afterupgrade"; a single blank
-// means none). A PROGRAM still running after a minute is left alone. When
+// means none). PROGRAM is waited for holding nothing it may need as it
+// closes (the folder is held only for the change itself); a PROGRAM still
+// running after a minute is left alone. A PROGRAM that cannot be started
+// again is a failure as any other. When
 // the files cannot be put in place, the old ones stay whole, the downloads
 // stay as NAME.uTMP, the reason goes to standard error and to a note beside
 // PROGRAM (kUpgradeFailedName) that the program shows at its next check,
@@ -33,11 +36,12 @@
 // For tests, CB_UPGRADER_STOP_AT_STEP=N kills this program (SIGKILL) just
 // before its N-th change in the folder, CB_UPGRADER_FAIL_AT_STEP=N makes
 // that change fail, and CB_UPGRADER_FULL_AT_STEP=N makes it and every later
-// change but a removal fail as on a full disk.
+// change but a removal fail as on a full disk, the note of the failure too.
 #include "tools/upgrader/UpgradeFiles.h"
 
 #include "platform/os/UpgradeNames.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -46,6 +50,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 using namespace cb::upgrader;
 
@@ -87,6 +92,9 @@ void InstallTestSteps() {
     const long fullAt = StepFromEnvironment("CB_UPGRADER_FULL_AT_STEP");
     if (stopAt <= 0 && failAt <= 0 && fullAt <= 0) return;
     SetStepHook([stopAt, failAt, fullAt, step = 0L](const std::string& what) mutable {
+        // The note of a failure is no step of the change: it fails only on
+        // a full disk.
+        if (what.rfind("note ", 0) == 0) return fullAt > 0 && step >= fullAt ? ENOSPC : 0;
         ++step;
         if (step == stopAt) std::raise(SIGKILL);
         if (fullAt > 0 && (step == fullAt || (step > fullAt && what.rfind("unlink ", 0) != 0))) return ENOSPC;
@@ -147,33 +155,67 @@ int main(int argc, char** argv) {
 
     int status = 0;
     try {
-        // The folder is held from before PROGRAM ends: another run waits
-        // here, and when this one installs the same downloads the other
-        // finds them in place.
-        bool waited = false;
-        const FolderLock lock(folder, &waited);
-        if (waited && TakenByAnotherRun(folder, listed)) {
-            // Taken by the run before: upgraded as that run left it, which
-            // left its note when it could not install them.
-            if (std::filesystem::exists(std::filesystem::path(folder) / cb::os::kUpgradeFailedName))
-                restartArgs.clear();
-        } else if (!WaitForProgramEnd(program, kWaitForProgram)) {
-            const std::string reason = program + " is still running after " + std::to_string(kWaitForProgram.count()) +
-                                       " seconds; nothing was changed";
-            std::fprintf(stderr, "cubebrowser-upgrader: %s\n", reason.c_str());
-            WriteFailureNote(folder, reason);
-            return 1;
-        } else {
-            if (setup) {
-                const FinishResult r = FinishInterrupted(folder, path.filename().string());
-                if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
-                const int code = RunSetup(folder, setupName, setupDigest);
-                if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
-            } else {
-                const std::string note = PutFilesInPlace(folder, path.filename().string(), listed);
-                if (!note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", note.c_str());
+        // PROGRAM is waited for with nothing held: as it closes it saves
+        // into its folder (its settings, written whole under the folder's
+        // lock). The folder is held once PROGRAM has ended, for the change
+        // alone: another run waits there, and when this one installs the
+        // same downloads the other finds them in place.
+        const std::vector<int> before = ProgramProcesses(program);
+        // Whether this run's downloads stood there as it began.
+        const bool downloadsAtStart = std::any_of(listed.begin(), listed.end(), [&](const std::string& name) {
+            return std::filesystem::exists(std::filesystem::symlink_status(std::filesystem::path(folder) / name));
+        });
+        const auto startedSince = [&before](const std::vector<int>& running) {
+            return !running.empty() && std::none_of(running.begin(), running.end(), [&](int pid) {
+                return std::find(before.begin(), before.end(), pid) != before.end();
+            });
+        };
+        const auto deadline = std::chrono::steady_clock::now() + kWaitForProgram;
+        bool anotherHeld = false;
+        for (bool done = false; !done;) {
+            const std::vector<int> running = ProgramProcesses(program);
+            if (running.empty() || startedSince(running)) {
+                bool waited = false;
+                const FolderLock lock(folder, &waited);
+                anotherHeld = anotherHeld || waited;
+                const std::vector<int> now = ProgramProcesses(program);
+                // These downloads gone, and another run held the folder, or
+                // PROGRAM started again since it ended, or they stood there
+                // as this run began and the program's record of the
+                // hand-over is gone too: a run before this one put them in
+                // place (and removed the record).
+                const bool onRecord =
+                    std::filesystem::exists(std::filesystem::path(folder) / cb::os::kUpgradeHandedName);
+                if ((anotherHeld || startedSince(now) || (downloadsAtStart && !onRecord)) &&
+                    TakenByAnotherRun(folder, listed)) {
+                    // Upgraded as that run left it, which left its note when
+                    // it could not install them.
+                    if (std::filesystem::exists(std::filesystem::path(folder) / cb::os::kUpgradeFailedName))
+                        restartArgs.clear();
+                    done = true;
+                } else if (now.empty()) {
+                    if (setup) {
+                        const FinishResult r = FinishInterrupted(folder, path.filename().string());
+                        if (!r.note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", r.note.c_str());
+                        const int code = RunSetup(folder, setupName, setupDigest);
+                        if (code != 0) throw EUpgradeError("The setup ended with status " + std::to_string(code));
+                    } else {
+                        const std::string note = PutFilesInPlace(folder, path.filename().string(), listed);
+                        if (!note.empty()) std::fprintf(stderr, "cubebrowser-upgrader: %s\n", note.c_str());
+                    }
+                    RemoveFailureNote(folder);  // of an earlier try: this one is in place
+                    done = true;
+                }
             }
-            RemoveFailureNote(folder);  // of an earlier try: this one is in place
+            if (done) break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                const std::string reason = program + " is still running after " +
+                                           std::to_string(kWaitForProgram.count()) + " seconds; nothing was changed";
+                std::fprintf(stderr, "cubebrowser-upgrader: %s\n", reason.c_str());
+                WriteFailureNote(folder, reason);
+                return 1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
@@ -184,6 +226,8 @@ int main(int argc, char** argv) {
     try {
         StartProgram(program, restartArgs);
     } catch (const std::exception& e) {
+        // A failure, though what was installed stays: the program does not
+        // run until the cause is mended.
         std::fprintf(stderr, "cubebrowser-upgrader: %s\n", e.what());
         status = 1;
     }
