@@ -157,6 +157,10 @@ void TCustomPlotPanel::DrawOnPrinterCanvas(cb::gfx::TCanvas* canvas, const TRect
 TRect TCustomPlotPanel::HeldPrintMargins(const TRect& margins) {
     TRect m = margins;
     for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = kPercentRange.Hold(*side);
+    // Two margins across or down take at most the whole page: the chart
+    // keeps a size of zero or more (the first of the two is kept as given).
+    m.Right = std::min(m.Right, 100 - m.Left);
+    m.Bottom = std::min(m.Bottom, 100 - m.Top);
     return m;
 }
 
