@@ -166,10 +166,13 @@ void TChartEditForm::BuildForm() {
     Tree->setHeaderHidden(true);
     Tree->setIndentation(19);
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);  // node texts are never edited
-    Tree->setFixedWidth(126);
     MainPage = new QTabWidget(TreeSplitter);
     MainPage->setObjectName("MainPage");
     TreeSplitter->setChildrenCollapsible(false);
+    // The splitter widens or narrows the tree; a larger dialog gives the
+    // room to the pages.
+    TreeSplitter->setStretchFactor(0, 0);
+    TreeSplitter->setStretchFactor(1, 1);
     outer->addWidget(TreeSplitter, 1);
 
     TabChart = NewTab(MainPage, "Chart");
