@@ -226,8 +226,13 @@ TRect TPlotPreviewPanel::CalcImageRect(const TRect& paper, cb::chart::TCustomPlo
     m = cb::chart::TCustomPlotPanel::HeldPrintMargins(m);
     const int pw = paper.Width();
     const int ph = paper.Height();
-    return TRect{paper.Left + MulDiv(m.Left, pw, 100), paper.Top + MulDiv(m.Top, ph, 100),
-                 paper.Right - MulDiv(m.Right, pw, 100), paper.Bottom - MulDiv(m.Bottom, ph, 100)};
+    TRect r{paper.Left + MulDiv(m.Left, pw, 100), paper.Top + MulDiv(m.Top, ph, 100),
+            paper.Right - MulDiv(m.Right, pw, 100), paper.Bottom - MulDiv(m.Bottom, ph, 100)};
+    // Margins that take the whole page, each rounded on its own, may
+    // overlap by a pixel: the image is then empty, not of negative size.
+    r.Right = std::max(r.Right, r.Left);
+    r.Bottom = std::max(r.Bottom, r.Top);
+    return r;
 }
 
 int TPlotPreviewPanel::ZoneAt(int x, int y) const {
