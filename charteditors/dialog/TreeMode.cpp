@@ -51,6 +51,7 @@ void TChartEditForm::BuildTree() {
         // The tree comes in 126 pixels wide beside the pages as they were.
         constexpr int kTreeWidth = 126;
         FWidthBeforeTree = width();
+        FTreeWidth = kTreeWidth;
         resize(kTreeWidth + FWidthBeforeTree + TreeSplitter->handleWidth(), height());
         TreeSplitter->setSizes({kTreeWidth, FWidthBeforeTree});
     }

@@ -1118,10 +1118,10 @@ TEST_F(ChartEditor, TheTreesSplitterWidensTheTree) {
     ASSERT_NE(handle, nullptr);
     const QPoint from = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, from);
-    QTest::mouseMove(handle, from + QPoint(60, 0));
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(60, 0));
+    QTest::mouseMove(handle, from + QPoint(40, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(40, 0));
     QCoreApplication::processEvents();
-    EXPECT_EQ(form.Tree->width(), before + 60);
+    EXPECT_EQ(form.Tree->width(), before + 40);
     form.close();
 }
 
