@@ -12,11 +12,13 @@ namespace charttest {
 class TRegistryKept {
 public:
     TRegistryKept() {
-        for (int i = 0; i < cb::chart::SeriesTypes().Count(); ++i) FEntries.push_back(*cb::chart::SeriesTypes().GetItem(i));
+        for (int i = 0; i < cb::chart::SeriesTypes().Count(); ++i)
+            FEntries.push_back(*cb::chart::SeriesTypes().GetItem(i));
     }
     ~TRegistryKept() {
         cb::chart::SeriesTypes().RemoveIf([](const cb::chart::TPlotSeriesType&) { return true; });
-        for (const cb::chart::TPlotSeriesType& e : FEntries) cb::chart::SeriesTypes().Append(std::make_unique<cb::chart::TPlotSeriesType>(e));
+        for (const cb::chart::TPlotSeriesType& e : FEntries)
+            cb::chart::SeriesTypes().Append(std::make_unique<cb::chart::TPlotSeriesType>(e));
     }
     TRegistryKept(const TRegistryKept&) = delete;
     TRegistryKept& operator=(const TRegistryKept&) = delete;
