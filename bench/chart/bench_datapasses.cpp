@@ -1,10 +1,13 @@
 // Passes over a chart's data that once ran per point or per exchange:
-// - a pie of 2,000 points in random order sorted by its paint, with a line
-//   series fed from it, beside the same pie without the fed series (the
-//   paint sorts once and tells the fed series once);
-// - a click off the points of 1,000 stacked lines of 200 points, beside
-//   the same click on 1,000 plain lines, and the same click after a change
-//   of one value (the stack bases are worked out again once).
+// - a pie of 2,000 points (and of 10,000, 80,000 and 320,000) in random
+//   order sorted by its paint, with a line series fed from it, beside the
+//   same pie without the fed series (the paint sorts once and tells the fed
+//   series once, which takes the points in its own order in one sort);
+//   "cut_short" says whether the drawing ran out of time;
+// - a click off the points of 1,000 stacked lines of 200 points (and of
+//   10,000: the cost follows the lines), beside the same click on as many
+//   plain lines, and the same click after a change of one value (the stack
+//   bases are worked out again once).
 // The clicks are real mouse events on a shown chart with a click handler,
 // so that every series is hit-tested.
 #include "bench/QtBenchMain.h"
@@ -29,10 +32,10 @@ using namespace cb::chart;
 
 namespace {
 
-constexpr int kPiePoints = 2000;
-
 void SortedPie(benchmark::State& state, bool fed) {
+    const int points = int(state.range(0));
     std::mt19937 random(7);
+    bool cut = false;
     for (auto _ : state) {
         state.PauseTiming();
         auto chart = std::make_unique<TChart>();
@@ -40,7 +43,7 @@ void SortedPie(benchmark::State& state, bool fed) {
         chart->SetView3D(false);
         auto* pie = chart->CreateSeries<TPieSeries>();
         pie->Marks().SetVisible(false);
-        std::vector<int> values(kPiePoints);
+        std::vector<int> values(static_cast<std::size_t>(points));
         std::iota(values.begin(), values.end(), 1);
         std::shuffle(values.begin(), values.end(), random);
         for (int v : values) pie->AddValue(v);
@@ -49,7 +52,9 @@ void SortedPie(benchmark::State& state, bool fed) {
         state.ResumeTiming();
         auto bitmap = chart->DrawToBitmap(clWhite, chart->PanelRect());
         benchmark::DoNotOptimize(bitmap.get());
+        cut = cut || chart->LastDrawCutShort();
     }
+    state.counters["cut_short"] = cut ? 1 : 0;
 }
 
 void BM_SortedPie(benchmark::State& state) {
@@ -59,17 +64,16 @@ void BM_SortedPieWithFedSeries(benchmark::State& state) {
     SortedPie(state, true);
 }
 
-constexpr int kLines = 1000;
 constexpr int kLinePoints = 200;
 
 struct ManyLines {
     TChart chart;
     std::vector<TLineSeries*> lines;
-    explicit ManyLines(bool stacked) {
+    ManyLines(int count, bool stacked) {
         chart.resize(1280, 800);
         chart.SetView3D(false);
         chart.Legend().SetVisible(false);
-        for (int k = 0; k < kLines; ++k) {
+        for (int k = 0; k < count; ++k) {
             auto* s = chart.CreateSeries<TLineSeries>();
             s->Marks().SetVisible(false);
             for (int i = 0; i < kLinePoints; ++i) s->AddValue(1 + (i * 7 + k * 3) % 11);
@@ -97,10 +101,11 @@ struct ManyLines {
 };
 
 void Click(benchmark::State& state, bool stacked, bool change) {
-    ManyLines m(stacked);
+    const int count = int(state.range(0));
+    ManyLines m(count, stacked);
     int n = 0;
     for (auto _ : state) {
-        if (change) m.lines[std::size_t(n % kLines)]->MandatoryList().SetValue(n % kLinePoints, 1 + n % 5);
+        if (change) m.lines[std::size_t(n % count)]->MandatoryList().SetValue(n % kLinePoints, 1 + n % 5);
         ++n;
         m.Click();
     }
@@ -123,12 +128,15 @@ void BM_ClickOnStackedLinesAfterAChange(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SortedPie)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SortedPieWithFedSeries)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClickOnPlainLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClickOnStackedLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClickOnPlainLinesAfterAChange)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClickOnStackedLinesAfterAChange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedPie)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedPieWithFedSeries)->Arg(2000)->Unit(benchmark::kMillisecond);
+// The large pies once each, the fed one beside its peer.
+BENCHMARK(BM_SortedPie)->Arg(10000)->Arg(80000)->Arg(320000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedPieWithFedSeries)->Arg(10000)->Arg(80000)->Arg(320000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickOnPlainLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickOnStackedLines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickOnPlainLinesAfterAChange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickOnStackedLinesAfterAChange)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return cbbench::RunWithQApplication(argc, argv);

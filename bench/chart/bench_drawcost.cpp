@@ -6,15 +6,21 @@
 // tests/chart/EdgeCharts.h (every series kind with its numbers at the ends
 // of what it takes, flat and in 3D), and prints for each the processor and
 // wall time of a drawing (median of the runs) and whether it was cut
-// short; then stacked bars, areas and lines of 200,000 points (and of a
-// million) beside the same series unstacked and beside one fast line of
+// short, the charts of 100,000 points also with a tenth of the limit;
+// then stacked bars, areas and lines of 200,000 points (and of a million)
+// beside the same series unstacked and beside one fast line of
 // the same points, drawn in turn (min / median / max of the runs, and the
-// ratios run by run); last the worst of them beside the limit and beside
-// the floor, an empty chart drawn in the same run.
-//   bench_drawcost [runs] [--unbounded] [--stacked]   default 3 runs;
-//   --unbounded draws the heavy charts once more with a limit of a minute,
-//   to show what they cost without the deadline; --stacked draws only the
-//   stacked series and their peers.
+// ratios run by run); then thousands of bar series of a few points,
+// stacked and side by side, beside as many line series of the same points
+// (the bars' layout is worked out once a drawing for all of them); last
+// the worst of them beside the limit and beside the floor, an empty chart
+// drawn in the same run.
+//   bench_drawcost [runs] [--unbounded] [--stacked] [--many] [--only TEXT]
+//   default 3 runs; --unbounded draws the heavy charts once more with a limit of a
+//   minute, to show what they cost without the deadline; --stacked draws
+//   only the stacked series and their peers, --many only the many series
+//   and their peers; --only TEXT draws only the charts of the first three
+//   parts whose name holds TEXT.
 #include "bench/BenchTiming.h"
 #include "chart/component/Chart.h"
 #include "chart/core/DrawDeadline.h"
@@ -161,12 +167,17 @@ std::unique_ptr<TChart> OneFastLine(int points) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    bool unbounded = false, stackedOnly = false;
+    bool unbounded = false, stackedOnly = false, manyOnly = false;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--unbounded") == 0)
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (std::strcmp(argv[i], "--unbounded") == 0)
             unbounded = true;
         else if (std::strcmp(argv[i], "--stacked") == 0)
             stackedOnly = true;
+        else if (std::strcmp(argv[i], "--many") == 0)
+            manyOnly = stackedOnly = true;
         else
             gRuns = std::max(1, std::atoi(argv[i]));
     }
@@ -180,6 +191,7 @@ int main(int argc, char** argv) {
     std::printf("-- charts that hold more than a drawing shows, and many points of which little shows\n");
     for (const charttest::TBoundChart& b :
          stackedOnly ? std::vector<charttest::TBoundChart>{} : charttest::BoundCharts()) {
+        if (b.Name.find(only) == std::string::npos) continue;
         auto chart = NewChart();
         b.Fill(*chart, 1);
         const TTimes t = Draw(*chart);
@@ -198,19 +210,23 @@ int main(int argc, char** argv) {
     std::printf("-- every series kind holding the ends of a double, marks at the ends of an int\n");
     for (const std::string& kind : stackedOnly ? std::vector<std::string>{} : charttest::EdgeSeriesKinds())
         for (bool view3D : {false, true}) {
+            const std::string name = kind + (view3D ? ", 3D" : ", flat");
+            if (name.find(only) == std::string::npos) continue;
             auto chart = NewChart();
             chart->SetView3D(view3D);
             TChartSeries* s = charttest::AddEdgeSeries(*chart, kind);
             charttest::FillWithEveryEdge(*s);
-            const std::string name = kind + (view3D ? ", 3D" : ", flat");
             const TTimes t = Draw(*chart);
             Print(name, t);
             worst.Note(name, t);
         }
 
     std::printf("-- every series kind with 100000 points, marks shown, seen through\n");
+    double worstTenth = 0;
     for (const std::string& kind : stackedOnly ? std::vector<std::string>{} : charttest::EdgeSeriesKinds())
         for (bool view3D : {false, true}) {
+            const std::string name = kind + " x 100000" + (view3D ? ", 3D" : ", flat");
+            if (name.find(only) == std::string::npos) continue;
             auto chart = NewChart();
             chart->SetView3D(view3D);
             TChartSeries* s = charttest::AddEdgeSeries(*chart, kind);
@@ -220,11 +236,22 @@ int main(int argc, char** argv) {
             s->Marks().SetVisible(true);
             s->Marks().SetTransparency(50);
             if (auto* c = dynamic_cast<TCustomSeries*>(s)) c->Pointer().SetTransparency(50);
-            const std::string name = kind + " x 100000" + (view3D ? ", 3D" : ", flat");
             const TTimes t = Draw(*chart);
             Print(name, t);
             worst.Note(name, t);
+            // With a tenth of the limit the deadline falls in the middle of
+            // the drawing's work (the solids held back to be written last
+            // too): what a drawing runs past its deadline shows apart from
+            // what it draws before it.
+            SetDrawTimeLimit(kDrawTimeLimit / 10);
+            const TTimes tenth = Draw(*chart);
+            SetDrawTimeLimit(kDrawTimeLimit);
+            Print("  the same with a tenth of the limit", tenth);
+            worstTenth = std::max(worstTenth, tenth.Processor);
         }
+    if (worstTenth > 0)
+        std::printf("   with a tenth of the limit (%.0f ms) the worst drawing took %.1f ms processor\n", limit * 1e2,
+                    worstTenth * 1e3);
 
     // The stacked chart, its unstacked peer and the fast line are drawn in
     // turn, so that each ratio is of drawings of one moment; each figure is
@@ -233,6 +260,7 @@ int main(int argc, char** argv) {
     std::printf("   (processor ms, min / median / max of %d runs; the ratios run by run)\n", gRuns);
     const struct { int Series, Points; } shapes[] = {{50, 4000}, {200, 1000}, {1000, 200}, {1000, 1000}};
     for (const auto& shape : shapes) {
+        if (manyOnly || !only.empty()) break;
         const int all = shape.Series * shape.Points;
         auto line = OneFastLine(all);
         const std::string lineName = "one fast line of " + std::to_string(all) + " points";
@@ -259,6 +287,33 @@ int main(int argc, char** argv) {
             worst.Note(shapeName + ", not stacked", {Max(p), Max(p), plainCut});
             worst.Note(shapeName + ", stacked", {Max(t), Max(t), stackedCut});
             worst.Note(lineName, {Max(f), Max(f), lineCut});
+        }
+    }
+
+    // Many bar series of a few points: what a drawing costs over the
+    // series, beside as many lines of the same points drawn in turn.
+    std::printf("-- many bar series of 4 points beside as many line series of the same points\n");
+    std::printf("   (processor ms, min / median / max of %d runs; the ratios run by run)\n", gRuns);
+    for (int series : {2500, 5000, 10000}) {
+        if (!only.empty()) break;
+        auto lines = StackedChart("lines", series, 4, false);
+        const std::string linesName = "  " + std::to_string(series) + " line series";
+        for (bool stacked : {true, false}) {
+            const std::string name =
+                std::to_string(series) + (stacked ? " stacked bar series" : " bar series side by side");
+            auto bars = StackedChart("bars", series, 4, stacked);
+            std::vector<double> b, l, ratio;
+            bool barsCut = false, linesCut = false;
+            for (int run = 0; run < gRuns; ++run) {
+                b.push_back(DrawOnce(*bars, barsCut));
+                l.push_back(DrawOnce(*lines, linesCut));
+                ratio.push_back(b.back() / l.back());
+            }
+            PrintSpread(name, b, barsCut);
+            PrintSpread(linesName, l, linesCut);
+            PrintSpread("  bars / lines", ratio, false, "x");
+            worst.Note(name, {Max(b), Max(b), barsCut});
+            worst.Note(linesName, {Max(l), Max(l), linesCut});
         }
     }
 

@@ -234,9 +234,10 @@ void TAxisPanel::DrawAllSeries() {
     for (TChartSeries* s : FSeriesList->Items())
         if (s->Active()) active.emplace_back(s);
     if (FDepthAxis->Inverted() != DepthPlaneFacesViewer(Width3D())) std::reverse(active.begin(), active.end());
-    // Solids that cover one another are written once per pixel.
+    // Solids that cover one another are written once per pixel; their
+    // writing keeps the drawing's deadline too.
     cb::gfx::TCanvas* device = Canvas()->ReferenceCanvas();
-    if (device) device->BeginPolygonBatch();
+    if (device) device->BeginPolygonBatch([] { return DrawTimeIsUp(); });
     auto end = cb::rtl::OnScopeExit([device] {
         if (device) device->EndPolygonBatch();
     });

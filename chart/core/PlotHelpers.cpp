@@ -197,7 +197,7 @@ TDateTime RoundDateToStep(int s, TDateTime v) {
 void StepDateTime(bool exact, bool increase, TDateTime& v, int s, double delta) {
     if (!exact || s < dtHalfMonth || s > dtOneYear) {
         v = increase ? v + delta : v - delta;
-        return;
+        if (!exact) return;
     }
     int y, m, d;
     DecodeDate(v, y, m, d);
@@ -357,12 +357,14 @@ int CountFieldsWithSeparator(const std::string& text, char separator) {
 
 std::string ExtractFieldWithSeparator(const std::string& text, int index, char separator) {
     if (text.empty() || index < 1) return {};
-    std::string rest = text;
+    // One walk along the text: the field starts after index - 1 separators,
+    // or is the last one when there are fewer.
+    std::size_t start = 0;
     for (;;) {
-        const std::size_t p = rest.find(separator);
-        if (p == std::string::npos) return rest;
-        if (index == 1) return rest.substr(0, p);
-        rest.erase(0, p + 1);
+        const std::size_t p = text.find(separator, start);
+        if (p == std::string::npos) return text.substr(start);
+        if (index == 1) return text.substr(start, p - start);
+        start = p + 1;
         --index;
     }
 }

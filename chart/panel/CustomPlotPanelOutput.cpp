@@ -157,14 +157,23 @@ void TCustomPlotPanel::DrawOnPrinterCanvas(cb::gfx::TCanvas* canvas, const TRect
 TRect TCustomPlotPanel::HeldPrintMargins(const TRect& margins) {
     TRect m = margins;
     for (int* side : {&m.Left, &m.Top, &m.Right, &m.Bottom}) *side = kPercentRange.Hold(*side);
+    // Two margins across or down take at most the whole page: the chart
+    // keeps a size of zero or more (the first of the two is kept as given).
+    m.Right = std::min(m.Right, 100 - m.Left);
+    m.Bottom = std::min(m.Bottom, 100 - m.Top);
     return m;
 }
 
 TRect TCustomPlotPanel::PageRectFromMargins(const TRect& given, int pw, int ph, int dx, int dy) {
     if (dx <= 0 || dy <= 0) return {0, 0, pw, ph};
     const TRect m = HeldPrintMargins(given);
-    return {Round(dx * (m.Left * (pw * 0.01 / dx))), Round(dy * (m.Top * (ph * 0.01 / dy))),
+    TRect r{Round(dx * (m.Left * (pw * 0.01 / dx))), Round(dy * (m.Top * (ph * 0.01 / dy))),
             pw - Round(dx * (m.Right * (pw * 0.01 / dx))), ph - Round(dy * (m.Bottom * (ph * 0.01 / dy)))};
+    // Each side rounded on its own: margins of the whole page leave an
+    // empty rectangle, never one of negative size.
+    r.Right = std::max(r.Right, r.Left);
+    r.Bottom = std::max(r.Bottom, r.Top);
+    return r;
 }
 
 TRect TCustomPlotPanel::PrintPageRect(QPrinter* printer) {

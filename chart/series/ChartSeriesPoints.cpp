@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace cb::chart {
 
@@ -344,8 +346,27 @@ void TChartSeries::RefillFromSeries(TChartSeries& source) {
         FX->SetDateTime(source.FX->DateTime());
         FY->SetDateTime(source.FY->DateTime());
         FFunction->AddPointsFromSource(&source);
-    } else if (CanCopyFrom(&source))
-        for (int i = 0; self && held && i < source.PointCount(); ++i) copyPointWithExtras(source, i);
+    } else if (CanCopyFrom(&source)) {
+        // Taken in the order this series keeps its X values, each point
+        // lands at the end: one sort in place of a search per point. The
+        // sort is stable, as the inserts are (a point goes after its equals).
+        const int n = source.PointCount();
+        std::vector<int> order(static_cast<std::size_t>(n), 0);
+        std::iota(order.begin(), order.end(), 0);
+        const TChartValueList& keys = FYMandatory != source.FYMandatory ? *source.FY : *source.FX;
+        const auto key = [&keys](int i) {
+            const double v = keys.Value(i);
+            return std::isfinite(v) ? v : 0.0;  // as the list stores it
+        };
+        if (FX->Order() == loAscending)
+            std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key(a) < key(b); });
+        else if (FX->Order() == loDescending)
+            std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key(a) > key(b); });
+        for (int i : order) {
+            if (!self || !held || i >= source.PointCount()) break;
+            copyPointWithExtras(source, i);
+        }
+    }
 }
 
 void TChartSeries::SourcePointDeleted(TChartSeries& source, int index) {

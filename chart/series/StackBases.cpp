@@ -42,6 +42,7 @@ struct TKept {
 thread_local TKept tKept;
 // Outside a drawing: one table for the held points, one for the drawn.
 thread_local TKept tIdle[2];
+thread_local std::uint64_t tInputsEpoch = 0;
 
 }  // namespace
 
@@ -56,9 +57,14 @@ TStackBases* KeptStackBases(const TChartSeries& series) {
 }
 
 void StackInputsChanged() {
+    ++tInputsEpoch;
     // Asked at every change of any point: an empty table costs nothing.
     for (TKept& idle : tIdle)
         if (!idle.Bases.empty()) idle.Bases.clear();
+}
+
+std::uint64_t StackInputsEpoch() {
+    return tInputsEpoch;
 }
 
 void FillStackBases(const std::vector<TStackMember>& members, int kinds, const std::function<bool(int, int)>& takes) {

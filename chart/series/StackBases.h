@@ -27,6 +27,7 @@
 // (StackInputsChanged empties it). The pass looks at the drawing's deadline
 // and stops when it has passed (the rest of the bases are 0; the drawing
 // draws no more then).
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -52,6 +53,10 @@ TStackBases* KeptStackBases(const TChartSeries& series);
 // Something stack bases are made of changed: the tables kept outside a
 // drawing are worked out again when next asked.
 void StackInputsChanged();
+
+// How many times stack inputs changed on this thread: what was worked out
+// from them holds while this stays.
+std::uint64_t StackInputsEpoch();
 
 struct TStackMember {
     TChartSeries* Series;  // local

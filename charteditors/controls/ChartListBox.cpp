@@ -264,7 +264,9 @@ void TChartListBox::FillSeries(TChartSeries* select) {
             if (Gone()) return;
             if (!held) continue;
             auto* item = new QListWidgetItem(QString::fromStdString(titles[series]), this);
-            item->setData(kSeriesRole, QVariant::fromValue(static_cast<void*>(series)));
+            // As a number: a drag writes every role of its items into its
+            // data, which takes no pointer.
+            item->setData(kSeriesRole, QVariant::fromValue(reinterpret_cast<quintptr>(series)));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
         const int row = select ? RowOf(select) : -1;
@@ -277,7 +279,7 @@ void TChartListBox::FillSeries(TChartSeries* select) {
 
 TChartSeries* TChartListBox::SeriesAtRow(int row) const {
     const QListWidgetItem* it = item(row);
-    return it ? static_cast<TChartSeries*>(it->data(kSeriesRole).value<void*>()) : nullptr;
+    return it ? reinterpret_cast<TChartSeries*>(it->data(kSeriesRole).value<quintptr>()) : nullptr;
 }
 
 int TChartListBox::RowOf(const TChartSeries* series) const {

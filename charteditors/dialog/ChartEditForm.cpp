@@ -166,10 +166,15 @@ void TChartEditForm::BuildForm() {
     Tree->setHeaderHidden(true);
     Tree->setIndentation(19);
     Tree->setEditTriggers(QAbstractItemView::NoEditTriggers);  // node texts are never edited
-    Tree->setFixedWidth(126);
     MainPage = new QTabWidget(TreeSplitter);
     MainPage->setObjectName("MainPage");
     TreeSplitter->setChildrenCollapsible(false);
+    // The splitter widens or narrows the tree; a larger dialog gives the
+    // room to the pages.
+    TreeSplitter->setStretchFactor(0, 0);
+    TreeSplitter->setStretchFactor(1, 1);
+    connect(TreeSplitter, &QSplitter::splitterMoved, this,
+            [this] { FTreeWidth = TreeSplitter->sizes().value(0, FTreeWidth); });
     outer->addWidget(TreeSplitter, 1);
 
     TabChart = NewTab(MainPage, "Chart");
@@ -888,7 +893,8 @@ void TChartEditForm::reject() {
 
 void TChartEditForm::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
-    if (FWidthBeforeTree) FWidthBeforeTree = width() - Tree->width() - TreeSplitter->handleWidth();
+    // The tree keeps its width (the splitter's, not yet laid out here).
+    if (FWidthBeforeTree) FWidthBeforeTree = width() - FTreeWidth - TreeSplitter->handleWidth();
 }
 
 }  // namespace cb::charteditors

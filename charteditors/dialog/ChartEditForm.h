@@ -251,6 +251,7 @@ private:
     QTreeWidgetItem* FSeriesNode = nullptr;                   // part: an item of Tree
     QTreeWidgetItem* FToolsNode = nullptr;                    // part: an item of Tree
     int FWidthBeforeTree = 0;
+    int FTreeWidth = 0;  // the tree's width in tree mode, as its splitter last set it
     bool FShown = false;
     bool FFillingGroups = false;
     bool FInTree = false;

@@ -48,8 +48,12 @@ void TChartEditForm::BuildTree() {
     if (!c) return;
     Tree->show();
     if (!FWidthBeforeTree) {
+        // The tree comes in 126 pixels wide beside the pages as they were.
+        constexpr int kTreeWidth = 126;
         FWidthBeforeTree = width();
-        resize(Tree->width() + FWidthBeforeTree + TreeSplitter->handleWidth(), height());
+        FTreeWidth = kTreeWidth;
+        resize(kTreeWidth + FWidthBeforeTree + TreeSplitter->handleWidth(), height());
+        TreeSplitter->setSizes({kTreeWidth, FWidthBeforeTree});
     }
     MainPage->tabBar()->hide();
     FInTree = true;

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cb::charteditors {
@@ -100,7 +101,11 @@ void TAreaSeriesEditor::FormShow() {
     CBInvStairs->setChecked(s->InvertedStairs());
     CBInvStairs->setEnabled(s->Stairs());
     CBUseOrigin->setChecked(s->UseYOrigin());
-    EOrigin->setValue(int(std::lround(s->YOrigin())));
+    // An origin past what the box shows stands at the box's end.
+    const double origin = s->YOrigin();
+    EOrigin->setValue(std::isnan(origin) ? 0
+                                         : int(std::lround(std::clamp(origin, double(EOrigin->minimum()),
+                                                                      double(EOrigin->maximum())))));
     EOrigin->setEnabled(s->UseYOrigin());
     BAreaLinesPen->LinkPen(TEditedObject::Part(&s->AreaLinesPen(), s));
     BAreaLinePen->LinkPen(TEditedObject::Part(&s->LinePen(), s));

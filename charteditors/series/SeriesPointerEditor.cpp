@@ -154,7 +154,7 @@ void TSeriesPointerEditor::VisibleChanged(bool on) {
         CBPoDark->setEnabled(false);
     }
     for (QWidget* w : std::initializer_list<QWidget*>{CBInflate, SEPointHorizSize, SEPointVertSize, CBStyle,
-                                                      BPoinPenCol, CBDefBrushColor, BPointFillColor})
+                                                      BPoinPenCol, CBDefBrushColor, BPointFillColor, BGradient})
         w->setEnabled(on);
 }
 

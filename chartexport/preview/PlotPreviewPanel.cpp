@@ -226,8 +226,13 @@ TRect TPlotPreviewPanel::CalcImageRect(const TRect& paper, cb::chart::TCustomPlo
     m = cb::chart::TCustomPlotPanel::HeldPrintMargins(m);
     const int pw = paper.Width();
     const int ph = paper.Height();
-    return TRect{paper.Left + MulDiv(m.Left, pw, 100), paper.Top + MulDiv(m.Top, ph, 100),
-                 paper.Right - MulDiv(m.Right, pw, 100), paper.Bottom - MulDiv(m.Bottom, ph, 100)};
+    TRect r{paper.Left + MulDiv(m.Left, pw, 100), paper.Top + MulDiv(m.Top, ph, 100),
+            paper.Right - MulDiv(m.Right, pw, 100), paper.Bottom - MulDiv(m.Bottom, ph, 100)};
+    // Margins that take the whole page, each rounded on its own, may
+    // overlap by a pixel: the image is then empty, not of negative size.
+    r.Right = std::max(r.Right, r.Left);
+    r.Bottom = std::max(r.Bottom, r.Top);
+    return r;
 }
 
 int TPlotPreviewPanel::ZoneAt(int x, int y) const {
@@ -428,6 +433,8 @@ void TPlotPreviewPanel::mousePressEvent(QMouseEvent* event) {
     FDragging = pdzNone;
     UpdateLayout();
     FDragging = ZoneAt(p.x(), p.y());
+    // A drag changes the margins of the edges it moves and no other.
+    if (auto* panel = Panel()) FStartMargins = cb::chart::TCustomPlotPanel::HeldPrintMargins(panel->PrintMargins());
     if (FDragging == pdzMove) {
         FOldMouse = p;
         FOldImage = FImageRect;
@@ -526,9 +533,54 @@ void TPlotPreviewPanel::UpdateMargins() {
     const int ph = FPaperRect.Height();
     if (pw <= 0 || ph <= 0) return;
     panel->SetPrintProportional(false);
-    const TRect m{MulDiv(FImageRect.Left - FPaperRect.Left, 100, pw), MulDiv(FImageRect.Top - FPaperRect.Top, 100, ph),
-                  MulDiv(FPaperRect.Right - FImageRect.Right, 100, pw),
-                  MulDiv(FPaperRect.Bottom - FImageRect.Bottom, 100, ph)};
+    // Margins are whole percents: each edge the drag moves takes the
+    // percent nearest to where it is, and the others keep theirs, so that
+    // drag after drag the chart does not creep or shrink by their rounding.
+    // A move keeps the chart's size in percent: what one side's margin
+    // gains, the other's loses.
+    const int left = MulDiv(FImageRect.Left - FPaperRect.Left, 100, pw);
+    const int top = MulDiv(FImageRect.Top - FPaperRect.Top, 100, ph);
+    const int right = MulDiv(FPaperRect.Right - FImageRect.Right, 100, pw);
+    const int bottom = MulDiv(FPaperRect.Bottom - FImageRect.Bottom, 100, ph);
+    TRect m = FStartMargins;
+    switch (FDragging) {
+    case pdzLeft:
+        m.Left = left;
+        break;
+    case pdzTop:
+        m.Top = top;
+        break;
+    case pdzRight:
+        m.Right = right;
+        break;
+    case pdzBottom:
+        m.Bottom = bottom;
+        break;
+    case pdzTopLeft:
+        m.Left = left, m.Top = top;
+        break;
+    case pdzTopRight:
+        m.Right = right, m.Top = top;
+        break;
+    case pdzBottomLeft:
+        m.Left = left, m.Bottom = bottom;
+        break;
+    case pdzBottomRight:
+        m.Right = right, m.Bottom = bottom;
+        break;
+    case pdzMove: {
+        const int across = FStartMargins.Left + FStartMargins.Right;
+        const int down = FStartMargins.Top + FStartMargins.Bottom;
+        m.Left = std::clamp(left, 0, across);
+        m.Right = across - m.Left;
+        m.Top = std::clamp(top, 0, down);
+        m.Bottom = down - m.Top;
+        break;
+    }
+    default:
+        break;
+    }
+    m = cb::chart::TCustomPlotPanel::HeldPrintMargins(m);
     panel->SetPrintMargins(m);
     if (OnChangeMargins) cb::rtl::CallOut(OnChangeMargins, this, true, m);
 }

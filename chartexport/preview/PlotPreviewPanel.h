@@ -157,6 +157,7 @@ private:
     int FDragging = pdzNone;
     QPoint FOldMouse;
     cb::gfx::TRect FOldImage;
+    cb::gfx::TRect FStartMargins;  // the panel's print margins when the drag began
     // What the last full paint drew under the guide lines; shown again while
     // only the guide lines follow a drag.
     QPixmap FSheet;

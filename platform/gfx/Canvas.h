@@ -12,6 +12,7 @@
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/ObjectRef.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -174,8 +175,11 @@ public:
     // From here to the matching EndPolygonBatch, polygons written straight
     // into a raster image are held back until the end or the next other
     // drawing, then written last first, each pixel once: the same picture,
-    // with pixels that later polygons cover not written. Nests.
-    void BeginPolygonBatch();
+    // with pixels that later polygons cover not written. Nests. stop, given
+    // to the outermost, is asked now and then while the held polygons are
+    // written: once it answers true the rest are left unwritten (a drawing
+    // whose time is up).
+    void BeginPolygonBatch(std::function<bool()> stop = {});
     void EndPolygonBatch();
     // Device size in device pixels (0 x 0 without a device).
     TSize DeviceSize() const;

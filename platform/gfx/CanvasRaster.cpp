@@ -437,12 +437,15 @@ bool TCanvas::directPolygon(QPainter* p, std::span<const TPoint> pts) {
     return true;
 }
 
-void TCanvas::BeginPolygonBatch() {
-    ++d->batch.Depth;
+void TCanvas::BeginPolygonBatch(std::function<bool()> stop) {
+    if (d->batch.Depth++ == 0) d->batch.Stop = std::move(stop);
 }
 
 void TCanvas::EndPolygonBatch() {
-    if (d->batch.Depth > 0 && --d->batch.Depth == 0) flushBatch();
+    if (d->batch.Depth > 0 && --d->batch.Depth == 0) {
+        flushBatch();
+        d->batch.Stop = nullptr;
+    }
 }
 
 void TCanvas::flushBatch() {
@@ -451,7 +454,11 @@ void TCanvas::flushBatch() {
     QImage& img = *batch.Image;
     const int words = (img.width() + 63) / 64;
     batch.Cover.assign(size_t(words) * size_t(img.height()), 0);
+    // The stop is asked once per this many polygons.
+    constexpr std::size_t kPolygonsPerLook = 64;
+    std::size_t written = 0;
     for (auto it = batch.Items.rbegin(); it != batch.Items.rend(); ++it) {
+        if (batch.Stop && written++ % kPolygonsPerLook == 0 && batch.Stop()) break;
         const Item& item = *it;
         const std::span<const TPoint> pts(batch.Points.data() + item.First, item.Count);
         // Outlines reach one pixel right of and below the corners.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -213,6 +214,8 @@ struct TCanvas::PolygonBatch {
     std::vector<TPoint> Points;
     // One bit per image pixel while the batch is written: already final.
     std::vector<std::uint64_t> Cover;
+    // Asked while the batch is written: true leaves the rest unwritten.
+    std::function<bool()> Stop;
 };
 
 struct TCanvas::State {

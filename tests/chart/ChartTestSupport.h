@@ -7,7 +7,9 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 
+#include <QDir>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +21,14 @@
 namespace charttest {
 
 using namespace cb::chart;
+
+// A folder of this run's own under the temporary folder, gone at its end:
+// the pictures a test writes to look at go there, where no other run
+// writes the same names.
+inline std::string PictureFolder() {
+    static const QTemporaryDir folder(QDir::tempPath() + "/chart-pictures-XXXXXX");
+    return folder.path().toStdString();
+}
 
 struct Render {
     cb::gfx::TBitmap bitmap;

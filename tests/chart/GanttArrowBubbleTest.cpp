@@ -45,7 +45,7 @@ TEST(GanttSeries, BarsRunFromStartToEndAndJoinTheNextTask) {
     TestChart t(400, 300);
     auto* g = TwoTasks(t);
     t.Draw();
-    t.Save("/tmp/chartseries_gantt.png");
+    t.Save(charttest::PictureFolder() + "/gantt.png");
     TChartAxis& h = t.chart.BottomAxis();
     TChartAxis& v = t.chart.LeftAxis();
     const int y0 = v.PixelOfValue(1), y1 = v.PixelOfValue(3);
@@ -133,7 +133,7 @@ TEST(ArrowSeries, OutlinedHeadsIn2DAndExtremesOfBothEnds) {
     a->AddArrowPoint(10, 50, 90, 50, std::nullopt, clRed);
     a->AddArrowPoint(40, 20, 40, 20, std::nullopt, clBlue);  // no length: nothing
     t.Draw();
-    t.Save("/tmp/chartseries_arrow.png");
+    t.Save(charttest::PictureFolder() + "/arrow.png");
     const int y = t.chart.LeftAxis().PixelOfValue(50);
     const int tip = t.chart.BottomAxis().PixelOfValue(90);
     EXPECT_EQ(t.At(tip - 40, y), clRed);      // the shaft
@@ -171,7 +171,7 @@ TEST(BubbleSeries, RadiiInAxisUnitsOnBothAxes) {
         b->SetSquared(squared);
         b->AddBubblePoint(100, 50, 20, std::nullopt, clRed);
         t.Draw();
-        t.Save(squared ? "/tmp/chartseries_bubble_squared.png" : "/tmp/chartseries_bubble.png");
+        t.Save(charttest::PictureFolder() + (squared ? "/bubble_squared.png" : "/bubble.png"));
         const int vr = t.chart.LeftAxis().PixelSpanOfValue(20);
         const int hr = t.chart.BottomAxis().PixelSpanOfValue(20);
         int w = 0, h = 0;

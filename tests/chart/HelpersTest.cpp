@@ -114,6 +114,18 @@ TEST(Dates, RoundAndStep) {
     TDateTime plain = 100.5;
     StepDateTime(false, true, plain, dtOneMonth, 2);
     EXPECT_EQ(plain, 102.5);
+    // Exact steps shorter than half a month move by the step and drop the
+    // time of day, as the calendar steps do.
+    const struct {
+        bool up;
+        int step;
+        double delta, to;
+    } shortSteps[] = {{true, 16, 1, 101}, {false, 16, 1, 99}, {true, 19, 7, 107}, {true, 27, 4, 104}};
+    for (const auto& c : shortSteps) {
+        TDateTime v3 = 100.5;
+        StepDateTime(true, c.up, v3, c.step, c.delta);
+        EXPECT_EQ(v3, c.to) << c.step << (c.up ? " up" : " down");
+    }
     EXPECT_EQ(DateTimeStepIndex(1.0), 16);
     EXPECT_EQ(DateTimeStepIndex(4.0), 27);
     EXPECT_EQ(NextDateTimeStep(1.0), 2.0);
@@ -149,6 +161,14 @@ TEST(Texts, Fields) {
     EXPECT_EQ(ExtractFieldWithSeparator("a|b|c", 2, '|'), "b");
     EXPECT_EQ(ExtractFieldWithSeparator("a|b|c", 5, '|'), "c");
     EXPECT_EQ(ExtractFieldWithSeparator("a|b|c", 0, '|'), "");
+    // A long list read at its far end: every field is where it was put.
+    std::string many;
+    for (int i = 1; i <= 100000; ++i) many += std::to_string(i) + '|';
+    many += "last";
+    EXPECT_EQ(ExtractFieldWithSeparator(many, 100000, '|'), "100000");
+    EXPECT_EQ(ExtractFieldWithSeparator(many, 100001, '|'), "last");
+    EXPECT_EQ(ExtractFieldWithSeparator(many, INT_MAX, '|'), "last");
+    EXPECT_EQ(ExtractFieldWithSeparator(many, 50000, '|'), "50000");
     EXPECT_EQ(ExtractSeparatedField("x;y", 1), "x");
     EXPECT_EQ(ReplaceOrRemoveChar("a,b,c", ',', '\0'), "abc");
     EXPECT_EQ(ReplaceOrRemoveChar("a,b,c", ',', '-'), "a-b-c");

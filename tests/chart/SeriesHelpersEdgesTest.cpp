@@ -11,6 +11,7 @@
 #include "chart/series/bar/BarSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "tests/chart/EdgeCharts.h"
+#include "tests/chart/RegistryKept.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,7 @@ namespace {
 
 using charttest::HeldValues;
 using charttest::PointLabels;
-
-// The registry as it stood, put back as it was (entries in their order).
-class TRegistryKept {
-public:
-    TRegistryKept() {
-        for (int i = 0; i < SeriesTypes().Count(); ++i) FEntries.push_back(*SeriesTypes().GetItem(i));
-    }
-    ~TRegistryKept() {
-        SeriesTypes().RemoveIf([](const TPlotSeriesType&) { return true; });
-        for (const TPlotSeriesType& e : FEntries) SeriesTypes().Append(std::make_unique<TPlotSeriesType>(e));
-    }
-    TRegistryKept(const TRegistryKept&) = delete;
-    TRegistryKept& operator=(const TRegistryKept&) = delete;
-
-private:
-    std::vector<TPlotSeriesType> FEntries;
-};
+using charttest::TRegistryKept;
 
 }  // namespace
 

@@ -14,6 +14,7 @@
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
 #include "chart/tools/PlotCustomTool.h"
+#include "tests/chart/RegistryKept.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,8 @@ TEST(SeriesTypes, StandardTypesInGalleryOrder) {
 }
 
 TEST(SeriesTypes, RegistrationKeepsOneEntryPerClassPair) {
+    // The types taken out and put back are put back where they stood.
+    const charttest::TRegistryKept kept;
     struct TLocalSeries : TChartSeries {};
     const TSeriesClass& c = SeriesClassOf<TLocalSeries>("TLocalSeries");
     const TFunctionClass f1{"TFn1", typeid(Fn1)}, f2{"TFn2", typeid(Fn2)};

@@ -43,7 +43,7 @@ TEST(ShapeSeries, NewShapeIsACircleBetweenTheTwoAxisPoints) {
     t.chart.BottomAxis().SetManualRange(-10, 110);
     t.chart.LeftAxis().SetManualRange(-10, 110);
     t.Draw();
-    t.Save("/tmp/chartseries_shape_circle.png");
+    t.Save(charttest::PictureFolder() + "/shape_circle.png");
     const TRect b = AxisBox(t, 0, 0, 100, 100);
     const TPoint c = RectCenter(b);
     EXPECT_EQ(t.At(c.X, c.Y), clRed);
@@ -236,7 +236,7 @@ TEST(ShapeSeries, PyramidsIn3DPointUpOrDown) {
         s->SetX1(80);
         s->SetY1(80);
         t.Draw();
-        t.Save("/tmp/chartseries_shape_pyramid3d_" + std::to_string(style) + ".png");
+        t.Save(charttest::PictureFolder() + "/shape_pyramid3d_" + std::to_string(style) + ".png");
         const TRect b = AxisBox(t, 20, 20, 80, 80);
         // Pixels of the figure (red, or a darkened red on its sides) along a row.
         const auto width = [&](int y) {

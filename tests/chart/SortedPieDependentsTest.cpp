@@ -114,3 +114,32 @@ TEST(SortedPieDependents, APaintPastItsDeadlineLeavesThePointsAsTheyStand) {
     EXPECT_EQ(p.refills, 1);
     EXPECT_EQ(HeldValues(*p.pie), Sorted(true));
 }
+
+// A fed series takes its source's points in the order it keeps its X
+// values, points of equal X in the source's order, each with its label.
+TEST(SortedPieDependents, AFedSeriesTakesThePointsInItsOwnOrder) {
+    const struct {
+        TChartListOrder order;
+        std::vector<std::string> labels;
+    } cases[] = {{loAscending, {"b", "d", "c", "a", "e"}},
+                 {loDescending, {"a", "e", "c", "b", "d"}},
+                 {loNone, {"a", "b", "c", "d", "e"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.order));
+        TChart chart;
+        auto* source = chart.CreateSeries<TLineSeries>();
+        source->XValues().SetOrder(loNone);
+        const double xs[] = {3, 1, 2, 1, 3};
+        const char* names[] = {"a", "b", "c", "d", "e"};
+        for (int i = 0; i < 5; ++i) source->AddPoint(xs[i], 10 + i, std::string(names[i]));
+        auto* fed = chart.CreateSeries<TLineSeries>();
+        fed->XValues().SetOrder(c.order);
+        fed->SetDataSource(source);
+        EXPECT_EQ(PointLabels(*fed), c.labels);
+        for (int i = 0; i < fed->PointCount(); ++i) {
+            const int from = c.labels[std::size_t(i)][0] - 'a';
+            EXPECT_EQ(fed->XValues().Value(i), xs[from]) << i;
+            EXPECT_EQ(fed->MandatoryValue(i), 10 + from) << i;
+        }
+    }
+}

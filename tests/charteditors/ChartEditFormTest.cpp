@@ -1103,6 +1103,28 @@ TEST_F(ChartEditor, TreeModeStoresTheWidthWithoutTheTree) {
     EXPECT_EQ(stored[1] - stored[0], 50);
 }
 
+// The tree comes in 126 pixels wide, and its splitter widens it as the
+// user drags it.
+TEST_F(ChartEditor, TheTreesSplitterWidensTheTree) {
+    WriteEditorSettingBool("TreeMode", true);
+    TChartEditForm form;
+    form.SetChart(chart);
+    form.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.TreeMode());
+    const int before = form.Tree->width();
+    EXPECT_EQ(before, 126);
+    QSplitterHandle* handle = form.TreeSplitter->handle(1);
+    ASSERT_NE(handle, nullptr);
+    const QPoint from = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    QTest::mouseMove(handle, from + QPoint(40, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(40, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.Tree->width(), before + 40);
+    form.close();
+}
+
 // A tool given to the dialog opens the Tools page on it (unless the Tools
 // tab is hidden: then the first series is selected); without registered
 // tool types there is no Tools tab.

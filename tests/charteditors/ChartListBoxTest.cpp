@@ -6,13 +6,20 @@
 #include "chart/series/SeriesHelpers.h"
 #include "tests/common/DeferredDeletes.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
+#include <QtGlobal>
 
 #include <climits>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 using namespace cb::charteditors;
 using cb::chart::TChartSeries;
@@ -42,6 +49,40 @@ TEST_F(ListBoxFixture, ListsTheSeriesInChartOrder) {
     for (int i = 0; i < list.count(); ++i) EXPECT_EQ(list.SeriesAtRow(i), chart->SeriesAt(i));
     EXPECT_EQ(list.currentRow(), 0);
     cbtest::Screenshot(&list, "series_list_box");
+}
+
+// What Qt prints while it lives (warnings of its own).
+struct TQtMessages {
+    static inline std::vector<std::string>* Seen = nullptr;
+    std::vector<std::string> Messages;
+    QtMessageHandler Previous;
+    TQtMessages() : Previous(qInstallMessageHandler(&Note)) { Seen = &Messages; }
+    ~TQtMessages() {
+        qInstallMessageHandler(Previous);
+        Seen = nullptr;
+    }
+    static void Note(QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (Seen) Seen->push_back(text.toStdString());
+    }
+};
+
+// A drag from the list carries its rows without a word from Qt: every role
+// of a row goes into the drag's data, the series too.
+TEST_F(ListBoxFixture, ADragFromTheListTakesItsRowsQuietly) {
+    ASSERT_TRUE(list.EnableDragSeries);
+    const TQtMessages messages;
+    const QPoint from = At(0, 60), to = At(2, 60);
+    // The drag runs until the button is let go.
+    QTimer::singleShot(0, &list, [&] { QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, to); });
+    QTest::mousePress(list.viewport(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(list.viewport(), from + QPoint(0, 2 * QApplication::startDragDistance()));
+    QTest::mouseMove(list.viewport(), to);
+    QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, to);
+    std::unique_ptr<QMimeData> data(list.model()->mimeData({list.model()->index(0, 0)}));
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(data->formats().isEmpty());
+    for (const std::string& m : messages.Messages) EXPECT_EQ(m.find("QVariant::save"), std::string::npos) << m;
+    for (int i = 0; i < list.count(); ++i) EXPECT_NE(list.SeriesAtRow(i), nullptr);
 }
 
 TEST_F(ListBoxFixture, TheCheckHidesAndShowsASeries) {

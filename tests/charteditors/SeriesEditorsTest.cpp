@@ -177,9 +177,9 @@ TEST_F(SeriesEditors, PointerEditorVisibilityDefaultColourAnd3D) {
     // Not visible: every pointer control but "Color Each" is disabled.
     Click(e->CBDrawPoint);
     EXPECT_FALSE(p.Visible());
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{e->CB3dPoint, e->CBPoDark, e->CBInflate, e->SEPointHorizSize,
-                                         e->SEPointVertSize, e->CBStyle, e->CBDefBrushColor, e->BPoinPenCol})
+    for (QWidget* w : std::initializer_list<QWidget*>{e->CB3dPoint, e->CBPoDark, e->CBInflate, e->SEPointHorizSize,
+                                                      e->SEPointVertSize, e->CBStyle, e->CBDefBrushColor,
+                                                      e->BPoinPenCol, e->BPointFillColor, e->BGradient})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(e->CBColorEach->isEnabled());
 }
@@ -484,6 +484,28 @@ TEST_F(SeriesEditors, AreaEditorWritesEachControl) {
     EXPECT_EQ(s->YOrigin(), -250);
     Type(e->ETransp, "30");
     EXPECT_EQ(s->GetTransparency(), 30);
+}
+
+// An origin past what the box holds shows at the box's end, and a step
+// goes on from there: the series gets the value the box then shows, or
+// keeps its own where the box cannot step.
+TEST_F(SeriesEditors, AreaEditorShowsAnOriginPastItsBoxAtTheBoxsEnd) {
+    for (const double origin : {1.8e308, -1.8e308}) {
+        SCOPED_TRACE(origin);
+        auto* s = Add<TAreaSeries>();
+        s->SetUseYOrigin(true);
+        s->SetYOrigin(origin);
+        const double held = s->YOrigin();
+        auto e = Open<TAreaSeriesEditor>(s);
+        ASSERT_TRUE(e);
+        const int end = held > 0 ? e->EOrigin->maximum() : e->EOrigin->minimum();
+        EXPECT_EQ(e->EOrigin->value(), end);
+        StepUp(e->EOrigin);
+        if (held > 0)
+            EXPECT_EQ(s->YOrigin(), held);
+        else
+            EXPECT_EQ(s->YOrigin(), end + 1);
+    }
 }
 
 TEST_F(SeriesEditors, FastLineEditorPenAndBoxes) {

@@ -193,6 +193,80 @@ TEST_F(PreviewFixture, AMovedChartKeepsItsSizeOnThePaper) {
     QTest::mouseRelease(&preview, Qt::LeftButton, {}, start + steps[4].by);
 }
 
+// One drag with the left button, from a point to another.
+void Drag(TPlotPreviewPanel& preview, QPoint from, QPoint to) {
+    QTest::mousePress(&preview, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&preview, to);
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, to);
+    preview.UpdateLayout();
+}
+
+// Drag after drag the chart keeps its size: a move keeps the margins'
+// sums, an edge changes its own margin and no other.
+TEST_F(PreviewFixture, SmallDragsOneAfterAnotherKeepTheChartsSize) {
+    const TRect start = preview.ImageRect();
+    const TRect margins = chart.PrintMargins();
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(testing::Message() << "move " << i);
+        const TRect image = preview.ImageRect();
+        const QPoint from(image.Left + 30, image.Top + 30);
+        Drag(preview, from, from + (i % 2 == 0 ? QPoint(3, 2) : QPoint(-2, -3)));
+        const TRect m = chart.PrintMargins();
+        EXPECT_EQ(m.Left + m.Right, margins.Left + margins.Right);
+        EXPECT_EQ(m.Top + m.Bottom, margins.Top + margins.Bottom);
+        EXPECT_NEAR(preview.ImageRect().Width(), start.Width(), 1);
+        EXPECT_NEAR(preview.ImageRect().Height(), start.Height(), 1);
+    }
+    // Each edge dragged a little out and back: the other margins stay.
+    const struct {
+        const char* edge;
+        int zone;
+    } edges[] = {{"left", pdzLeft}, {"top", pdzTop}, {"right", pdzRight}, {"bottom", pdzBottom}};
+    for (const auto& e : edges)
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << e.edge << " " << i);
+            const TRect image = preview.ImageRect();
+            const TRect before = chart.PrintMargins();
+            const int midX = (image.Left + image.Right) / 2, midY = (image.Top + image.Bottom) / 2;
+            const QPoint at = e.zone == pdzLeft    ? QPoint(image.Left, midY)
+                              : e.zone == pdzTop   ? QPoint(midX, image.Top)
+                              : e.zone == pdzRight ? QPoint(image.Right, midY)
+                                                   : QPoint(midX, image.Bottom);
+            ASSERT_EQ(preview.ZoneAt(at.x(), at.y()), e.zone);
+            const int by = i % 2 == 0 ? 3 : -3;
+            const bool across = e.zone == pdzLeft || e.zone == pdzRight;
+            Drag(preview, at, at + (across ? QPoint(by, 0) : QPoint(0, by)));
+            const TRect m = chart.PrintMargins();
+            EXPECT_EQ(m.Left != before.Left, e.zone == pdzLeft);
+            EXPECT_EQ(m.Top != before.Top, e.zone == pdzTop);
+            EXPECT_EQ(m.Right != before.Right, e.zone == pdzRight);
+            EXPECT_EQ(m.Bottom != before.Bottom, e.zone == pdzBottom);
+        }
+    EXPECT_NEAR(preview.ImageRect().Width(), start.Width(), 1);
+    EXPECT_NEAR(preview.ImageRect().Height(), start.Height(), 1);
+}
+
+// Margins that together take more than the page (given by a caller or an
+// editor) leave a chart of no width, never one of less; a drag then keeps
+// the two within the page.
+TEST_F(PreviewFixture, MarginsPastTheWholePageLeaveNoChartOfNegativeSize) {
+    chart.SetPrintMargins(TRect{70, 60, 70, 60});
+    preview.UpdateLayout();
+    const TRect paper = preview.PaperRect();
+    EXPECT_GE(preview.ImageRect().Width(), 0);
+    EXPECT_GE(preview.ImageRect().Height(), 0);
+    // The top edge, taken away from the left and right ones, dragged up.
+    const QPoint at(paper.Left + 3, preview.ImageRect().Top);
+    ASSERT_EQ(preview.ZoneAt(at.x(), at.y()), pdzTop);
+    Drag(preview, at, at - QPoint(0, 40));
+    const TRect m = chart.PrintMargins();
+    EXPECT_LE(m.Left + m.Right, 100);
+    EXPECT_LE(m.Top + m.Bottom, 100);
+    EXPECT_LT(m.Top, 60);
+    EXPECT_GE(preview.ImageRect().Width(), 0);
+    EXPECT_GT(preview.ImageRect().Height(), 0);
+}
+
 // Without DragImage only the guide lines follow the mouse while the chart
 // is dragged: the chart stays drawn where it was until the button is
 // released. With it the chart is drawn again at every step.

@@ -4,6 +4,8 @@
 #include "tests/common/ModalSupport.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QPoint>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -14,6 +16,23 @@ class TEndModalWatches : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo&) override { cbtest::EndPendingModalWatches(); }
 };
 
+// Each test starts with the mouse pointer where the run began, whatever the
+// tests before it did: QTest moves the pointer without a button by placing
+// it, and placing it where it already is moves nothing, so a test that left
+// the pointer where the next one moves it would take that move away.
+class TParkPointer : public ::testing::EmptyTestEventListener {
+public:
+    explicit TParkPointer(QPoint at) : FAt(at) {}
+    void OnTestStart(const ::testing::TestInfo&) override {
+        if (QCursor::pos() == FAt) return;
+        QCursor::setPos(FAt);
+        QCoreApplication::processEvents();
+    }
+
+private:
+    QPoint FAt;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -21,5 +40,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TEndModalWatches);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TParkPointer(QCursor::pos()));
     return RUN_ALL_TESTS();
 }

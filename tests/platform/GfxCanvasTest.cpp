@@ -639,3 +639,34 @@ TEST(GfxCanvasPolygons, BatchKeepsThePaintersOrder) {
         EXPECT_EQ(differ, 0);
     }
 }
+
+// A batch whose stop answers true leaves the polygons it has not written
+// yet unwritten: those drawn last are written first, so they show and the
+// first ones drawn do not.
+TEST(GfxCanvasBatch, AStopLeavesTheRestOfTheBatchUnwritten) {
+    TBitmap b(100, 100);
+    TCanvas& c = b.Canvas();
+    c.Brush().SetColor(clWhite);
+    c.FillRect({0, 0, 100, 100});
+    c.Pen().SetStyle(psClear);
+    int asked = 0;
+    c.BeginPolygonBatch([&asked] { return ++asked > 1; });
+    // 200 small squares along the rows, the first red, the last blue.
+    for (int i = 0; i < 200; ++i) {
+        const int x = (i % 20) * 5, y = (i / 20) * 5;
+        c.Brush().SetColor(i == 0 ? clRed : i == 199 ? clBlue : clGreen);
+        const TPoint square[] = {{x, y}, {x + 4, y}, {x + 4, y + 4}, {x, y + 4}};
+        c.Polygon(square);
+    }
+    c.EndPolygonBatch();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(c.Pixel(97, 47), clBlue);  // the last square
+    EXPECT_EQ(c.Pixel(2, 2), clWhite);   // the first: left unwritten
+    // A batch without a stop writes everything.
+    c.BeginPolygonBatch();
+    c.Brush().SetColor(clRed);
+    const TPoint square[] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    c.Polygon(square);
+    c.EndPolygonBatch();
+    EXPECT_EQ(c.Pixel(2, 2), clRed);
+}

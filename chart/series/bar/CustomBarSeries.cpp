@@ -17,8 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace cb::chart {
@@ -138,46 +140,114 @@ void TCustomBarSeries::Assign(const TCustomBarSeries& s) {
 
 // --- layout pass ---
 
+namespace {
+
+// The bar series of one orientation in a chart, as the layout pass sees
+// them: the active ones in the chart's order with the points of those
+// before each, and the stack groups in the order they first appear. Every
+// bar series of a paint reads the one table worked out for that paint, so
+// the pass walks the chart's series once, not once for every bar series.
+struct TBarLayoutTable {
+    const void* Chart = nullptr;  // tag: a key, never followed
+    bool Vertical = true;
+    std::uint64_t Drawing = 0;
+    std::uint64_t Inputs = 0;
+    struct TPlace {
+        int Index = 0;          // among the active bar series of the orientation
+        int PreviousCount = 0;  // their points before this one
+    };
+    std::unordered_map<const TChartSeries*, TPlace> Places;  // tag: the series are keys, never followed
+    std::unordered_map<int, int> GroupAt;                    // stack group -> 0-based place in first-seen order
+    int Count = 0;
+    int AllPoints = 0;
+    // The widest point count as the pass takes it, without and with side
+    // margins (a margin adds 1 to the count that set the widest).
+    int MaxPoints[2] = {-1, -1};
+};
+
+// The tables of the paint under way on this thread, one per chart and
+// orientation drawn.
+thread_local std::vector<TBarLayoutTable> tBarLayouts;
+
+void FillBarLayout(TBarLayoutTable& t, const std::vector<TChartSeries*>& members) {
+    t.Places.clear();
+    t.GroupAt.clear();
+    t.Count = 0;
+    t.AllPoints = 0;
+    t.MaxPoints[0] = t.MaxPoints[1] = -1;
+    for (TChartSeries* s : members) {
+        const int n = s->PointCount();
+        for (int margin = 0; margin < 2; ++margin)
+            if (t.MaxPoints[margin] == -1 || t.MaxPoints[margin] < n) t.MaxPoints[margin] = n + margin;
+        t.Places[s] = {t.Count, t.AllPoints};
+        // A series of a class this one is built on counts as of the first group.
+        const auto* bar = dynamic_cast<const TCustomBarSeries*>(s);
+        t.GroupAt.emplace(bar ? bar->StackGroup() : 0, int(t.GroupAt.size()));
+        ++t.Count;
+        t.AllPoints += n;
+    }
+}
+
+}  // namespace
+
 void TCustomBarSeries::PrepareForPaint() {
     TChartSeries::PrepareForPaint();
     FOrderPos = 1;
     FPreviousCount = 0;
     FNumBars = 0;
     FMaxBarPoints = -1;
-    std::vector<int> groups;
-    bool passed = false;
     TSeriesChart* c = ParentChart();
     if (!c) return;
-    for (TChartSeries* s : c->SeriesList().Items()) {
-        if (!s->Active() || !sameClass(s)) continue;
-        if (s == this) passed = true;
-        const int n = s->PointCount();
-        if (FMaxBarPoints == -1 || FMaxBarPoints < n) FMaxBarPoints = n + (FSettings.SideMargins ? 1 : 0);
-        switch (FSettings.MultiBar) {
-        case mbNone:
-        case mbSelfStack:
-            FNumBars = 1;
-            break;
-        case mbSide:
-        case mbSideAll:
-            ++FNumBars;
-            if (!passed) ++FOrderPos;
-            break;
-        case mbStacked:
-        case mbStacked100: {
-            const int g = static_cast<TCustomBarSeries*>(s)->FSettings.StackGroup;
-            if (std::find(groups.begin(), groups.end(), g) == groups.end()) {
-                groups.push_back(g);
-                ++FNumBars;
-                if (!passed) ++FOrderPos;
-            }
-            break;
+    const std::uint64_t drawing = DrawingUnderWay();
+    const std::uint64_t inputs = StackInputsEpoch();
+    TBarLayoutTable local;
+    TBarLayoutTable* t = &local;
+    if (drawing != 0) {
+        std::erase_if(tBarLayouts, [drawing](const TBarLayoutTable& k) { return k.Drawing != drawing; });
+        auto it = std::find_if(tBarLayouts.begin(), tBarLayouts.end(),
+                               [&](const TBarLayoutTable& k) { return k.Chart == c && k.Vertical == vertical(); });
+        if (it == tBarLayouts.end()) {
+            tBarLayouts.emplace_back();
+            it = tBarLayouts.end() - 1;
+            it->Inputs = inputs + 1;  // not yet filled
         }
-        }
-        if (!passed) FPreviousCount += n;
+        t = &*it;
     }
-    if (auto it = std::find(groups.begin(), groups.end(), FSettings.StackGroup); it != groups.end())
-        FOrderPos = int(it - groups.begin()) + 1;
+    if (t == &local || t->Inputs != inputs) {
+        std::vector<TChartSeries*> members;
+        for (TChartSeries* s : c->SeriesList().Items())
+            if (s->Active() && sameClass(s)) members.push_back(s);
+        FillBarLayout(*t, members);
+        t->Chart = c;
+        t->Vertical = vertical();
+        t->Drawing = drawing;
+        t->Inputs = inputs;
+    }
+    // This series' place; one that is not among them (not active) comes
+    // after them all.
+    const auto place = t->Places.find(this);
+    const bool listed = place != t->Places.end();
+    if (t->Count > 0) FMaxBarPoints = t->MaxPoints[FSettings.SideMargins ? 1 : 0];
+    FPreviousCount = listed ? place->second.PreviousCount : t->AllPoints;
+    switch (FSettings.MultiBar) {
+    case mbNone:
+    case mbSelfStack:
+        FNumBars = t->Count > 0 ? 1 : 0;
+        break;
+    case mbSide:
+    case mbSideAll:
+        FNumBars = t->Count;
+        FOrderPos = 1 + (listed ? place->second.Index : t->Count);
+        break;
+    case mbStacked:
+    case mbStacked100:
+        FNumBars = int(t->GroupAt.size());
+        if (auto g = t->GroupAt.find(FSettings.StackGroup); g != t->GroupAt.end())
+            FOrderPos = g->second + 1;
+        else
+            FOrderPos = 1 + FNumBars;
+        break;
+    }
     if (c->MaxPointsPerPage() > 0) FMaxBarPoints = c->MaxPointsPerPage();
 }
 
