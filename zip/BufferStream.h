@@ -14,7 +14,7 @@
 
 namespace cb::zip {
 
-class TS_BufferStream : public cb::rtl::TStream, public cb::rtl::TReferencedObject {
+class TS_BufferStream : public cb::rtl::TStream {
 public:
     // stream is not owned and must outlive this one. The buffer holds 16
     // bytes to 16 MiB, whatever is asked.
