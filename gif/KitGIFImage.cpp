@@ -9,6 +9,8 @@
 #include "gif/GIFSubBlocks.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/LittleEndian.h"
+#include "platform/rtl/LiveItems.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -29,6 +31,10 @@ bool TKitGIFImage::TolerateDamage = true;
 namespace {
 
 using EGIF = EInvalidGraphicOperation;
+
+// How often a frame whose progress handlers keep giving it other data is
+// decoded or encoded again before the work gives up.
+constexpr int kWorkTries = 3;
 
 TKitGIFImage::TReducer& reducerSlot() {
     static TKitGIFImage::TReducer r = [](const QImage& rgb, bool& grey) {
@@ -235,13 +241,31 @@ void TKitGIFFrame::Report(TProgressStage stage, int percent, const std::string& 
 }
 
 const QImage& TKitGIFFrame::FrameBitmap() {
-    if (FBitmap && !FBitmap->isNull()) return *FBitmap;
+    for (int attempt = 0;; ++attempt) {
+        if (FBitmap && !FBitmap->isNull()) return *FBitmap;
+        // Asked from a handler of its own decoding: nothing decoded yet.
+        if (FDecoding) {
+            if (!FBitmap) FBitmap = std::make_unique<QImage>();
+            return *FBitmap;
+        }
+        if (attempt == kWorkTries) throw EGIF("GIF frame not decoded: it changed at every try while it was decoded");
+        if (DecodeOnce()) break;
+        // Given other data meanwhile: on with what it holds now.
+    }
+    if (!FBitmap) FBitmap = std::make_unique<QImage>();
+    return *FBitmap;
+}
+
+bool TKitGIFFrame::DecodeOnce() {
     FBitmap = std::make_unique<QImage>();
-    // Held while the progress handlers run: one may give the frame other data.
+    // Held while the progress handlers run: one may give the frame other
+    // data, which the decoding then leaves to it.
     const std::shared_ptr<const TGIFItem> held = FItem;
     const TGIFItem& item = *held;
+    const auto changed = [&] { return FItem != held || (FBitmap && !FBitmap->isNull()); };
+    bool damaged = Damaged;
     // A damaged frame whose codes were cut off whole shows index 0.
-    if (item.CodeStream.empty() && !Damaged) return *FBitmap;
+    if (item.CodeStream.empty() && !damaged) return true;
     const int bits = item.BitsPerPixel;
     if (bits < 1 || bits > 8) throw EGIF("Wrong number of colors; must be a power of 2");
     const int depth = bits == 1 ? 1 : (bits <= 4 ? 4 : 8);
@@ -255,13 +279,18 @@ const QImage& TKitGIFFrame::FrameBitmap() {
     // Left out when drawn transparently, its own colour when drawn opaquely.
     if (TransparentIndex >= 0) table[TransparentIndex] &= 0x00FFFFFFu;
     img.setColorTable(table);
+    const cb::rtl::TObjectRef<TKitGIFFrame> self(this);
+    FDecoding = true;
+    const auto decoded = cb::rtl::OnScopeExit([&] {
+        if (self) FDecoding = false;
+    });
     Report(TProgressStage::psStarting, 0, "");
     try {
         // No codes at all decode as codes that end at once.
         int m = item.CodeStream.empty() ? 2 : item.CodeStream[0];
         if (m < 2 || m > 9) {
             if (!TKitGIFImage::TolerateDamage) throw EGIF("GIF code size not in range 2 to 9");
-            Damaged = true;
+            damaged = true;
             m = std::clamp(m, 2, 9);
         }
         std::vector<std::uint8_t> codes;
@@ -273,7 +302,7 @@ const QImage& TKitGIFFrame::FrameBitmap() {
         if (r.Damaged()) {
             if (!TKitGIFImage::TolerateDamage)
                 throw EGIF(r.Stop == TLZWStop::OutOfData ? "Stream read error" : "GIF encoded data is corrupt");
-            Damaged = true;
+            damaged = true;
         }
         // Pixels are masked by the colour table's bits.
         const std::uint8_t mask = std::uint8_t((1 << bits) - 1);
@@ -285,16 +314,19 @@ const QImage& TKitGIFFrame::FrameBitmap() {
     } catch (const EGIFImageGone&) {
         throw;
     } catch (const std::exception& e) {
+        // The data that failed is no longer the frame's: on with what it holds.
+        if (changed()) return false;
         FBitmap.reset();
         FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
         throw;
     }
+    if (changed()) return false;
+    Damaged = damaged;
     if (Damaged) FOwner->FDamaged = true;
     if (!FBitmap) FBitmap = std::make_unique<QImage>();
     *FBitmap = std::move(img);
     Report(TProgressStage::psEnding, 100, "");
-    if (!FBitmap) FBitmap = std::make_unique<QImage>();
-    return *FBitmap;
+    return FItem == held;
 }
 
 void TKitGIFFrame::DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& target, bool transparent) {
@@ -424,6 +456,20 @@ void TKitGIFFrame::Assign(const cb::gfx::TGraphic& source) {
 }
 
 void TKitGIFFrame::EncodeFromBitmap() {
+    // Asked from a handler of its own work (the image saved meanwhile): it
+    // has no codes yet, nor a picture of them.
+    if (FEncoding) throw EGIF("GIF image not written: a frame of it is being encoded");
+    if (FDecoding) throw EGIF("GIF image not written: a frame of it is being decoded");
+    for (int attempt = 0;; ++attempt) {
+        if (attempt == kWorkTries)
+            throw EGIF("GIF image not written: a frame changed at every try while it was encoded");
+        if (EncodeOnce()) return;
+        // Given other data meanwhile: codes given are kept, a picture given is encoded.
+        if (!FItem->CodeStream.empty()) return;
+    }
+}
+
+bool TKitGIFFrame::EncodeOnce() {
     if (!FBitmap || FBitmap->isNull()) throw EGIF("No GIF Data to write");
     // The logical screen is 16-bit.
     if (Origin.X + FBitmap->width() > 65535 || Origin.Y + FBitmap->height() > 65535)
@@ -495,18 +541,18 @@ void TKitGIFFrame::EncodeFromBitmap() {
     const QList<QRgb> ct = img.colorTable();
     const int count = ct.size() <= 2 ? 2 : (ct.size() <= 16 ? 16 : 256);
     const int depth = count == 2 ? 1 : (count == 16 ? 4 : 8);
-    // Held while the progress handlers run: one may give the frame other data.
-    MutableItem();
-    const std::shared_ptr<TGIFItem> held = FItem;
-    TGIFItem& item = *held;
-    item = TGIFItem{};
+    // Encoded apart from the frame while the progress handlers run: one may
+    // give the frame other data, which the encoding then leaves to it.
+    const std::shared_ptr<const TGIFItem> before = FItem;
+    const qint64 picture = FBitmap->cacheKey();
+    const auto changed = [&] { return FItem != before || !FBitmap || FBitmap->cacheKey() != picture; };
+    TGIFItem item;
     item.ColorTable.Count = count;
     for (int i = 0; i < count; ++i) {
         const QRgb c = i < ct.size() ? ct[i] : qRgb(0, 0, 0);
         item.ColorTable.Entries[std::size_t(i)] = {std::uint8_t(qRed(c)), std::uint8_t(qGreen(c)),
                                                    std::uint8_t(qBlue(c))};
     }
-    Interlaced = false;
     const int w = img.width(), h = img.height();
     std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h));
     const std::uint8_t mask = std::uint8_t((1 << depth) - 1);
@@ -514,6 +560,11 @@ void TKitGIFFrame::EncodeFromBitmap() {
         const std::uint8_t* row = img.constScanLine(y);
         for (int x = 0; x < w; ++x) px[std::size_t(y) * std::size_t(w) + std::size_t(x)] = row[x] & mask;
     }
+    const cb::rtl::TObjectRef<TKitGIFFrame> self(this);
+    FEncoding = true;
+    const auto encoded = cb::rtl::OnScopeExit([&] {
+        if (self) FEncoding = false;
+    });
     Report(TProgressStage::psStarting, 0, "");
     try {
         TLZWEncodeParams params{depth == 1 ? 2 : depth, TLZWClearTiming::AfterLastCode, true};
@@ -522,11 +573,13 @@ void TKitGIFFrame::EncodeFromBitmap() {
     } catch (const EGIFImageGone&) {
         throw;
     } catch (const std::exception& e) {
+        if (changed()) return false;
         FItem = std::make_shared<TGIFItem>();
         FOwner->ReportProgress(TProgressStage::psEnding, 0, e.what());
         throw;
     }
     Report(TProgressStage::psEnding, 100, "");
+    if (changed()) return false;
     item.BitsPerPixel = bitsForCount(count);
     TGIFData& data = FOwner->MutableData();
     if (data.ColorTable.Count == 0) {
@@ -538,12 +591,15 @@ void TKitGIFFrame::EncodeFromBitmap() {
     }
     item.Width = w;
     item.Height = h;
+    Interlaced = false;
+    FItem = std::make_shared<TGIFItem>(std::move(item));
     if (transparent >= 0) {
         TransparentIndex = transparent;
-        ClearColor = item.ColorTable.ColorAt(transparent);
+        ClearColor = FItem->ColorTable.ColorAt(transparent);
     }
     FOwner->FCanvasWidth = std::max(FOwner->FCanvasWidth, Origin.X + w);
     FOwner->FCanvasHeight = std::max(FOwner->FCanvasHeight, Origin.Y + h);
+    return true;
 }
 
 void TKitGIFFrame::SyncExtensions() {
@@ -707,7 +763,12 @@ int TKitGIFImage::AppendFrame(const cb::gfx::TBitmap& picture) {
 }
 
 void TKitGIFFrame::CloseCodeStream() {
+    if (FEncoding) throw EGIF("GIF image not written: a frame of it is being encoded");
+    if (FDecoding) throw EGIF("GIF image not written: a frame of it is being decoded");
+    const std::shared_ptr<const TGIFItem> before = FItem;
     const QImage& bmp = FrameBitmap();
+    // Given other data while it was decoded: that is what is written.
+    if (FItem != before) return;
     if (bmp.format() != QImage::Format_Indexed8) {
         FItem = std::make_shared<TGIFItem>();
         EncodeFromBitmap();
@@ -728,21 +789,30 @@ void TKitGIFFrame::CloseCodeStream() {
 }
 
 void TKitGIFImage::EncodeAllFrames(bool redecode) {
-    // By index: a progress handler may add or remove frames (one that
-    // removes the frame being encoded ends the call).
-    for (std::size_t i = 0; i < FFrames.size(); ++i) {
-        TKitGIFFrame* f = FFrames[i].get();
-        // A damaged frame is written as it is shown, its code stream whole.
-        if (f->Damaged) f->CloseCodeStream();
-        if (f->FItem->CodeStream.empty()) {
-            f->EncodeFromBitmap();
-            if (redecode) {
-                f->FBitmap.reset();
-                f->FrameBitmap();
+    // A progress handler may add, remove or change frames meanwhile: the
+    // frames still there at their turn are worked on, and again while one
+    // still needs it (one given other data, one added), up to a few rounds.
+    // One that removes the frame being encoded, or the image, ends the call.
+    const auto needsWork = [](const TKitGIFFrame& f) { return f.Damaged || f.FItem->CodeStream.empty(); };
+    const cb::rtl::TObjectRef<TKitGIFImage> self(this);
+    for (int round = 0;; ++round) {
+        for (TKitGIFFrame* f : cb::rtl::LiveItems(FFrames, this)) {
+            // A damaged frame is written as it is shown, its code stream whole.
+            if (f->Damaged) f->CloseCodeStream();
+            if (f->FItem->CodeStream.empty()) {
+                f->EncodeFromBitmap();
+                if (redecode) {
+                    f->FBitmap.reset();
+                    f->FrameBitmap();
+                }
             }
         }
-        f->SyncExtensions();
+        if (!self) throw EGIFImageGone();
+        if (std::none_of(FFrames.begin(), FFrames.end(), [&](const auto& f) { return needsWork(*f); })) break;
+        if (round + 1 == kWorkTries)
+            throw EGIF("GIF image not written: its frames changed at every try while they were encoded");
     }
+    for (TKitGIFFrame* f : cb::rtl::LiveItems(FFrames, this)) f->SyncExtensions();
 }
 
 void TKitGIFImage::ReadGIF(const std::uint8_t* bytes, std::size_t count, bool decodeNow) {
@@ -920,7 +990,12 @@ void TKitGIFImage::ReadBlocks(const std::vector<std::uint8_t>& copy, bool decode
 
 void TKitGIFImage::WriteGIF(cb::rtl::TStream& s, bool writeLength) {
     if (FFrames.empty()) throw EGIF("No GIF Data to write");
+    // The stream is the caller's, and the encoding's progress handlers may
+    // free it: the write then fails, touching it no more.
+    const cb::rtl::TObjectRef<cb::rtl::TStream> stream(&s);
     EncodeAllFrames(false);
+    if (!stream) throw EGIF("GIF image not written: the stream it was written to was freed");
+    if (FFrames.empty()) throw EGIF("No GIF Data to write");
     // A frame's place is two 16-bit numbers: one left of or above the image,
     // or past its 65535 pixels, has no place in the file.
     for (const auto& f : FFrames)

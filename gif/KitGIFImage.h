@@ -68,6 +68,9 @@ public:
     ~TKitGIFFrame();
 
     // Decodes on first use; an empty image when the frame has no data.
+    // Asked again while it decodes (a progress handler paints the image),
+    // it shows what it has so far, nothing yet; given other data
+    // meanwhile, it shows what it was given.
     const QImage& FrameBitmap();
     bool HasBitmap() const { return bool(FBitmap); }
     void DrawFrame(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r, bool transparent);
@@ -107,6 +110,9 @@ public:
 
     void ResetData();
     void ReadFrame(const std::uint8_t* data, std::size_t size, std::size_t& pos, std::vector<TExtension>&& kept);
+    // Codes the frame's picture. A frame given another picture while it is
+    // encoded is encoded again; one that already has its codes then is
+    // done. Refused while the frame is being encoded or decoded.
     void EncodeFromBitmap();
     // Encodes a damaged frame's pixels again, so its code stream ends where it should.
     void CloseCodeStream();
@@ -117,10 +123,19 @@ private:
     // Tells the owner's progress; a handler that freed the image or this
     // frame ends the call with EGIFImageGone.
     void Report(TProgressStage stage, int percent, const std::string& message);
+    // One decoding into FBitmap; false when the frame was given other data
+    // meanwhile (what it decoded is dropped).
+    bool DecodeOnce();
+    // One encoding; false when the frame was given another picture
+    // meanwhile (nothing of it is kept).
+    bool EncodeOnce();
     TKitGIFImage* FOwner;  // owner
     std::unique_ptr<QImage> FBitmap;
     std::shared_ptr<TGIFItem> FItem;
     std::vector<TExtension> FExtensions;
+    // Its decoding or encoding is under way (a progress handler runs).
+    bool FDecoding = false;
+    bool FEncoding = false;
 };
 
 class TKitGIFImage : public cb::gfx::TGraphic {
@@ -153,7 +168,8 @@ public:
     void EncodeAllFrames(bool redecode);
 
     void ReadGIF(const std::uint8_t* data, std::size_t count, bool decodeNow);
-    // The file; with writeLength a 32-bit length first.
+    // The file; with writeLength a 32-bit length first. Fails when a
+    // progress handler of the encoding frees the stream.
     void WriteGIF(cb::rtl::TStream& s, bool writeLength);
 
     // Form data: a 32-bit length and the GIF bytes.

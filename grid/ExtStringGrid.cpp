@@ -333,6 +333,7 @@ void TExtStringGrid::TopLeftChanged() {
 }
 
 void TExtStringGrid::BeforeStorageChange() {
+    ++FD->StorageChanges;
     const cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (TGridEditing* edit = EditingOf(*this)) edit->BeforeStorageChange();
     if (alive) FD->Mouse.InlineStorageChanging();

@@ -61,6 +61,10 @@ public:
     // The row a sort follows (TGridAccess::SortTrackedRow); row exchanges
     // move it with its row.
     int SortTrackedRow = -1;
+    // Changes of the cell storage so far (rows or columns added, removed,
+    // moved, sorted, hidden): work that asked a handler about a row knows
+    // whether the rows stayed where they were.
+    std::uint64_t StorageChanges = 0;
 
     int FFixedRowHeight = 21;
     int FFixedFooters = 0;

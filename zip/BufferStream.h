@@ -14,10 +14,7 @@
 
 namespace cb::zip {
 
-class TS_BufferStream : public cb::rtl::TStream, public cb::rtl::TReferencedObject {
-    // Freed, it goes at once, calls or none: what it buffers is written out to a stream it does not own.
-    bool GoesAtOnce() const override { return true; }
-
+class TS_BufferStream : public cb::rtl::TStream {
 public:
     // stream is not owned and must outlive this one. The buffer holds 16
     // bytes to 16 MiB, whatever is asked.

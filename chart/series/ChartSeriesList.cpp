@@ -68,7 +68,15 @@ TSeriesGroup* TSeriesGroups::Add(const std::string& name) {
 
 void TSeriesGroups::Delete(int index) {
     GroupAt(index);
+    // Out of the list before it goes: whoever hears of its going finds the
+    // groups whole.
+    const std::unique_ptr<TSeriesGroup> gone = std::move(FItems[std::size_t(index)]);
     FItems.erase(FItems.begin() + index);
+}
+
+void TSeriesGroups::Clear() {
+    const std::vector<std::unique_ptr<TSeriesGroup>> gone = std::move(FItems);
+    FItems.clear();
 }
 
 void TSeriesGroups::RemoveSeries(const TChartSeries* series) {

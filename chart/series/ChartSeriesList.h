@@ -16,8 +16,9 @@ enum TSeriesGroupActive {
     gaSome
 };
 
-// A named group of series.
-class TSeriesGroup {
+// A named group of series. Held through a TObjectRef where it is kept past
+// a call (the editors' groups list).
+class TSeriesGroup : public cb::rtl::TReferencedObject {
 public:
     std::string Name;
     TCustomSeriesList Series;
@@ -43,7 +44,7 @@ public:
     // Frees the group (ChartException for an index outside the groups);
     // its series stay in the chart.
     void Delete(int index);
-    void Clear() { FItems.clear(); }
+    void Clear();
     // The series leaves every group (it left the chart).
     void RemoveSeries(const TChartSeries* series);
     // Two series of one group trade their places in it (the chart

@@ -13,6 +13,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -168,6 +169,10 @@ public:
     void DropSeriesOnGroup(cb::chart::TChartSeries* series, int entry);
     bool CanDropSeriesOnGroup(cb::chart::TChartSeries* series, int entry) const;
     int GroupOffset() const { return (Options & ceGroupAll) ? 1 : 0; }
+    // The group an entry of the groups list shows while the chart still
+    // holds it; null for "(all)" and for a group gone since the list was
+    // filled (the list is then filled again).
+    cb::chart::TSeriesGroup* EntryGroup(int entry) const;
     // Asks for a text (a series title, a group name): the box's title, its
     // prompt and the start text; False on Cancel. Tests replace it.
     std::function<bool(const QString& title, const QString& prompt, QString& text)> AskText;
@@ -234,6 +239,9 @@ private:
     void TreeNodeChanged(QTreeWidgetItem* node);
     void TreeFollows(QWidget* page);
     void GroupCheckChanged(QListWidgetItem* item);
+    // A group the list shows went: the list is filled again once the
+    // toolkit's loop runs (not inside the deletion).
+    void GroupWent();
 
     TObjectGuard FChartHeld;                                  // the edited chart
     TEditorForm* FSubEditors[9] = {};                         // part
@@ -254,6 +262,9 @@ private:
     int FTreeWidth = 0;  // the tree's width in tree mode, as its splitter last set it
     bool FShown = false;
     bool FFillingGroups = false;
+    // The group of each group entry of Groups, in their order.
+    std::vector<std::unique_ptr<cb::rtl::TObjectRef<cb::chart::TSeriesGroup>>> FGroupEntries;
+    bool FGroupsRefillPosted = false;
     bool FInTree = false;
     int FPreviousGroup = -1;
 };

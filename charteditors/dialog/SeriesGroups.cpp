@@ -7,6 +7,7 @@
 #include "charteditors/common/EditorHelpers.h"
 #include "charteditors/controls/ChartListBox.h"
 #include "charteditors/dialog/ChartEditForm.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -84,11 +85,18 @@ void TChartEditForm::BuildGroups() {
             AddGroup(name.toStdString());
     });
     connect(BRenameGroup, &QPushButton::clicked, this, [this] {
-        if (!Groups->currentItem()) return;
+        TSeriesGroup* group = EntryGroup(Groups->currentRow());
+        if (!group) return FillGroups();
+        const cb::rtl::TObjectRef<TSeriesGroup> asked(group);
         QString name = Groups->currentItem()->text();
-        if (AskText(QString::fromStdString(PlotText(TPlotText::txtChangeGroupName)),
-                    QString::fromStdString(PlotText(TPlotText::txtGroupName)), name))
-            RenameGroup(name.toStdString());
+        const cb::desktop::TWidgetAlive<TChartEditForm> alive(this);
+        if (!AskText(QString::fromStdString(PlotText(TPlotText::txtChangeGroupName)),
+                     QString::fromStdString(PlotText(TPlotText::txtGroupName)), name) ||
+            !alive)
+            return;
+        // The group may have gone, or the list changed, while the question was up.
+        if (!asked || EntryGroup(Groups->currentRow()) != asked.Get()) return FillGroups();
+        RenameGroup(name.toStdString());
     });
     connect(BDeleteGroup, &QPushButton::clicked, this, [this] { DeleteGroup(); });
 }
@@ -99,6 +107,8 @@ void TChartEditForm::FillGroups() {
     const int remembered = std::max(0, Groups->currentRow());
     FFillingGroups = true;
     Groups->clear();
+    FGroupEntries.clear();
+    FGroupsRefillPosted = false;
     auto add = [this](const QString& text, Qt::CheckState state) {
         auto* item = new QListWidgetItem(text, Groups);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
@@ -108,36 +118,58 @@ void TChartEditForm::FillGroups() {
         add(QString::fromStdString(PlotText(TPlotText::txtAll)),
             list.EverySeriesActive() ? Qt::Checked : Qt::Unchecked);
     for (int g = 0; g < list.GroupCount(); ++g) {
-        const TSeriesGroupActive a = list.GroupAt(g)->Active();
-        add(QString::fromStdString(list.GroupAt(g)->Name), a == gaYes  ? Qt::Checked
-                                                           : a == gaNo ? Qt::Unchecked
-                                                                       : Qt::PartiallyChecked);
+        TSeriesGroup* group = list.GroupAt(g);
+        const TSeriesGroupActive a = group->Active();
+        add(QString::fromStdString(group->Name), a == gaYes  ? Qt::Checked
+                                                 : a == gaNo ? Qt::Unchecked
+                                                             : Qt::PartiallyChecked);
+        auto entry = std::make_unique<cb::rtl::TObjectRef<TSeriesGroup>>(group);
+        entry->OnGone = [this] { GroupWent(); };  // part: the reference is the form's, freed with it
+        FGroupEntries.push_back(std::move(entry));
     }
     if (Groups->count() > 0) Groups->setCurrentRow(std::min(remembered, Groups->count() - 1));
     FFillingGroups = false;
     GroupsClicked();
 }
 
+TSeriesGroup* TChartEditForm::EntryGroup(int entry) const {
+    const int g = entry - GroupOffset();
+    if (!Chart() || g < 0 || std::size_t(g) >= FGroupEntries.size()) return nullptr;
+    TSeriesGroup* group = FGroupEntries[std::size_t(g)]->Get();
+    const TChartSeriesList& list = Chart()->SeriesList();
+    for (int i = 0; group && i < list.GroupCount(); ++i)
+        if (list.GroupAt(i) == group) return group;
+    return nullptr;
+}
+
+void TChartEditForm::GroupWent() {
+    if (FGroupsRefillPosted) return;
+    FGroupsRefillPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!FGroupsRefillPosted || cb::desktop::IsGone(this)) return;
+            FGroupsRefillPosted = false;
+            FillGroups();
+        },
+        Qt::QueuedConnection);
+}
+
 void TChartEditForm::GroupsClicked() {
     const int entry = Groups->currentRow();
-    const bool isGroup =
-        Chart() && entry >= GroupOffset() && entry - GroupOffset() < Chart()->SeriesList().GroupCount();
-    if (isGroup) {
-        const int index = entry - GroupOffset();
-        const TSeriesGroup* group = Chart()->SeriesList().GroupAt(index);
-        // guarded: group is followed only while the chart still holds it at its place
-        LBSeries->Filter = [this, group, index](const TChartSeries* s) {
-            TCustomAxisPanel* chart = Chart();
-            const bool there =
-                chart && index < chart->SeriesList().GroupCount() && chart->SeriesList().GroupAt(index) == group;
-            return there && group->Series.IndexOf(s) >= 0;
+    TSeriesGroup* group = EntryGroup(entry);
+    if (group) {
+        LBSeries->Filter = [held = std::make_shared<cb::rtl::TObjectRef<TSeriesGroup>>(group)](const TChartSeries* s) {
+            const TSeriesGroup* shown = held->Get();
+            return shown && shown->Series.IndexOf(s) >= 0;
         };
     } else {
         LBSeries->Filter = nullptr;
+        if (entry >= GroupOffset() && entry < Groups->count()) GroupWent();
     }
     LBSeries->FillSeries(LBSeries->SelectedSeries());
-    BDeleteGroup->setEnabled(isGroup);
-    BRenameGroup->setEnabled(isGroup);
+    BDeleteGroup->setEnabled(group != nullptr);
+    BRenameGroup->setEnabled(group != nullptr);
     RefreshButtons();
 }
 
@@ -148,14 +180,17 @@ void TChartEditForm::GroupCheckChanged(QListWidgetItem* item) {
     if (entry < GroupOffset()) {
         list.SetEverySeriesActive(item->checkState() == Qt::Checked);
         FillGroups();
-    } else if (entry - GroupOffset() < list.GroupCount()) {
+    } else if (TSeriesGroup* group = EntryGroup(entry)) {
         const Qt::CheckState s = item->checkState();
-        list.GroupAt(entry - GroupOffset())->SetActive(s == Qt::Checked ? gaYes : s == Qt::Unchecked ? gaNo : gaSome);
+        group->SetActive(s == Qt::Checked ? gaYes : s == Qt::Unchecked ? gaNo : gaSome);
         if (GroupOffset() > 0) {
             FFillingGroups = true;
             Groups->item(0)->setCheckState(list.EverySeriesActive() ? Qt::Checked : Qt::Unchecked);
             FFillingGroups = false;
         }
+    } else {
+        // The entry's group went: nothing to switch; the list follows.
+        GroupWent();
     }
     LBSeries->viewport()->update();
     RefreshButtons();
@@ -169,44 +204,49 @@ void TChartEditForm::AddGroup(const std::string& name) {
 }
 
 void TChartEditForm::RenameGroup(const std::string& name) {
-    const int g = Groups->currentRow() - GroupOffset();
-    if (!Chart() || g < 0 || g >= Chart()->SeriesList().GroupCount()) return;
-    Chart()->SeriesList().GroupAt(g)->Name = name;
+    TSeriesGroup* group = EntryGroup(Groups->currentRow());
+    if (!group) return FillGroups();
+    group->Name = name;
     FillGroups();
 }
 
 void TChartEditForm::DeleteGroup() {
-    const int g = Groups->currentRow() - GroupOffset();
-    if (!Chart() || g < 0 || g >= Chart()->SeriesList().GroupCount()) return;
+    TSeriesGroup* group = EntryGroup(Groups->currentRow());
+    if (!group) return FillGroups();
+    const cb::rtl::TObjectRef<TSeriesGroup> asked(group);
     const cb::desktop::TWidgetAlive<TChartEditForm> alive(this);
-    if (!ConfirmDelete(Groups->currentItem()->text().toStdString(), Groups) || !alive) return;
+    if (!ConfirmDelete(group->Name, Groups) || !alive) return;
     // The chart, or the group, may have gone while the question was up.
-    if (!Chart() || g >= Chart()->SeriesList().GroupCount()) return FillGroups();
-    Chart()->SeriesList().DeleteSeriesGroup(g);
+    if (!Chart()) return FillGroups();
+    TChartSeriesList& list = Chart()->SeriesList();
+    for (int g = 0; asked && g < list.GroupCount(); ++g)
+        if (list.GroupAt(g) == asked.Get()) {
+            list.DeleteSeriesGroup(g);
+            break;
+        }
     FillGroups();
 }
 
 bool TChartEditForm::CanDropSeriesOnGroup(TChartSeries* series, int entry) const {
     if (!Chart() || !series || entry < 0 || entry >= Groups->count()) return false;
     if (entry < GroupOffset()) return true;
-    const int g = entry - GroupOffset();
-    return g < Chart()->SeriesList().GroupCount() && Chart()->SeriesList().GroupAt(g)->Series.IndexOf(series) < 0;
+    const TSeriesGroup* group = EntryGroup(entry);
+    return group && group->Series.IndexOf(series) < 0;
 }
 
 void TChartEditForm::DropSeriesOnGroup(TChartSeries* series, int entry) {
     if (!Chart() || !series || entry < 0 || entry >= Groups->count()) return;
-    TChartSeriesList& list = Chart()->SeriesList();
-    const int target = entry - GroupOffset();
-    // The chart's groups may have changed since the list was filled.
-    if (target >= list.GroupCount()) return FillGroups();
-    if (target >= 0) {
-        TSeriesGroup* group = list.GroupAt(target);
-        if (group->Series.IndexOf(series) >= 0) return;  // already there: nothing at all
-        group->Series.Add(series);
+    // The groups the entries show, which may have gone since the list was filled.
+    TSeriesGroup* target = EntryGroup(entry);
+    const int shownEntry = Groups->currentRow();
+    TSeriesGroup* shown = EntryGroup(shownEntry);
+    if ((entry >= GroupOffset() && !target) || (shownEntry >= GroupOffset() && !shown)) return FillGroups();
+    if (target) {
+        if (target->Series.IndexOf(series) >= 0) return;  // already there: nothing at all
+        target->Series.Add(series);
     }
     // A drag moves the series out of the group shown before.
-    const int shown = Groups->currentRow() - GroupOffset();
-    if (shown >= 0 && shown < list.GroupCount() && shown != target) list.GroupAt(shown)->Series.Remove(series);
+    if (shown && shown != target) shown->Series.Remove(series);
     FillGroups();
     Groups->setCurrentRow(entry);
 }

@@ -167,11 +167,14 @@ void TExtStringGrid::keyPressEvent(QKeyEvent* event) {
             RowCount() - FixedRows() - FixedFooters() > 0) {
             const int row = Row();
             const int rows = RowCount();
+            const std::uint64_t changes = FD->StorageChanges;
             bool can = true;
             Fire(OnCanDeleteRow, this, row, can);
-            // The answer is about that row where it was: a handler that
-            // moved the cursor or added or removed rows ends the key.
-            if (can && Row() == row && RowCount() == rows && row >= FixedRows() && row < RowCount() - FixedFooters()) {
+            // The answer is about the record at that row: a handler that
+            // moved the cursor, or added, removed, moved, sorted or hid
+            // rows, ends the key (the row may hold another record now).
+            if (can && Row() == row && RowCount() == rows && FD->StorageChanges == changes && row >= FixedRows() &&
+                row < RowCount() - FixedFooters()) {
                 DeleteRowOnKey(row);
                 RecalcFooter();
                 RepaintFooterPanel();

@@ -5,6 +5,7 @@
 // throw EReadError / EWriteError on a short transfer, so writers built on
 // them never truncate silently.
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,12 +44,14 @@ enum class TSeekOrigin {
     soEnd
 };
 
-class TStream {
+// A stream can be held through a TObjectRef: the work writing to a caller's
+// stream calls out to handlers that may free it.
+class TStream : public TReferencedObject {
 public:
     TStream() = default;
     TStream(const TStream&) = delete;
     TStream& operator=(const TStream&) = delete;
-    virtual ~TStream();
+    ~TStream() override;
 
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
@@ -99,6 +102,9 @@ public:
     void WriteDouble(double v);
 
 protected:
+    // A stream goes at once, also while calls are under way: its going
+    // closes its file or writes out what it holds.
+    bool GoesAtOnce() const override { return true; }
     // For messages: the file a stream works on, empty for memory.
     virtual std::string StreamName() const { return {}; }
     // The operating system's error of the last failed transfer, 0 if none.

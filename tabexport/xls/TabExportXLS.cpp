@@ -1,5 +1,6 @@
 #include "tabexport/xls/TabExportXLS.h"
 
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatFloat.h"
 #include "platform/rtl/LittleEndian.h"
@@ -88,6 +89,30 @@ std::string ColumnNumberFormat(const TTabExportColumn& column) {
     default:
         return column.Format;
     }
+}
+
+// A handler freed the object a sheet reads since the export checked it (a
+// widget whose deletion waits reads as gone too): the sheet cannot be
+// written whole, and the export fails.
+void CheckSourceStays(const TExportSource& src) {
+    bool went = !src.IsAssigned();
+    switch (src.Kind) {
+    case esDataSet:
+        went = went || cb::desktop::IsGone(src.DataSet.data());
+        break;
+    case esListView:
+        went = went || cb::desktop::IsGone(src.ListView.data());
+        break;
+    case esDBGrid:
+        went = went || cb::desktop::IsGone(src.DBGrid.data());
+        break;
+    case esStringGrid:
+        went = went || cb::desktop::IsGone(src.StringGrid.data());
+        break;
+    case esCustom:
+        break;
+    }
+    if (went) throw ETabExportError("Export source (" + src.Name() + ") went while the workbook was written");
 }
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -469,6 +494,7 @@ bool TXlsWorkbookWriter::Run() {
         FSheetName = names[k];
         if (X.OnBeforeExportSheet) X.OnBeforeExportSheet(X, index);
         TExportSource& src = s.Source();
+        CheckSourceStays(src);
         // The sheet's source stays still while the sheet is written; its
         // controls follow it again before OnAfterExportSheet.
         std::optional<TSourceControlsLock> lock(std::in_place, src);
@@ -499,7 +525,10 @@ bool TXlsWorkbookWriter::Run() {
         src.Skip(s.RecordCounter, FSkip);
         if (X.Aborted()) return false;
         s.RecordCounter = 0;
-        while (!src.Eof(FSkip, FCount, s.RecordCounter)) {
+        for (;;) {
+            // Every handler of the sheet so far may have freed its source.
+            CheckSourceStays(src);
+            if (src.Eof(FSkip, FCount, s.RecordCounter)) break;
             if (FCount > 0 && s.RecordCounter >= FCount) break;
             if (X.Aborted() && !X.CanContinue()) break;
             FillRow(s);
@@ -513,6 +542,7 @@ bool TXlsWorkbookWriter::Run() {
             if (X.OnExportedRecord) X.OnExportedRecord(X, FRunning);
             if (X.OnAdvancedExportedRecord) X.OnAdvancedExportedRecord(X, index, s.RecordCounter);
         }
+        CheckSourceStays(src);
         // An abort among the records ends this sheet's rows only: the sheet
         // is finished and the next sheets are written.
         FLastDataRow = s.CurrentRow - 1;

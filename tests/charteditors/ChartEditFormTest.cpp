@@ -35,6 +35,7 @@
 #include "chartexport/navigator/PlotNavigator.h"
 #include "extras/HelpHook.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -771,6 +772,103 @@ TEST_F(ChartEditor, SeriesGroupsShowHideAndTakeDroppedSeries) {
     EXPECT_EQ(form->Groups->count(), 2);
     form->Groups->setCurrentRow(0);
     EXPECT_FALSE(form->BDeleteGroup->isEnabled());  // "(all)" is no group
+}
+
+// Groups A (the first series) and B (the second); A is deleted elsewhere
+// while the editor shows both, or while it asks about A. Whatever is done
+// to A's entry reaches no other group: it does nothing (A's buttons are off
+// once A went), and the list follows the chart's groups.
+TEST_F(ChartEditor, SeriesGroupsActOnTheGroupTheyShow) {
+    DuplicateSeries(*chart->SeriesAt(0));
+    ASSERT_GE(chart->NumberOfSeries(), 2);
+    TChartSeries* s0 = chart->SeriesAt(0);
+    TChartSeries* s1 = chart->SeriesAt(1);
+    TChartSeriesList& list = chart->SeriesList();
+    const auto deleteA = [&list] { list.DeleteSeriesGroup(0); };
+    // A button is pressed only while it is on, as a person does.
+    const auto press = [](QAbstractButton* b) {
+        if (b->isEnabled()) Click(b);
+    };
+    struct TCase {
+        const char* Name;
+        bool WhileAsked;  // A goes while the question about it is up
+        std::function<void(TChartEditForm&)> Act;
+    };
+    const TCase cases[] = {
+        {"nothing done", false, [](TChartEditForm&) {}},
+        {"ticked off", false, [](TChartEditForm& f) { f.Groups->item(1)->setCheckState(Qt::Unchecked); }},
+        {"renamed", false,
+         [&](TChartEditForm& f) {
+             f.Groups->setCurrentRow(1);
+             f.AskText = [](const QString&, const QString&, QString& text) {
+                 text = "renamed";
+                 return true;
+             };
+             press(f.BRenameGroup);
+         }},
+        {"renamed, A going while asked", true,
+         [&](TChartEditForm& f) {
+             f.Groups->setCurrentRow(1);
+             f.AskText = [&](const QString&, const QString&, QString& text) {
+                 deleteA();
+                 text = "renamed";
+                 return true;
+             };
+             press(f.BRenameGroup);
+         }},
+        {"deleted", false,
+         [&](TChartEditForm& f) {
+             f.Groups->setCurrentRow(1);
+             cbtest::TConfirmAnswer yes(true);
+             press(f.BDeleteGroup);
+         }},
+        {"deleted, A going while asked", true,
+         [&](TChartEditForm& f) {
+             f.Groups->setCurrentRow(1);
+             cb::charteditors::SetConfirmSink([&](const std::string&, QWidget*) {
+                 deleteA();
+                 return true;
+             });
+             press(f.BDeleteGroup);
+             cb::charteditors::SetConfirmSink({});
+         }},
+        {"the first series dropped on it", false,
+         [s0](TChartEditForm& f) {
+             f.Groups->setCurrentRow(0);
+             if (f.CanDropSeriesOnGroup(s0, 1)) f.DropSeriesOnGroup(s0, 1);
+         }},
+        {"the second series dragged out of it", false,
+         [s1](TChartEditForm& f) {
+             f.Groups->setCurrentRow(1);
+             f.DropSeriesOnGroup(s1, 0);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string("A's entry ") + c.Name);
+        while (list.GroupCount() > 0) list.DeleteSeriesGroup(0);
+        list.NewSeriesGroup("A")->Series.Add(s0);
+        list.NewSeriesGroup("B")->Series.Add(s1);
+        s0->SetActive(true);
+        s1->SetActive(true);
+        auto form = Open([](TChartEditForm& f) { f.Options |= ceGroups; });
+        ASSERT_EQ(form->Groups->count(), 3);
+        if (!c.WhileAsked) deleteA();
+        c.Act(*form);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(list.GroupCount(), 1);
+        if (list.GroupCount() == 1) {
+            EXPECT_EQ(list.GroupAt(0)->Name, "B");
+            EXPECT_EQ(list.GroupAt(0)->Series.Count(), 1);
+            EXPECT_EQ(list.GroupAt(0)->Series.IndexOf(s1), 0);
+        }
+        EXPECT_TRUE(s1->Active());
+        EXPECT_TRUE(s0->Active());
+        EXPECT_EQ(form->Groups->count(), 2);
+        if (form->Groups->count() == 2) EXPECT_EQ(form->Groups->item(1)->text(), "B");
+        form.reset();
+        cbtest::RunDeferredDeletes();
+    }
+    while (list.GroupCount() > 0) list.DeleteSeriesGroup(0);
 }
 
 TEST_F(ChartEditor, HelpButtonAndF1AskForTheDialogsHelpContext) {

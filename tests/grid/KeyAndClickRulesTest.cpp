@@ -63,9 +63,9 @@ protected:
 
 using Events = std::vector<std::string>;
 
-// Delete asks about the current row; a handler that reshapes the grid
-// while it is asked ends the key: nothing is deleted that nobody asked
-// about, and no deletion is reported.
+// Delete asks about the current row; a handler that reshapes or reorders
+// the grid while it is asked ends the key: the record approved is the
+// record deleted, or nothing is, and no deletion is reported.
 TEST_F(KeyAndClickRules, DeleteAfterAHandlerThatReshapedTheGridDeletesNothing) {
     const struct {
         const char* Name;
@@ -78,7 +78,38 @@ TEST_F(KeyAndClickRules, DeleteAfterAHandlerThatReshapedTheGridDeletesNothing) {
         {"emptied to its header row", 3, [](TExtStringGrid& g) { g.SetRowCount(1); }, 1, "r0c1", {}},
         {"shrunk to three rows", 5, [](TExtStringGrid& g) { g.SetRowCount(3); }, 3, "r2c1", {}},
         {"the cursor moved", 5, [](TExtStringGrid& g) { g.FocusCell(1, 2, true); }, 10, "r2c1", {}},
+        {"its row exchanged with the next",
+         5,
+         [](TExtStringGrid& g) { g.ExchangeRows(g.Row(), g.Row() + 1); },
+         10,
+         "r2c1",
+         {}},
+        {"sorted descending",
+         3,
+         [](TExtStringGrid& g) {
+             g.SortSettings.Column = 1;
+             g.SortSettings.Direction = sdDescending;
+             g.SortByColumn();
+         },
+         10,
+         "r7c1",
+         {}},
+        {"a row above removed and one appended",
+         5,
+         [](TExtStringGrid& g) {
+             g.RemoveRows(1, 1);
+             g.AppendRow();
+         },
+         10,
+         "r3c1",
+         {}},
         {"left as it was", 5, [](TExtStringGrid&) {}, 9, "r2c1", {5}},
+    };
+    // The records in the grid's order, by their second column.
+    const auto records = [this] {
+        std::vector<std::string> texts;
+        for (int r = 0; r < Grid.RowCount(); ++r) texts.push_back(Grid.Cells(1, r));
+        return texts;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -86,12 +117,23 @@ TEST_F(KeyAndClickRules, DeleteAfterAHandlerThatReshapedTheGridDeletesNothing) {
         Grid.Navigation.AllowDeleteRow = true;
         std::vector<int> deleted;
         Grid.OnAutoDeleteRow = [&](QObject*, int row) { deleted.push_back(row); };
-        Grid.OnCanDeleteRow = [&](QObject*, int, bool&) { c.Reshape(Grid); };
+        std::vector<std::string> left;  // the records as the handler left them
+        Grid.OnCanDeleteRow = [&](QObject*, int, bool&) {
+            c.Reshape(Grid);
+            left = records();
+        };
         Grid.FocusCell(1, c.Row, true);
         QTest::keyClick(&Grid, Qt::Key_Delete);
         EXPECT_EQ(Grid.RowCount(), c.Rows);
         EXPECT_EQ(Grid.Cells(1, c.Kept == "r0c1" ? 0 : 2), c.Kept);
         EXPECT_EQ(deleted, c.Deleted);
+        // Only the record asked about may go.
+        if (c.Deleted.empty()) {
+            EXPECT_EQ(records(), left);
+        } else {
+            std::erase(left, "r" + std::to_string(c.Row) + "c1");
+            EXPECT_EQ(records(), left);
+        }
         Grid.OnCanDeleteRow = nullptr;
         Grid.OnAutoDeleteRow = nullptr;
     }

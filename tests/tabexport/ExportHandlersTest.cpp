@@ -1,21 +1,25 @@
 // Handlers of a running export that take away or add to what the export
 // walks: the workbook's sheets and pictures cannot be removed while it is
 // written (the export fails and the old file stays whole), a cell added to
-// the row being written is not written, and an export is not started again
-// from its own handlers.
+// the row being written is not written, an export is not started again
+// from its own handlers, and one whose handler frees the grid it reads fails.
 #include "TabExportTestSupport.h"
 
+#include "platform/rtl/CallDepth.h"
 #include "platform/rtl/Streams.h"
 #include "tabexport/pdf/TabExportPDF.h"
 #include "tabexport/rtf/TabExportRTF.h"
 #include "tabexport/xls/TabExportXLS.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QJsonArray>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace cb::tabexport;
 using namespace cb::tabexport::test;
@@ -217,4 +221,56 @@ TEST(ExportHandlersStartingAgain, AnExportIsNotStartedAgainFromItsOwnHandler) {
         x->OnExportedRecord = nullptr;
         x->Execute();
     }
+}
+
+// A handler that frees the grid a sheet reads, from any of the events of a
+// running export, at rest or inside a call into the components (the grid
+// then waits to be deleted): the export fails, saying why; the old file
+// stays whole and no end of the export is reported.
+TEST(ExportHandlersFreeingTheSource, TheWorkbookFailsAndTheOldFileStays) {
+    using THook = std::function<void(TTabExportXLS&, const std::function<void()>&)>;
+    const std::pair<const char*, THook> hooks[] = {
+        {"before a row",
+         [](TTabExportXLS& x, const std::function<void()>& free) {
+             x.OnBeforeExportRow = [free](TTabExport&, TTabExportRow&, bool&) { free(); };
+         }},
+        {"a data cell's look",
+         [](TTabExportXLS& x, const std::function<void()>& free) {
+             x.OnGetDataParams = [free](TxlsSheet&, int, int, int, TxlsFormat&, std::string&) { free(); };
+         }},
+        {"a record written",
+         [](TTabExportXLS& x, const std::function<void()>& free) {
+             x.OnAdvancedExportedRecord = [free](TTabExportXLS&, int, int recNo) {
+                 if (recNo == 2) free();
+             };
+         }},
+        {"the first sheet ended",
+         [](TTabExportXLS& x, const std::function<void()>& free) {
+             x.OnAfterExportSheet = [free](TTabExportXLS&, int index) {
+                 if (index == 0) free();
+             };
+         }},
+    };
+    for (const bool busy : {false, true})
+        for (const auto& [name, hook] : hooks) {
+            SCOPED_TRACE(std::string("freed from ") + name + (busy ? ", inside a call" : ", at rest"));
+            TBook book(TempDir() + "/freed.xls");
+            WriteFile(book.X.FileName, "old");
+            QPointer<cb::grid::TBaseGrid> grid(book.Grid.release());
+            hook(book.X, [&grid] { delete grid.data(); });
+            int ended = 0;
+            book.X.OnEndExport = [&ended](TTabExport&) { ++ended; };
+            try {
+                std::optional<cb::rtl::TCallDepth> call;
+                if (busy) call.emplace();
+                book.X.Execute();
+                ADD_FAILURE() << "written";
+            } catch (const ETabExportError& e) {
+                EXPECT_EQ(std::string(e.what()), "Export source (StringGrid) went while the workbook was written");
+            }
+            EXPECT_EQ(ended, 0);
+            EXPECT_TRUE(ReadFile(book.X.FileName) == "old") << "the old file stays whole";
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(grid.isNull());
+        }
 }
