@@ -689,6 +689,16 @@ TGIFImage::TGIFImage() : FHeader(this) {
 }
 
 TGIFImage::~TGIFImage() {
+    LetPaintersGo();
+    FFrames.clear();
+}
+
+void TGIFImage::Withdraw() {
+    TGraphic::Withdraw();
+    LetPaintersGo();
+}
+
+void TGIFImage::LetPaintersGo() {
     try {
         StopAllPainters();
     } catch (const EGIFImageGone&) {
@@ -697,7 +707,6 @@ TGIFImage::~TGIFImage() {
     // Synchronous painters still waiting in a caller further up.
     const std::vector<TGIFPainter*> painters = std::exchange(FPainters, {});
     for (TGIFPainter* p : painters) p->Detach();
-    FFrames.clear();
 }
 
 // Each event runs through a copy of its handler, which may free the image

@@ -315,9 +315,15 @@ public:
     static bool PalettedDisplay();
     static void SetPalettedDisplay(bool on);
 
+protected:
+    // Taken away while calls are under way: its painters stop and let it go
+    // now, as its destruction would have them.
+    void Withdraw() override;
+
 private:
     friend class TGIFPainter;
     friend class TGIFGlobalColorMap;
+    void LetPaintersGo();
     friend class TGIFSubImage;
     void DrawNow(cb::gfx::TCanvas& canvas, const cb::gfx::TRect& r) const;
     // Calls an event handler with `sender`; when the handler freed this

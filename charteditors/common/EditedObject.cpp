@@ -24,6 +24,7 @@ void TEditedObject::SetOwnerAxis(cb::chart::TChartAxis* axis) {
     FOwnerAxis = axis;
     FOwnerObject = axis ? axis->ParentChart() : nullptr;
     FOwned = axis != nullptr;
+    FAxisBound = axis != nullptr;
 }
 
 const void* TEditedObject::Address() const {

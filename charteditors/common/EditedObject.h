@@ -105,7 +105,11 @@ private:
     }
 
     // A part had an owner that is gone now.
-    bool OwnerGone() const { return FOwned && !FOwnerElement && !FOwnerAxis && !FOwnerObject; }
+    // A part of an axis goes with the axis or with its chart, whichever goes first.
+    bool OwnerGone() const {
+        if (FAxisBound) return !FOwnerAxis || !FOwnerObject;
+        return FOwned && !FOwnerElement && !FOwnerAxis && !FOwnerObject;
+    }
 
     cb::rtl::TObjectRef<cb::chart::TCustomChartElement> FElement;
     void* FPart = nullptr;  // guarded: valid while FElement holds its owner
@@ -114,6 +118,7 @@ private:
     QPointer<QObject> FOwnerObject;
     cb::rtl::TObjectRef<cb::chart::TChartAxis> FOwnerAxis;
     bool FOwned = false;
+    bool FAxisBound = false;  // bound to an axis (SetOwnerAxis)
 };
 
 // Holds an edited object and forgets it when the object (or its owner) goes:

@@ -469,13 +469,15 @@ void TFormPlotAxis::HandleEvent(TPlotEvent& event) {
     LBAxes->setCurrentRow(EntryOfAxis(Axis()));
 }
 
+// The axis while it is still one of its chart's: a custom axis deleted
+// meanwhile is not read.
 TChartAxis* TFormPlotAxis::Axis() const {
-    return Edited().As<TChartAxis>();
+    TChartAxis* a = Edited().As<TChartAxis>();
+    return a && EntryOfAxis(a) >= 0 ? a : nullptr;
 }
 
 TCustomAxisPanel* TFormPlotAxis::Chart() const {
-    TChartAxis* a = Axis();
-    return a ? ChartOf(*a) : nullptr;
+    return dynamic_cast<TCustomAxisPanel*>(Edited().Get().OwnerObject());
 }
 
 void TFormPlotAxis::SetAxis(TChartAxis* axis) {
