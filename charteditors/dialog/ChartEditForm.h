@@ -161,6 +161,7 @@ public:
 
     // --- series groups ---
     void FillGroups();
+    void ForgetGoneEntry();
     void GroupsClicked();
     void AddGroup(const std::string& name);
     void RenameGroup(const std::string& name);

@@ -86,7 +86,7 @@ void TChartEditForm::BuildGroups() {
     });
     connect(BRenameGroup, &QPushButton::clicked, this, [this] {
         TSeriesGroup* group = EntryGroup(Groups->currentRow());
-        if (!group) return FillGroups();
+        if (!group) return ForgetGoneEntry();
         const cb::rtl::TObjectRef<TSeriesGroup> asked(group);
         QString name = Groups->currentItem()->text();
         const cb::desktop::TWidgetAlive<TChartEditForm> alive(this);
@@ -203,16 +203,23 @@ void TChartEditForm::AddGroup(const std::string& name) {
     Groups->setCurrentRow(Groups->count() - 1);
 }
 
+// An entry whose group went (or "(all)"): the list is filled again with
+// "(all)" current, not a neighbour the person did not pick.
+void TChartEditForm::ForgetGoneEntry() {
+    if (Groups->count() > 0) Groups->setCurrentRow(0);
+    FillGroups();
+}
+
 void TChartEditForm::RenameGroup(const std::string& name) {
     TSeriesGroup* group = EntryGroup(Groups->currentRow());
-    if (!group) return FillGroups();
+    if (!group) return ForgetGoneEntry();
     group->Name = name;
     FillGroups();
 }
 
 void TChartEditForm::DeleteGroup() {
     TSeriesGroup* group = EntryGroup(Groups->currentRow());
-    if (!group) return FillGroups();
+    if (!group) return ForgetGoneEntry();
     const cb::rtl::TObjectRef<TSeriesGroup> asked(group);
     const cb::desktop::TWidgetAlive<TChartEditForm> alive(this);
     if (!ConfirmDelete(group->Name, Groups) || !alive) return;
