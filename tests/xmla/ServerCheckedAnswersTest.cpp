@@ -26,8 +26,10 @@
 
 using cb::app::TfrmCopyCubeWizard;
 using cbtest::xmla::BigShopServer;
+using cbtest::xmla::ClearMessages;
 using cbtest::xmla::CopyCube;
 using cbtest::xmla::DoubleClickMember;
+using cbtest::xmla::Messages;
 using cbtest::xmla::ServerCube;
 using cbtest::xmla::ShopServer;
 using cbtest::xmla::TCopied;
@@ -41,18 +43,6 @@ const std::string kFrance = kCustomers + ".[Europe].[France]";
 // The request that lists Big's cities.
 const std::string kBigCityList = "Discover MDSCHEMA_MEMBERS CATALOG_NAME=Shop CUBE_NAME=Big "
                                  "HIERARCHY_UNIQUE_NAME=[Customer] LEVEL_UNIQUE_NAME=[Customer].[City]";
-
-std::vector<std::string> Messages(const cbtest::TProgram& p) {
-    std::vector<std::string> all = p.UI.Errors;
-    all.insert(all.end(), p.UI.Informations.begin(), p.UI.Informations.end());
-    return all;
-}
-
-void ClearMessages(cbtest::TProgram& p) {
-    p.UI.Errors.clear();
-    p.UI.Informations.clear();
-    p.UI.Questions.clear();
-}
 
 void Open(cbtest::TProgram& p, const TCountingProxy& proxy, const std::string& cube) {
     p.Window->OpenCubeWith(ServerCube(proxy.Address()), cube);

@@ -105,4 +105,17 @@ inline void DoubleClickMember(cbtest::TProgram& p, const std::string& member) {
     QTest::mouseDClick(p.Grid(), Qt::LeftButton, {}, p.Centre(cell.first, cell.second));
 }
 
+// What the program told the person: its errors, then its information.
+inline std::vector<std::string> Messages(const cbtest::TProgram& p) {
+    std::vector<std::string> all = p.UI.Errors;
+    all.insert(all.end(), p.UI.Informations.begin(), p.UI.Informations.end());
+    return all;
+}
+
+inline void ClearMessages(cbtest::TProgram& p) {
+    p.UI.Errors.clear();
+    p.UI.Informations.clear();
+    p.UI.Questions.clear();
+}
+
 }  // namespace cbtest::xmla

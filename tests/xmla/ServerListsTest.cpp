@@ -21,8 +21,10 @@
 #include <optional>
 
 using cb::app::TfrmCopyCubeWizard;
+using cbtest::xmla::ClearMessages;
 using cbtest::xmla::CopyCube;
 using cbtest::xmla::DoubleClickMember;
+using cbtest::xmla::Messages;
 using cbtest::xmla::OpenMemberWindow;
 using cbtest::xmla::ServerCube;
 using cbtest::xmla::ShopServer;
@@ -38,18 +40,6 @@ const std::string kFrance = kEurope + ".[France]";
 // The request that lists the cities, the last level of [Customer].
 const std::string kCityList = "Discover MDSCHEMA_MEMBERS CATALOG_NAME=Shop CUBE_NAME=Sales "
                               "HIERARCHY_UNIQUE_NAME=[Customer] LEVEL_UNIQUE_NAME=[Customer].[City]";
-
-std::vector<std::string> Messages(const cbtest::TProgram& p) {
-    std::vector<std::string> all = p.UI.Errors;
-    all.insert(all.end(), p.UI.Informations.begin(), p.UI.Informations.end());
-    return all;
-}
-
-void ClearMessages(cbtest::TProgram& p) {
-    p.UI.Errors.clear();
-    p.UI.Informations.clear();
-    p.UI.Questions.clear();
-}
 
 void OpenSales(cbtest::TProgram& p, const TCountingProxy& proxy) {
     p.Window->OpenCubeWith(ServerCube(proxy.Address()), "Sales");

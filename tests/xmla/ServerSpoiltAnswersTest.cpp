@@ -17,9 +17,11 @@
 #include <filesystem>
 
 using cb::app::TfrmCopyCubeWizard;
+using cbtest::xmla::ClearMessages;
 using cbtest::xmla::CopyCube;
 using cbtest::xmla::DoubleClickMember;
 using cbtest::xmla::Lines;
+using cbtest::xmla::Messages;
 using cbtest::xmla::OpenMemberWindow;
 using cbtest::xmla::ServerCube;
 using cbtest::xmla::ShopServer;
@@ -30,18 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every message the program showed, errors and informations.
-std::vector<std::string> Messages(const cbtest::TProgram& p) {
-    std::vector<std::string> all = p.UI.Errors;
-    all.insert(all.end(), p.UI.Informations.begin(), p.UI.Informations.end());
-    return all;
-}
-
-void ClearMessages(cbtest::TProgram& p) {
-    p.UI.Errors.clear();
-    p.UI.Informations.clear();
-    p.UI.Questions.clear();
-}
-
 void OpenSales(cbtest::TProgram& p, const TCountingProxy& proxy) {
     p.Window->OpenCubeWith(ServerCube(proxy.Address()), "Sales");
 }
