@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -26,10 +28,19 @@ void SaveScreenshot(QWidget* w, const std::string& name) {
 }
 
 namespace {
-// Editor settings go to Qt's test folder, never the user's.
+// Editor settings go to a folder of this process, never the user's: the
+// test programs run side by side, and one that clears the gallery's mode
+// must not clear it under another.
 class SettingsInTestFolder : public ::testing::Environment {
 public:
-    void SetUp() override { QStandardPaths::setTestModeEnabled(true); }
+    void SetUp() override {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FDir.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FDir.path());
+    }
+
+private:
+    QTemporaryDir FDir;
 };
 const auto* const kSettingsEnvironment = ::testing::AddGlobalTestEnvironment(new SettingsInTestFolder);
 }  // namespace
