@@ -114,8 +114,13 @@ TFormPlotGeneral::TFormPlotGeneral(QWidget* owner) : TEditorForm(owner) {
         EnableZoom(on);
     });
     OnCheck(CBAnimatedZoom, this, [chart](bool on) { chart()->Zoom().Animated = on; });
-    OnSpin(UDAniZoomSteps, this, [chart](int v) { chart()->Zoom().AnimatedSteps = v; });
-    OnSpin(UDMinPix, this, [chart](int v) { chart()->Zoom().MinimumPixels = v; });
+    // The steps and the least size are the person's only while the page shows.
+    OnSpin(UDAniZoomSteps, this, [this, chart](int v) {
+        if (isVisible()) chart()->Zoom().AnimatedSteps = v;
+    });
+    OnSpin(UDMinPix, this, [this, chart](int v) {
+        if (isVisible()) chart()->Zoom().MinimumPixels = v;
+    });
     OnIndex(CBDir, this, [chart](int i) { chart()->Zoom().Direction = TPlotZoomDirection(i); });
     OnIndex(CBZoomMouse, this, [chart](int i) { chart()->Zoom().MouseButton = TPlotMouseButton(i); });
     OnCheck(CBUpLeft, this, [chart](bool on) { chart()->Zoom().UpLeftZooms = on; });
