@@ -44,6 +44,11 @@ TEST(NetUtils, HttpDates) {
     EXPECT_GT(rfc1123, 0);
     EXPECT_NEAR(ParseHTTPDate("Sunday, 06-Nov-94 08:49:37 GMT"), rfc1123, 1e-9);
     EXPECT_NEAR(ParseHTTPDate("Sun Nov  6 08:49:37 1994"), rfc1123, 1e-9);
+    // without the day's name, month first, lower case, a zone behind GMT
+    EXPECT_NEAR(ParseHTTPDate("06 Nov 1994 08:49:37 GMT"), rfc1123, 1e-9);
+    EXPECT_NEAR(ParseHTTPDate("Nov 06 1994 08:49:37"), rfc1123, 1e-9);
+    EXPECT_NEAR(ParseHTTPDate("sun, 06 nov 1994 08:49:37 gmt"), rfc1123, 1e-9);
+    EXPECT_NEAR(ParseHTTPDate("Sun, 06 Nov 1994 08:49:37 -0130"), rfc1123 + 1.5 / 24, 1e-9);
     // a zone two hours ahead of GMT is two hours earlier in UTC
     EXPECT_NEAR(ParseHTTPDate("Sun, 06 Nov 1994 08:49:37 +0200"), rfc1123 - 2.0 / 24, 1e-9);
     // the result is local time

@@ -57,6 +57,31 @@ TEST(BufferStream, ReadAfterWriteAndSeeksFromEnd) {
     EXPECT_THROW(s.PutBack('x'), cb::rtl::EStreamError);
 }
 
+// A write after reading lands at the position read to, not after the
+// read-ahead; a seek to where the stream already is keeps the read-ahead.
+TEST(BufferStream, WriteAfterReadAheadLandsWhereTheReadStopped) {
+    cb::rtl::TMemoryStream inner;
+    inner.WriteBuffer(std::string("0123456789"));
+    inner.Seek(0, cb::rtl::TSeekOrigin::soBeginning);
+    TS_BufferStream s(&inner, 64);
+    int fills = 0, flushes = 0;
+    s.OnFill = [&](TS_BufferStream&) { ++fills; };
+    s.OnFlush = [&](TS_BufferStream&) { ++flushes; };
+    char c;
+    ASSERT_EQ(s.Read(&c, 1), 1u);
+    EXPECT_EQ(s.SeekOrigin(1, 0), 1);
+    ASSERT_EQ(s.Read(&c, 1), 1u);
+    EXPECT_EQ(c, '1');
+    EXPECT_EQ(fills, 1);
+    s.Write("X", 1);
+    s.Close();
+    EXPECT_EQ(flushes, 1);
+    std::string all(10, '\0');
+    inner.Seek(0, cb::rtl::TSeekOrigin::soBeginning);
+    inner.ReadBuffer(all.data(), 10);
+    EXPECT_EQ(all, "01X3456789");
+}
+
 TEST(BufferStream, ShortWriteRaisesAtClose) {
     TCountingStream inner;
     inner.Limit = 100;

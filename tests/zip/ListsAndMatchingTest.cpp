@@ -176,6 +176,13 @@ TEST(ZipUtils, DosStampsAndPercentages) {
     std::time_t back = 0;
     ASSERT_TRUE(DosDateTimeToUnix(good, back));
     EXPECT_LE(1700000000 - back, 1);
+    // Each part out of range is clamped alone: day and month 0 to 1, month
+    // 13 to 12, a year field of 120 or more to 119 (2099).
+    const auto stamp = [](std::uint32_t y, std::uint32_t mo, std::uint32_t d) { return y << 25 | mo << 21 | d << 16; };
+    EXPECT_EQ(CheckDosDateTime(stamp(5, 0, 0)), stamp(5, 1, 1));
+    EXPECT_EQ(CheckDosDateTime(stamp(127, 13, 5)), stamp(119, 12, 5));
+    EXPECT_EQ(Percentage(1, 200), 1);  // a half rounds up
+    EXPECT_EQ(Percentage(INT64_MAX / 2, INT64_MAX), 50);
     EXPECT_EQ(Percentage(1, 3), 33);
     EXPECT_EQ(Percentage(2, 3), 67);
     EXPECT_EQ(Percentage(5, 0), 0);

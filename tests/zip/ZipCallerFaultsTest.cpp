@@ -10,6 +10,7 @@
 #include "zip/ZipUtils.h"
 #include "zip/ZipWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -973,4 +974,47 @@ TEST(ZipVolumesAgain, ASpannedBuildMeasuresTheRoomBesideTheArchiveItReplaces) {
             EXPECT_EQ(cbtest::runCommand("unzip -t " + Quote(archive), &out), 0) << out;
         }
     }
+}
+
+// A start folder with a wildcard level walks only the folders of the plain
+// name one level below it; a recursive walk gives a folder (with its "/")
+// before what it holds, and a flat one gives no folders.
+TEST(ZipFileList, WildcardLevelsAndFoldersBeforeTheirFiles) {
+    cbtest::TempDir dir;
+    for (const char* d : {"a/plain", "b/plain", "b/other", "c/x/plain", "plain"})
+        std::filesystem::create_directories(dir.file(d));
+    for (const char* f :
+         {"a/plain/1.txt", "b/plain/2.txt", "b/other/3.txt", "c/x/plain/4.txt", "plain/5.txt", "top.txt"})
+        cbtest::writeFile(dir.file(f), "xy");
+    const auto walk = [](const std::string& start, bool recurse) {
+        TDirSearch search(start, recurse, "*");
+        std::vector<std::string> hits;
+        std::string hit;
+        std::uint64_t size = 0;
+        while (search.Next(hit, size)) hits.push_back(hit);
+        return hits;
+    };
+    const std::string root = dir.path().string();
+    auto hits = walk(root + "/*/plain", false);
+    std::sort(hits.begin(), hits.end());
+    EXPECT_EQ(hits, (std::vector<std::string>{root + "/a/plain/1.txt", root + "/b/plain/2.txt"}));
+    const auto tree = walk(root + "/b", true);
+    const auto at = [&tree](const std::string& n) { return std::find(tree.begin(), tree.end(), n) - tree.begin(); };
+    ASSERT_LT(at(root + "/b/plain/"), std::ptrdiff_t(tree.size()));
+    EXPECT_LT(at(root + "/b/plain/"), at(root + "/b/plain/2.txt"));
+    EXPECT_EQ(walk(root, false), (std::vector<std::string>{root + "/top.txt"}));
+}
+
+// An empty file copied to another file system is a copy, not an error.
+TEST(ZipFileList, AnEmptyFileCopiedAcrossFileSystemsIsNoError) {
+    if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no second file system";
+    cbtest::TempDir dir;
+    cbtest::writeFile(dir.file("empty"), "");
+    const std::string target = "/dev/shm/cb-empty-copy-" + std::to_string(::getpid());
+    std::string told;
+    EXPECT_TRUE(
+        MoveOrCopyFile(dir.file("empty"), target, [&told](const std::string& t, const std::string&) { told = t; }));
+    EXPECT_EQ(told, "");
+    EXPECT_TRUE(std::filesystem::exists(target));
+    std::filesystem::remove(target);
 }
