@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 
 using namespace cb::gif;
 
@@ -470,4 +472,58 @@ TEST(GifPainter, ASynchronousPainterEndsWhenTheApplicationQuits) {
     // The quit stays pending for the event loop that would end; start and end one to clear it.
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+// Cleaning up drops a transparency no pixel uses and a disposal the next,
+// opaque frame covers, but keeps an animation's loop on its first frame;
+// merging makes a transparent index only where the frame's table has room
+// (black appended), and an image without frames is left as it is. Progress
+// runs from "Optimizing..." to 100.
+TEST(GifOptimizer, CleanUpKeepsWhatShowsAndMergeNeedsRoomInTheTable) {
+    TGIFImage img;
+    const std::vector<std::uint8_t> px{0, 1, 2, 1, 0, 1, 2, 1};
+    TGIFSubImage& a = addFrame(img, 0, 0, 4, 2, px, kRGBW);
+    gceOf(a).SetTransparentColorIndex(3);
+    gceOf(a).SetTransparent(true);
+    gceOf(a).SetDisposal(2);
+    gceOf(a).SetDelay(5);
+    TGIFSubImage& b = addFrame(img, 0, 0, 4, 2, {3, 3, 3, 3, 3, 3, 3, 0}, kRGBW);
+    gceOf(b).SetDelay(5);
+    a.AddExtension(std::make_unique<TGIFAppExtNSLoop>(&a));
+    std::vector<std::tuple<int, int, std::string>> reports;
+    img.OnProgress = [&](const void*, TProgressStage s, int p, bool, const std::string& m) {
+        reports.emplace_back(int(s), p, m);
+    };
+    img.OptimizeFrames(ofCleanUp, rkNone, 8, dkNearest);
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(std::get<2>(reports.front()), "Optimizing...");
+    EXPECT_EQ(std::get<1>(reports.back()), 100);
+    ASSERT_EQ(img.FrameCount(), 2);
+    EXPECT_FALSE(img.Frame(0).Transparent()) << "index 3 never used";
+    ASSERT_NE(img.Frame(0).GraphicControlExtension(), nullptr);
+    EXPECT_EQ(img.Frame(0).GraphicControlExtension()->Disposal(), 0) << "next frame covers it and is opaque";
+    bool loop = false;
+    for (auto& e : img.Frame(0).Extensions()) loop |= dynamic_cast<TGIFAppExtNSLoop*>(e.get()) != nullptr;
+    EXPECT_TRUE(loop) << "the loop stays on the first frame of an animation";
+    // Merge: a frame whose table has 256 entries gets no transparent index.
+    TGIFImage full;
+    std::vector<TGIFColor> t256(256);
+    for (int i = 0; i < 256; ++i) t256[std::size_t(i)] = {std::uint8_t(i), 0, 0};
+    addFrame(full, 0, 0, 2, 1, {5, 6}, t256);
+    addFrame(full, 0, 0, 2, 1, {5, 7}, t256);
+    full.OptimizeFrames(ofMergeFrames, rkNone, 8, dkNearest);
+    EXPECT_FALSE(full.Frame(1).Transparent());
+    EXPECT_EQ(full.Frame(1).Pixels(), (std::vector<std::uint8_t>{5, 7}));
+    // Merge with a local table below 256: black appended, made transparent.
+    TGIFImage two;
+    addFrame(two, 0, 0, 2, 1, {0, 1}, kRGBW);
+    addFrame(two, 0, 0, 2, 1, {0, 2}, kRGBW);
+    two.OptimizeFrames(ofMergeFrames, rkNone, 8, dkNearest);
+    EXPECT_TRUE(two.Frame(1).Transparent());
+    EXPECT_EQ(two.Frame(1).ColorMap().Count(), 5);
+    EXPECT_EQ(two.Frame(1).Pixels()[0], two.Frame(1).GraphicControlExtension()->TransparentColorIndex());
+    EXPECT_EQ(two.Frame(1).Pixels()[1], 2);
+    TGIFImage empty;
+    EXPECT_NO_THROW(
+        empty.OptimizeFrames(ofCleanUp | ofCropFrames | ofMergeFrames | ofSortColors, rkNone, 8, dkNearest));
 }

@@ -170,9 +170,27 @@ TEST(GifWrite, ReductionEdgeCases) {
     three.setPixel(2, 0, qRgb(10, 10, 200));
     const auto p = ReductionPalette(rkQuantize, three, 2, {});
     ASSERT_EQ(p.size(), 4u);
-    std::vector<TGIFColor> firstThree(p.begin(), p.begin() + 3);
-    std::sort(firstThree.begin(), firstThree.end());
-    EXPECT_EQ(firstThree, (std::vector<TGIFColor>{{10, 10, 200}, {10, 200, 10}, {200, 10, 10}}));
+    // In the order of the tree walk: blue (child 1), green (2), red (4).
+    EXPECT_EQ(std::vector<TGIFColor>(p.begin(), p.begin() + 3),
+              (std::vector<TGIFColor>{{10, 10, 200}, {10, 200, 10}, {200, 10, 10}}));
+    // The fixed palettes, and the octree's colours between the system's.
+    EXPECT_EQ(ReductionPalette(rkWindowsGray, three, 8, {}),
+              (std::vector<TGIFColor>{{0, 0, 0}, {128, 128, 128}, {192, 192, 192}, {255, 255, 255}}));
+    EXPECT_EQ(ReductionPalette(rkMonochrome, three, 8, {}), (std::vector<TGIFColor>{{0, 0, 0}, {255, 255, 255}}));
+    EXPECT_EQ(ReductionPalette(rkGrayScale, three, 8, {})[77], (TGIFColor{77, 77, 77}));
+    EXPECT_EQ(ReductionPalette(rkNetscape, three, 8, {})[36 * 2 + 6 * 3 + 4], (TGIFColor{102, 153, 204}));
+    const auto q256 = ReductionPalette(rkQuantize256, three, 8, {});
+    ASSERT_EQ(q256.size(), 256u);
+    EXPECT_EQ(q256[9], SystemColors20()[9]);
+    EXPECT_EQ(q256[10], (TGIFColor{10, 10, 200}));
+    EXPECT_EQ(q256[246], SystemColors20()[10]);
+    // A custom palette is the caller's; an empty one or a dither kind past
+    // the last gives no picture.
+    const QImage custom = Reduce(three, rkCustomPalette, dkNearest, 8, {{0, 0, 0}, {250, 0, 0}});
+    EXPECT_EQ(custom.pixelIndex(0, 0), 1);
+    EXPECT_EQ(custom.pixelIndex(1, 0), 0);
+    EXPECT_TRUE(Reduce(three, rkCustomPalette, dkNearest, 8, {}).isNull());
+    EXPECT_TRUE(Reduce(three, rkMonochrome, TGIFDitherKind(7), 8).isNull());
 }
 
 TEST(GifWrite, AnimationRoundTripThroughGifsicle) {

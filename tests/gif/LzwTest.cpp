@@ -165,9 +165,36 @@ TEST(Lzw, DamagedStreams) {
     }
 }
 
+// Codes that fill exactly one sub-block of 255 bytes end with it: no empty
+// sub-block follows before the terminator.
+TEST(Lzw, CodesOfExactlyOneFullSubBlock) {
+    std::vector<std::uint8_t> px(1529);
+    std::mt19937 rng(1529);
+    for (auto& p : px) p = std::uint8_t(rng() % 2);
+    std::vector<std::uint8_t> out;
+    LZWEncode(px.data(), px.size(), int(px.size()), 1, false, 2, {2, TLZWClearTiming::OnNextMiss, false}, out);
+    ASSERT_EQ(out.size(), 1u + 1 + 255 + 1);
+    EXPECT_EQ(out[1], 255);
+    EXPECT_EQ(out.back(), 0);
+    EXPECT_EQ(decode(out, int(px.size()), 1, false), px);
+}
+
+// A run far longer than the run codes reach (900,000 pixels of one colour)
+// at every depth.
+TEST(Rle, ALongRunAtEveryDepth) {
+    const int w = 1000, h = 1000;
+    std::vector<std::uint8_t> px(std::size_t(w) * h, 0);
+    std::fill(px.begin(), px.begin() + 900000, std::uint8_t(1));
+    for (int bits = 1; bits <= 8; ++bits) {
+        std::vector<std::uint8_t> out;
+        RLEEncode(px.data(), px.size(), w, h, false, 1 << bits, bits, out);
+        EXPECT_EQ(decode(out, w, h, false), px) << bits;
+    }
+}
+
 TEST(Rle, AnyPictureDecodesToItsPixels) {
     std::mt19937 rng(3);
-    for (int bits : {1, 2, 3, 4, 8})
+    for (int bits = 1; bits <= 8; ++bits)
         for (int w : {1, 13, 300}) {
             const int h = 37, colours = 1 << bits;
             std::vector<std::uint8_t> px(std::size_t(w) * h);
