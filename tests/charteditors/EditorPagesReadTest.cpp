@@ -50,7 +50,8 @@ struct EditorPages : ::testing::Test {
     template <class T>
     std::unique_ptr<T> Show() {
         auto page = std::make_unique<T>();
-        page->BindObject(TEditedObject::Part(static_cast<TCustomChart*>(chart.get()), static_cast<QObject*>(chart.get())));
+        page->BindObject(
+            TEditedObject::Part(static_cast<TCustomChart*>(chart.get()), static_cast<QObject*>(chart.get())));
         page->show();
         return page;
     }
@@ -74,6 +75,7 @@ TEST_F(EditorPages, GeneralPageShowsAndWritesEveryZoomAndScrollSetting) {
     chart->SetMarginUnits(muPixels);
     chart->SetMargin(0, 40);
     auto p = Show<TFormPlotGeneral>();
+    editortest::SaveScreenshot(p.get(), "general-page.png");
     EXPECT_EQ(p->BPrint->text(), "Print &Preview...");
     EXPECT_EQ(p->PageControl1->currentIndex(), 0);
     EXPECT_EQ(p->PageControl1->tabText(0), "Zoom");
@@ -120,7 +122,8 @@ TEST_F(EditorPages, GeneralPageShowsAndWritesEveryZoomAndScrollSetting) {
     Type(p->UDMinPix, "7");
     EXPECT_EQ(chart->Zoom().MinimumPixels, 7);
     p->CBAllowZoom->click();
-    for (QWidget* w : std::initializer_list<QWidget*>{p->CBAnimatedZoom, p->UDAniZoomSteps, p->UDMinPix, p->BZoomColor, p->CBDir, p->CBZoomMouse, p->CBUpLeft})
+    for (QWidget* w : std::initializer_list<QWidget*>{p->CBAnimatedZoom, p->UDAniZoomSteps, p->UDMinPix, p->BZoomColor,
+                                                      p->CBDir, p->CBZoomMouse, p->CBUpLeft})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_FALSE(reinterpret_cast<QWidget*>(p->BZoomPen)->isEnabled());
     p->CBAllowZoom->click();
@@ -149,7 +152,7 @@ TEST_F(EditorPages, PagingPageSwitchesAndANavigatorOnlyOfAxisCharts) {
     chart->SetScaleLastPage(false);
     chart->Legend().SetCurrentPage(false);
     auto p = Show<TFormPlotPage>();
-    
+
     EXPECT_EQ(p->UDPointsPerPage->minimum(), 0);
     EXPECT_FALSE(p->CBScaleLast->isChecked());
     EXPECT_FALSE(p->CBPageLegend->isChecked());
@@ -220,6 +223,8 @@ TEST_F(EditorPages, ViewPresetsAreSixSmallChartsOfTheirOwnViews) {
     QCoreApplication::processEvents();
     TChartGalleryPanel* g = p->ChartGalleryPanel1;
     ASSERT_EQ(g->Charts().size(), 6u);
+    p->resize(480, 360);
+    editortest::SaveScreenshot(p.get(), "view3d-presets.png");
     EXPECT_EQ(g->NumCols(), 3);
     EXPECT_EQ(g->NumRows(), 2);
     EXPECT_FALSE(g->Smooth());
@@ -243,8 +248,10 @@ TEST_F(EditorPages, ViewPresetsAreSixSmallChartsOfTheirOwnViews) {
         EXPECT_EQ(c->NumberOfSeries() > 0 ? c->SeriesAt(0)->PointCount() : 0, 0);
     }
     auto& C = g->Charts();
-    for (int i : {2}) for (int k = 0; k < C[i]->NumberOfSeries(); ++k) EXPECT_EQ(C[i]->SeriesAt(k)->VertAxis(), aRightAxis);
-    for (int i : {3, 4, 5}) for (int k = 0; k < C[i]->NumberOfSeries(); ++k) EXPECT_EQ(C[i]->SeriesAt(k)->VertAxis(), aBothVertAxis) << i;
+    for (int i : {2})
+        for (int k = 0; k < C[i]->NumberOfSeries(); ++k) EXPECT_EQ(C[i]->SeriesAt(k)->VertAxis(), aRightAxis);
+    for (int i : {3, 4, 5})
+        for (int k = 0; k < C[i]->NumberOfSeries(); ++k) EXPECT_EQ(C[i]->SeriesAt(k)->VertAxis(), aBothVertAxis) << i;
     EXPECT_NEAR(C[2]->RightAxis().ZPosition(), 0, 0.02);  // the axis keeps 0 as 0.01
     EXPECT_NEAR(C[3]->RightAxis().ZPosition(), 0, 0.02);
     EXPECT_EQ(C[4]->RightAxis().ZPosition(), 100);
@@ -269,7 +276,6 @@ TEST_F(EditorPages, ViewPresetsAreSixSmallChartsOfTheirOwnViews) {
     EXPECT_EQ(chart->View3DOptions().Rotation(), 45);
     EXPECT_EQ(chart->View3DOptions().Elevation(), 360);
 }
-
 
 TEST_F(EditorPages, NavigatorPrintOffersEveryPageOfAPagedChart) {
     TChartSeries* s = chart->CreateSeries<TLineSeries>();
