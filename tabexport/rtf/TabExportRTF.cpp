@@ -254,7 +254,10 @@ std::string TTabExportRTF::RowDefinition(const std::vector<int>& band, bool head
     s += "\r\n";
     long long right = kTableLeft;
     for (int c : band) {
-        s += "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth\r\n";
+        // Single lines of a given width: word processors that know no
+        // thick-border style without a width draw none at all.
+        s += "\\clbrdrl\\brdrs\\brdrw15 \\clbrdrr\\brdrs\\brdrw15 \\clbrdrt\\brdrs\\brdrw15 "
+             "\\clbrdrb\\brdrs\\brdrw15\r\n";
         right += FCellWidths[size_t(c)];
         s += "\\cellx" + std::to_string(right) + "\r\n";
     }

@@ -610,3 +610,38 @@ TEST(RtfTable, ADataStyleHandlerAlignsOnlyWhatItSetsTheAlignmentOf) {
         EXPECT_EQ(cells[1][1], c.Number) << c.Name;
     }
 }
+
+// Every cell is drawn with its four borders as the word processor reads the
+// document (a flat document of LibreOffice's gives each cell's borders).
+TEST(RtfTable, EveryCellShowsItsFourBorders) {
+    auto grid = MakeGrid(Sample(), 1);
+    TTabExportRTF x;
+    Prepare(x, *grid);
+    const std::string dir = TempDir();
+    x.FileName = dir + "/lined.rtf";
+    x.Execute();
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless",
+                                    "--convert-to", "fodt", "--outdir", dir, x.FileName});
+    const std::string flat = ReadFile(dir + "/lined.fodt");
+    // cell style -> its borders, each side
+    std::map<std::string, std::map<std::string, std::string>> borders;
+    for (const auto& g : AllMatches(
+             flat,
+             R"re(<style:style style:name="([^"]+)" style:family="table-cell"[^>]*>([\s\S]*?)</style:style>)re")) {
+        for (const auto& b : AllMatches(g[2], R"re(fo:border(-left|-right|-top|-bottom)?="([^"]+)")re")) {
+            if (b[1].empty()) {
+                for (const char* side : {"-left", "-right", "-top", "-bottom"}) borders[g[1]][side] = b[2];
+            } else {
+                borders[g[1]][b[1]] = b[2];
+            }
+        }
+    }
+    const auto cells = AllMatches(flat, R"re(<table:table-cell table:style-name="([^"]+)")re");
+    ASSERT_EQ(cells.size(), 4u * 3u) << flat;
+    for (const auto& c : cells)
+        for (const char* side : {"-left", "-right", "-top", "-bottom"}) {
+            // Two cells side by side share a line: one of them draws it.
+            const std::string& b = borders[c[1]][side];
+            EXPECT_NE(b.find("solid"), std::string::npos) << c[1] << side << " " << b;
+        }
+}
