@@ -645,3 +645,28 @@ TEST(RtfTable, EveryCellShowsItsFourBorders) {
             EXPECT_NE(b.find("solid"), std::string::npos) << c[1] << side << " " << b;
         }
 }
+
+// Letters above the basic plane stay whole in the header, the captions, the
+// data and the footer, as the word processor lays the document out.
+TEST(RtfTable, LettersAboveTheBasicPlaneStayWholeInEveryPart) {
+    const std::string grin = "\xF0\x9F\x98\x80", clef = "\xF0\x9D\x84\x9E";  // U+1F600, U+1D11E
+    auto grid = MakeGrid({{"Name " + clef, "V"}, {"a" + grin + "z", clef + clef}}, 1);
+    TTabExportRTF x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.CaptionRow = 0;
+    x.Header.Add("Title " + grin + " caf\xC3\xA9");
+    x.Footer.Add("Foot " + clef);
+    const std::string dir = TempDir();
+    x.FileName = dir + "/astral.rtf";
+    x.Execute();
+    const std::string rtf = ReadFile(x.FileName);
+    EXPECT_NE(rtf.find("\\u-10179?\\u-8704?"), std::string::npos) << "U+1F600 as its two halves";
+    std::string out = dir + "/pdf";
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless",
+                                    "--convert-to", "pdf", "--outdir", out, x.FileName});
+    const std::string page = RunProgram("/usr/bin/pdftotext", {"-layout", out + "/astral.pdf", "-"});
+    for (const std::string& s :
+         {"Title " + grin + " caf\xC3\xA9", "Name " + clef, "a" + grin + "z", clef + clef, "Foot " + clef})
+        EXPECT_NE(page.find(s), std::string::npos) << s << "\n" << page;
+}
