@@ -7,6 +7,7 @@
 
 #include "platform/rtl/CallDepth.h"
 #include "platform/rtl/Streams.h"
+#include "tabexport/core/ListView.h"
 #include "tabexport/pdf/TabExportPDF.h"
 #include "tabexport/rtf/TabExportRTF.h"
 #include "tabexport/xls/TabExportXLS.h"
@@ -335,27 +336,57 @@ TEST(ExportHandlersFreeingTheSource, TheTablesFailAndTheOldFileStays) {
              return x;
          }},
     };
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        QPointer<cb::grid::TBaseGrid> grid(MakeGrid({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, 0).release());
-        auto x = c.Make([&grid] { delete grid.data(); });
-        x->ExportSource = esStringGrid;
-        x->StringGrid = grid.data();
-        x->AllowCaptions = false;
-        x->FileName = TempDir() + "/freed." + (std::string(c.Name).substr(0, 3));
-        WriteFile(x->FileName, "old");
-        bool shown = false;
-        x->ShowFile = true;
-        x->OnShowResultFile = [&shown](const std::string&, bool) { shown = true; };
+    for (const bool busy : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (busy ? ", inside a call" : ", at rest"));
+            QPointer<cb::grid::TBaseGrid> grid(MakeGrid({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, 0).release());
+            auto x = c.Make([&grid] { delete grid.data(); });
+            x->ExportSource = esStringGrid;
+            x->StringGrid = grid.data();
+            x->AllowCaptions = false;
+            x->FileName = TempDir() + "/freed." + (std::string(c.Name).substr(0, 3));
+            WriteFile(x->FileName, "old");
+            bool shown = false;
+            x->ShowFile = true;
+            x->OnShowResultFile = [&shown](const std::string&, bool) { shown = true; };
+            try {
+                std::optional<cb::rtl::TCallDepth> call;
+                if (busy) call.emplace();
+                x->Execute();
+                ADD_FAILURE() << "written";
+            } catch (const ETabExportError& e) {
+                EXPECT_EQ(std::string(e.what()), "Export source (StringGrid) went while it was exported");
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(grid.isNull());
+            EXPECT_FALSE(shown);
+            EXPECT_TRUE(ReadFile(x->FileName) == "old") << "the old file stays whole";
+            delete grid.data();
+        }
+}
+
+// A list view freed from a record's event fails the table as a grid does.
+TEST(ExportHandlersFreeingTheSource, AListViewThatGoesFailsTheTable) {
+    {
+        QPointer<TListView> view(new TListView);
+        view->AddColumn("c", 40);
+        for (const char* item : {"a", "b", "c"}) view->AddItem(item);
+        TTabExportRTF x;
+        x.ExportSource = esListView;
+        x.ListView = view.data();
+        x.FileName = TempDir() + "/view.rtf";
+        WriteFile(x.FileName, "old");
+        x.OnExportedRecord = [&view](TTabExport&, int recNo) {
+            if (recNo == 0) delete view.data();
+        };
         try {
-            x->Execute();
+            x.Execute();
             ADD_FAILURE() << "written";
         } catch (const ETabExportError& e) {
-            EXPECT_EQ(std::string(e.what()), "Export source (StringGrid) went while it was exported");
+            EXPECT_EQ(std::string(e.what()), "Export source (ListView) went while it was exported");
         }
-        EXPECT_TRUE(grid.isNull());
-        EXPECT_FALSE(shown);
-        EXPECT_TRUE(ReadFile(x->FileName) == "old") << "the old file stays whole";
-        delete grid.data();
+        EXPECT_TRUE(ReadFile(x.FileName) == "old");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
     }
 }
