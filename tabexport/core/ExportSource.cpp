@@ -1,6 +1,7 @@
 #include "tabexport/core/ExportSource.h"
 
 #include "grid/BaseGrid.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "tabexport/core/CustomSource.h"
 
 #include <algorithm>
@@ -58,6 +59,22 @@ bool TExportSource::IsAssigned() const {
 
 void TExportSource::Check() const {
     if (!IsAssigned()) throw ETabExportError("Export source (" + Name() + ") is not assigned");
+}
+
+bool TExportSource::Went() const {
+    switch (Kind) {
+    case esDataSet:
+        return !DataSet || cb::desktop::IsGone(DataSet.data());
+    case esListView:
+        return !ListView || cb::desktop::IsGone(ListView.data());
+    case esDBGrid:
+        return !DBGrid || cb::desktop::IsGone(DBGrid.data()) || !WalkedDataSet();
+    case esStringGrid:
+        return !StringGrid || cb::desktop::IsGone(StringGrid.data());
+    case esCustom:
+        return false;
+    }
+    return false;
 }
 
 bool TExportSource::IsActive() const {

@@ -42,6 +42,10 @@ public:
     // source and that source's data set too.
     void Check() const;
     bool IsAssigned() const;
+    // The control or data set walked went (or waits to be deleted) since it
+    // was checked: a handler freed it. A custom source's own handler may free
+    // it to end the walk, so that one never counts as gone.
+    bool Went() const;
     // A data set (of its own or a DB grid's) is open; the others always are.
     bool IsActive() const;
     bool IsEmpty() const;

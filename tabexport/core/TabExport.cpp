@@ -185,6 +185,7 @@ void TTabExport::DoExport() {
         if (CurrentRecordOnly) break;
         FSource.Next(FRecordCounter);
     }
+    CheckSourceStays();
     AfterExport();
 }
 
@@ -210,6 +211,12 @@ void TTabExport::ReadRecords(int start, const std::function<bool(int recNo)>& fn
         if (!fn(FRecordCounter) || CurrentRecordOnly) break;
         FSource.Next(FRecordCounter);
     }
+    CheckSourceStays();
+}
+
+void TTabExport::CheckSourceStays() const {
+    // The walk found its end where the source went: what was written is short of it.
+    if (FSource.Went()) throw ETabExportError("Export source (" + FSource.Name() + ") went while it was exported");
 }
 
 void TTabExport::RecordWritten() {

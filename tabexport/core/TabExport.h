@@ -143,6 +143,8 @@ protected:
     void RecordWritten();
     void ReadWrittenRecords(const std::function<void(int recNo)>& fn, const std::vector<int>* columns);
     TExportSource& Source() { return FSource; }
+    // Throws when a handler freed the source the export walks.
+    void CheckSourceStays() const;
     void BindSource();
 
     bool FAborted = false;

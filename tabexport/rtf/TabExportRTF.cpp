@@ -222,7 +222,15 @@ TrtfStyle TTabExportRTF::DataStyleOf(int position) {
     } else {
         style = Options.DataStyle;
     }
-    if (OnGetDataStyle) OnGetDataStyle(*this, SkipRecCount + RecordCounter(), position, style);
+    if (OnGetDataStyle) {
+        // The handler is handed the column's alignment: one that only
+        // colours the cell leaves it standing as its column aligns it.
+        if (position >= 0 && position < Columns().Count()) {
+            const TTabExportColAlign align = Columns().GetColumn(position).ColAlign;
+            style.Alignment = align == ecaRight ? talRight : align == ecaCenter ? talCenter : talLeft;
+        }
+        OnGetDataStyle(*this, SkipRecCount + RecordCounter(), position, style);
+    }
     return style;
 }
 
@@ -246,7 +254,10 @@ std::string TTabExportRTF::RowDefinition(const std::vector<int>& band, bool head
     s += "\r\n";
     long long right = kTableLeft;
     for (int c : band) {
-        s += "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth\r\n";
+        // Single lines of a given width: word processors that know no
+        // thick-border style without a width draw none at all.
+        s += "\\clbrdrl\\brdrs\\brdrw15 \\clbrdrr\\brdrs\\brdrw15 \\clbrdrt\\brdrs\\brdrw15 "
+             "\\clbrdrb\\brdrs\\brdrw15\r\n";
         right += FCellWidths[size_t(c)];
         s += "\\cellx" + std::to_string(right) + "\r\n";
     }
@@ -294,7 +305,8 @@ void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
     const TrtfStyle style = DataStyleOf(position);
     TrtfStyleText t = StyleToRTF(style);
     const bool known = position >= 0 && position < Columns().Count();
-    // A cell's style handler decides its alignment; else its column does.
+    // A cell's style handler decides its alignment (handed its column's);
+    // else its column does.
     TTabExportColAlign align = known ? Columns().GetColumn(position).ColAlign : ecaLeft;
     if (OnGetDataStyle)
         align = style.Alignment == talRight ? ecaRight : style.Alignment == talCenter ? ecaCenter : ecaLeft;
@@ -303,7 +315,10 @@ void TTabExportRTF::GetColData(TTabExportCol& col, std::string& text) {
         (Columns().GetColumn(position).ColType == ectBoolean || Columns().GetColumn(position).ColType == ectUnknown))
         text = EscapeText(text);
     if (known && size_t(position) < FRow.Empty.size()) FRow.Empty[size_t(position)] = text.empty();
-    text = "\\pard\\intbl\\li30\\ri30" + t.Background + t.Highlight + W().AlignToStr(align) + "{" + t.Look() + text +
+    // The highlight is a character property: inside the cell's group, as in
+    // a caption cell, it marks this text only (before the group it went on
+    // through the following cells, rows and the footer).
+    text = "\\pard\\intbl\\li30\\ri30" + t.Background + W().AlignToStr(align) + "{" + t.Highlight + t.Look() + text +
            "}\\cell";
 }
 

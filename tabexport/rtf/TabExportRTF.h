@@ -100,7 +100,8 @@ public:
 
     std::function<void(TTabExportRTF&sender, TrtfStyle&style)> OnGetHeaderStyle, OnGetFooterStyle;
     std::function<void(TTabExportRTF& sender, int colNo, TrtfStyle& style)> OnGetCaptionStyle;
-    // Per data cell: its colours and its alignment (talFill aligns left).
+    // Per data cell: its colours and its alignment, handed the column's
+    // alignment (talFill aligns left).
     std::function<void(TTabExportRTF& sender, int row, int col, TrtfStyle& style)> OnGetDataStyle;
 
     void SaveOptions(cb::rtl::TCustomIniFile& store) override;

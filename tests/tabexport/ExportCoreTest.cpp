@@ -427,3 +427,110 @@ TEST(ColumnModel, WidthsFromCaptionsAndValues) {
     EXPECT_EQ(x.Columns().GetColumn(0).Width, 12);
     EXPECT_EQ(x.Columns().GetColumn(1).Width, 7);
 }
+
+namespace {
+
+// Logs every stage of the loop and every event, in one list.
+class TStageLog : public TTabExportText {
+public:
+    std::vector<std::string> Log;
+
+protected:
+    void BeginExport() override {
+        TTabExportText::BeginExport();
+        Log.push_back("BeginExport");
+    }
+    void BeforeExport() override { Log.push_back("BeforeExport"); }
+    void AfterExport() override { Log.push_back("AfterExport"); }
+    void EndExport() override {
+        Log.push_back("EndExport");
+        TTabExportText::EndExport();
+    }
+    void WriteCaptionRow() override { Log.push_back("WriteCaptionRow"); }
+    void WriteDataRow() override {
+        const std::string value = Row().GetCol(0).GetExportedValue(true);
+        Log.push_back("WriteDataRow " + value);
+        Writer()->WriteLine(value);
+    }
+};
+
+}  // namespace
+
+// The stages and events of one export in their order, from the first record
+// or from the grid's current one: the skip happens either way, the counts
+// of the skip start at 1 and those of the records written at 0.
+TEST(ExportLoop, StagesAndEventsInTheirOrder) {
+    auto grid = MakeGrid(Numbered(7), 1);
+    const struct {
+        bool GoToFirst;
+        const char *First, *Second;
+    } cases[] = {{true, "r2", "r3"}, {false, "r4", "r5"}};
+    for (const auto& c : cases) {
+        grid->SetRow(3);  // r3
+        TStageLog x;
+        x.ExportSource = esStringGrid;
+        x.StringGrid = grid.get();
+        x.GoToFirstRecord = c.GoToFirst;
+        x.SkipRecCount = 1;
+        x.ExportRecCount = 2;
+        auto log = [&x](std::string s) { x.Log.push_back(std::move(s)); };
+        x.OnBeginExport = [&](TTabExport&) { log("OnBeginExport"); };
+        x.OnEndExport = [&](TTabExport&) { log("OnEndExport"); };
+        x.OnSkippedRecord = [&](TTabExport&, int n) { log("OnSkippedRecord " + std::to_string(n)); };
+        x.OnExportedRecord = [&](TTabExport&, int n) { log("OnExportedRecord " + std::to_string(n)); };
+        x.OnBeforeExportRow = [&](TTabExport& s, TTabExportRow& row, bool&) {
+            log("OnBeforeExportRow " + std::to_string(s.RecordCounter()) + " " + row.GetCol(0).GetExportedValue(true));
+        };
+        cb::rtl::TMemoryStream out;
+        x.ExportToStream(out);
+        const std::vector<std::string> expected = {"OnBeginExport",
+                                                   "BeginExport",
+                                                   "WriteCaptionRow",
+                                                   "BeforeExport",
+                                                   "OnSkippedRecord 1",
+                                                   std::string("OnBeforeExportRow 0 ") + c.First,
+                                                   std::string("WriteDataRow ") + c.First,
+                                                   "OnExportedRecord 0",
+                                                   std::string("OnBeforeExportRow 1 ") + c.Second,
+                                                   std::string("WriteDataRow ") + c.Second,
+                                                   "OnExportedRecord 1",
+                                                   "AfterExport",
+                                                   "EndExport",
+                                                   "OnEndExport"};
+        EXPECT_EQ(x.Log, expected) << "from the first record: " << c.GoToFirst;
+        EXPECT_EQ(x.Writer(), nullptr) << "the writer lives while the export runs";
+    }
+}
+
+// An abort that OnStopExport answers with "go on" is no abort: every record
+// is written and the file shown. The folders of a new file are made.
+TEST(ExportText, AnAbortAnsweredWithGoOnWritesAndShowsTheWholeFile) {
+    auto grid = MakeGrid(Numbered(4), 1);
+    const std::string file = TempDir() + "/made/on/the/way/out.txt";
+    for (const bool goOn : {false, true}) {
+        TStageLog x;
+        x.ExportSource = esStringGrid;
+        x.StringGrid = grid.get();
+        x.FileName = file;
+        x.ShowFile = true;
+        std::vector<std::string> shown;
+        x.OnShowResultFile = [&shown](const std::string& name, bool) { shown.push_back(name); };
+        x.OnBeforeExportRow = [](TTabExport& s, TTabExportRow&, bool&) {
+            if (s.RecordCounter() == 0) s.Abort();
+        };
+        std::vector<bool> asked;
+        x.OnStopExport = [&](TTabExport&, bool& canContinue) {
+            asked.push_back(canContinue);
+            canContinue = goOn;
+        };
+        x.Execute();
+        EXPECT_EQ(asked, std::vector<bool>{false}) << "asked once, at the next record, with the abort";
+        EXPECT_EQ(x.Aborted(), !goOn);
+        if (goOn) {
+            EXPECT_EQ(ReadFile(file), "r1\r\nr2\r\nr3\r\n");
+            EXPECT_EQ(shown, std::vector<std::string>{file});
+        } else {
+            EXPECT_TRUE(shown.empty());
+        }
+    }
+}

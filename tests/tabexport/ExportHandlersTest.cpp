@@ -7,6 +7,7 @@
 
 #include "platform/rtl/CallDepth.h"
 #include "platform/rtl/Streams.h"
+#include "tabexport/core/ListView.h"
 #include "tabexport/pdf/TabExportPDF.h"
 #include "tabexport/rtf/TabExportRTF.h"
 #include "tabexport/xls/TabExportXLS.h"
@@ -273,4 +274,119 @@ TEST(ExportHandlersFreeingTheSource, TheWorkbookFailsAndTheOldFileStays) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             EXPECT_TRUE(grid.isNull());
         }
+}
+
+// The same for the RTF and PDF tables: a handler that frees the grid they
+// read, from a row's event or a cell's look, leaves a table short of its
+// records; the export fails, saying why, and the old file stays whole.
+TEST(ExportHandlersFreeingTheSource, TheTablesFailAndTheOldFileStays) {
+    using TFree = std::function<void()>;
+    struct TCase {
+        const char* Name;
+        std::function<std::unique_ptr<TTabExportText>(const TFree&)> Make;
+    };
+    const TCase cases[] = {
+        {"rtf, before a row",
+         [](const TFree& free) {
+             auto x = std::make_unique<TTabExportRTF>();
+             x->OnBeforeExportRow = [free](TTabExport& s, TTabExportRow&, bool&) {
+                 if (s.RecordCounter() == 1) free();
+             };
+             return x;
+         }},
+        {"rtf, a record written",
+         [](const TFree& free) {
+             auto x = std::make_unique<TTabExportRTF>();
+             x->OnExportedRecord = [free](TTabExport&, int recNo) {
+                 if (recNo == 1) free();
+             };
+             return x;
+         }},
+        {"rtf, the last record written",
+         [](const TFree& free) {
+             auto x = std::make_unique<TTabExportRTF>();
+             x->OnExportedRecord = [free](TTabExport&, int recNo) {
+                 if (recNo == 3) free();
+             };
+             return x;
+         }},
+        {"rtf, a data cell's style",
+         [](const TFree& free) {
+             auto x = std::make_unique<TTabExportRTF>();
+             x->OnGetDataStyle = [free](TTabExportRTF&, int row, int, TrtfStyle&) {
+                 if (row == 2) free();
+             };
+             return x;
+         }},
+        {"pdf, a record written",
+         [](const TFree& free) {
+             auto x = std::make_unique<TTabExportPDF>();
+             x->OnExportedRecord = [free](TTabExport&, int recNo) {
+                 if (recNo == 1) free();
+             };
+             return x;
+         }},
+        {"pdf, a cell's look",
+         [](const TFree& free) {
+             auto x = std::make_unique<TTabExportPDF>();
+             x->OnGetCellParams = [free](TTabExportPDF&, int recNo, int, const std::string&, TTabExportColAlign&,
+                                         cb::gfx::TFont&, cb::gfx::TColor&) {
+                 if (recNo == 2) free();
+             };
+             return x;
+         }},
+    };
+    for (const bool busy : {false, true})
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(c.Name) + (busy ? ", inside a call" : ", at rest"));
+            QPointer<cb::grid::TBaseGrid> grid(MakeGrid({{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}, 0).release());
+            auto x = c.Make([&grid] { delete grid.data(); });
+            x->ExportSource = esStringGrid;
+            x->StringGrid = grid.data();
+            x->AllowCaptions = false;
+            x->FileName = TempDir() + "/freed." + (std::string(c.Name).substr(0, 3));
+            WriteFile(x->FileName, "old");
+            bool shown = false;
+            x->ShowFile = true;
+            x->OnShowResultFile = [&shown](const std::string&, bool) { shown = true; };
+            try {
+                std::optional<cb::rtl::TCallDepth> call;
+                if (busy) call.emplace();
+                x->Execute();
+                ADD_FAILURE() << "written";
+            } catch (const ETabExportError& e) {
+                EXPECT_EQ(std::string(e.what()), "Export source (StringGrid) went while it was exported");
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(grid.isNull());
+            EXPECT_FALSE(shown);
+            EXPECT_TRUE(ReadFile(x->FileName) == "old") << "the old file stays whole";
+            delete grid.data();
+        }
+}
+
+// A list view freed from a record's event fails the table as a grid does.
+TEST(ExportHandlersFreeingTheSource, AListViewThatGoesFailsTheTable) {
+    {
+        QPointer<TListView> view(new TListView);
+        view->AddColumn("c", 40);
+        for (const char* item : {"a", "b", "c"}) view->AddItem(item);
+        TTabExportRTF x;
+        x.ExportSource = esListView;
+        x.ListView = view.data();
+        x.FileName = TempDir() + "/view.rtf";
+        WriteFile(x.FileName, "old");
+        x.OnExportedRecord = [&view](TTabExport&, int recNo) {
+            if (recNo == 0) delete view.data();
+        };
+        try {
+            x.Execute();
+            ADD_FAILURE() << "written";
+        } catch (const ETabExportError& e) {
+            EXPECT_EQ(std::string(e.what()), "Export source (ListView) went while it was exported");
+        }
+        EXPECT_TRUE(ReadFile(x.FileName) == "old");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(view.isNull());
+    }
 }

@@ -88,8 +88,9 @@ TEST(ExporterDefaults, RtfCellBoundariesFromTheColumnWidths) {
     bitmap.Canvas().Font().Assign(x.Options.CaptionStyle.Font);
     const long long w = bitmap.Canvas().TextWidth("X");
     const std::string rtf(reinterpret_cast<const char*>(out.Memory()), size_t(out.Size()));
-    const std::string bounds = "\\cellx" + std::to_string(36 + 10 * w * 15 + 10) + "\r\n" +
-                               "\\clbrdrl\\brdrth \\clbrdrr\\brdrth \\clbrdrt\\brdrth \\clbrdrb\\brdrth\r\n" +
-                               "\\cellx" + std::to_string(36 + 10 * w * 15 + 10 + 5 * w * 15 + 10) + "\r\n";
+    const std::string bounds =
+        "\\cellx" + std::to_string(36 + 10 * w * 15 + 10) + "\r\n" +
+        "\\clbrdrl\\brdrs\\brdrw15 \\clbrdrr\\brdrs\\brdrw15 \\clbrdrt\\brdrs\\brdrw15 \\clbrdrb\\brdrs\\brdrw15\r\n" +
+        "\\cellx" + std::to_string(36 + 10 * w * 15 + 10 + 5 * w * 15 + 10) + "\r\n";
     EXPECT_NE(rtf.find(bounds), std::string::npos) << rtf;
 }

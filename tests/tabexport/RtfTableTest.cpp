@@ -537,3 +537,136 @@ TEST(RtfTable, HeaderCaptionAndFooterStylesReachTheirBlocksInOrder) {
         << rtf;
     EXPECT_EQ(colour(m[1]), "\\red0\\green0\\blue255");
 }
+
+// A data cell's highlight marks its own text only: the cells after it, the
+// next rows and the footer are read without one (LibreOffice's reading,
+// saved as a flat document, gives each run of text its background).
+TEST(RtfTable, AHighlightStaysInTheCellThatAsksForIt) {
+    auto grid = MakeGrid({{"a", "1"}, {"b", "2"}, {"c", "3"}}, 0);
+    TTabExportRTF x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.AllowCaptions = false;
+    x.Footer.Add("foot");
+    x.OnGetDataStyle = [](TTabExportRTF&, int row, int col, TrtfStyle& style) {
+        style.AllowHighlight = row == 0 && col == 1;
+        style.HighlightColor = 0x00FFFF;  // yellow
+    };
+    const std::string dir = TempDir();
+    x.FileName = dir + "/marked.rtf";
+    x.Execute();
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless",
+                                    "--convert-to", "fodt", "--outdir", dir, x.FileName});
+    const std::string flat = ReadFile(dir + "/marked.fodt");
+    std::map<std::string, std::string> background;  // text style -> its background
+    for (const auto& g : AllMatches(
+             flat, R"re(<style:style style:name="([^"]+)" style:family="text"[^>]*>([\s\S]*?)</style:style>)re")) {
+        std::smatch m;
+        background[g[1]] =
+            std::regex_search(g[2], m, std::regex(R"re(fo:background-color="([^"]+)")re")) ? m[1].str() : "";
+    }
+    std::map<std::string, std::string> marked;  // text -> its background
+    for (const auto& g : AllMatches(flat, R"re(<text:span text:style-name="([^"]+)">([^<]*)</text:span>)re"))
+        marked[g[2]] = background[g[1]];
+    ASSERT_EQ(marked.count("1"), 1u) << flat;
+    EXPECT_EQ(marked["1"], "#ffff00");
+    for (const char* text : {"a", "b", "2", "c", "3", "foot"}) {
+        const std::string bg = marked.count(text) ? marked[text] : "";
+        EXPECT_TRUE(bg.empty() || bg == "transparent") << text << " is marked " << bg;
+    }
+}
+
+// A data cell stands as its column aligns it (numbers to the right) unless
+// its style handler sets an alignment of its own: a handler that only
+// colours the cell leaves the numbers where they were.
+TEST(RtfTable, ADataStyleHandlerAlignsOnlyWhatItSetsTheAlignmentOf) {
+    using THandler = std::function<void(TTabExportRTF&, int, int, TrtfStyle&)>;
+    const struct {
+        const char* Name;
+        THandler Handler;
+        const char *Text, *Number;
+    } cases[] = {
+        {"no handler", nullptr, "\\ql", "\\qr"},
+        {"colours only", [](TTabExportRTF&, int, int, TrtfStyle& s) { s.BackgroundColor = 0xEEEEEE; }, "\\ql", "\\qr"},
+        {"centres", [](TTabExportRTF&, int, int, TrtfStyle& s) { s.Alignment = talCenter; }, "\\qc", "\\qc"},
+        {"left", [](TTabExportRTF&, int, int, TrtfStyle& s) { s.Alignment = talLeft; }, "\\ql", "\\ql"},
+        {"right", [](TTabExportRTF&, int, int, TrtfStyle& s) { s.Alignment = talRight; }, "\\qr", "\\qr"},
+        {"fill", [](TTabExportRTF&, int, int, TrtfStyle& s) { s.Alignment = talFill; }, "\\ql", "\\ql"},
+    };
+    for (const auto& c : cases) {
+        TRows rows({ectString, ectFloat}, {{"a", "1.5"}});
+        TTabExportRTF x;
+        x.ExportSource = esCustom;
+        x.CustomSource = &rows.Source;
+        x.AllowCaptions = false;
+        x.Options.DataStyle.Alignment = talCenter;  // not used by data cells without a handler
+        x.OnGetDataStyle = c.Handler;
+        cb::rtl::TStringStream out;
+        x.ExportToStream(out);
+        const auto cells =
+            AllMatches(out.DataString(), R"(\\pard\\intbl\\li30\\ri30\\cbpat\d+(\\q.)\{[^}]* (a|1\.50)\}\\cell)");
+        ASSERT_EQ(cells.size(), 2u) << c.Name << "\n" << out.DataString();
+        EXPECT_EQ(cells[0][1], c.Text) << c.Name;
+        EXPECT_EQ(cells[1][1], c.Number) << c.Name;
+    }
+}
+
+// Every cell is drawn with its four borders as the word processor reads the
+// document (a flat document of LibreOffice's gives each cell's borders).
+TEST(RtfTable, EveryCellShowsItsFourBorders) {
+    auto grid = MakeGrid(Sample(), 1);
+    TTabExportRTF x;
+    Prepare(x, *grid);
+    const std::string dir = TempDir();
+    x.FileName = dir + "/lined.rtf";
+    x.Execute();
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless",
+                                    "--convert-to", "fodt", "--outdir", dir, x.FileName});
+    const std::string flat = ReadFile(dir + "/lined.fodt");
+    // cell style -> its borders, each side
+    std::map<std::string, std::map<std::string, std::string>> borders;
+    for (const auto& g : AllMatches(
+             flat,
+             R"re(<style:style style:name="([^"]+)" style:family="table-cell"[^>]*>([\s\S]*?)</style:style>)re")) {
+        for (const auto& b : AllMatches(g[2], R"re(fo:border(-left|-right|-top|-bottom)?="([^"]+)")re")) {
+            if (b[1].empty()) {
+                for (const char* side : {"-left", "-right", "-top", "-bottom"}) borders[g[1]][side] = b[2];
+            } else {
+                borders[g[1]][b[1]] = b[2];
+            }
+        }
+    }
+    const auto cells = AllMatches(flat, R"re(<table:table-cell table:style-name="([^"]+)")re");
+    ASSERT_EQ(cells.size(), 4u * 3u) << flat;
+    for (const auto& c : cells)
+        for (const char* side : {"-left", "-right", "-top", "-bottom"}) {
+            // Two cells side by side share a line: one of them draws it.
+            const std::string& b = borders[c[1]][side];
+            EXPECT_NE(b.find("solid"), std::string::npos) << c[1] << side << " " << b;
+        }
+}
+
+// Letters above the basic plane stay whole in the header, the captions, the
+// data and the footer, as the word processor lays the document out.
+TEST(RtfTable, LettersAboveTheBasicPlaneStayWholeInEveryPart) {
+    const std::string grin = "\xF0\x9F\x98\x80", clef = "\xF0\x9D\x84\x9E";  // U+1F600, U+1D11E
+    auto grid = MakeGrid({{"Name " + clef, "V"}, {"a" + grin + "z", clef + clef}}, 1);
+    TTabExportRTF x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    x.CaptionRow = 0;
+    x.Header.Add("Title " + grin + " caf\xC3\xA9");
+    x.Footer.Add("Foot " + clef);
+    const std::string dir = TempDir();
+    x.FileName = dir + "/astral.rtf";
+    x.Execute();
+    const std::string rtf = ReadFile(x.FileName);
+    EXPECT_NE(rtf.find("\\u-10179?\\u-8704?"), std::string::npos) << "U+1F600 as its two halves";
+    std::string out = dir + "/pdf";
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "/lo-profile"), "--headless",
+                                    "--convert-to", "pdf", "--outdir", out, x.FileName});
+    const std::string page = RunProgram("/usr/bin/pdftotext", {"-layout", out + "/astral.pdf", "-"});
+    for (const std::string& s :
+         {"Title " + grin + " caf\xC3\xA9", "Name " + clef, "a" + grin + "z", clef + clef, "Foot " + clef})
+        EXPECT_NE(page.find(s), std::string::npos) << s << "\n" << page;
+}
