@@ -658,3 +658,56 @@ TEST_F(Placement, TheRegistryRootIsWhereThePlacementGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two windows keep their places in one file. While the first is saved (its
+// save handler runs with the file open), another writer writes the same
+// file: what that writer wrote stays beside what the first window wrote.
+TEST_F(Placement, AnotherWriterOfTheFileDuringASaveKeepsWhatItWrote) {
+    const std::string ini = dir.file("forms.ini");
+    struct Case {
+        const char* name;
+        bool registry;
+        std::function<void(QWidget& second)> writer;
+        std::function<bool()> written;
+    } cases[] = {
+        {"the other window closes", false, [](QWidget& second) { second.close(); },
+         [&] { return cb::rtl::TMemIniFile(ini).ReadInteger("Second", "FormVersion", -1) == 0; }},
+        {"the other window closes, settings store", true, [](QWidget& second) { second.close(); },
+         [] { return cb::os::TRegistryIniFile("Software\\Test\\Two").ReadInteger("Second", "FormVersion", -1) == 0; }},
+        {"another program writes the file", false,
+         [&](QWidget&) {
+             cb::rtl::TMemIniFile other(ini);
+             other.WriteString("Elsewhere", "Kept", "yes");
+             other.UpdateFile();
+         },
+         [&] { return cb::rtl::TMemIniFile(ini).ReadString("Elsewhere", "Kept", "") == "yes"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ini);
+        const auto placed = [&](QWidget& form, const char* section) {
+            auto* p = new TKitFormPlacement(&form);
+            p->SetUseRegistry(c.registry);
+            p->SetIniFileName(c.registry ? "Software\\Test\\Two" : ini);
+            p->SetIniSection(section);
+            return p;
+        };
+        QWidget first, second;
+        TKitFormPlacement* p = placed(first, "First");
+        placed(second, "Second");
+        first.show();
+        second.show();
+        first.move(40, 50);
+        p->OnSavePlacement = [&](TKitFormPlacement&) { c.writer(second); };
+        first.close();
+        EXPECT_TRUE(c.written());
+        const std::string normPos =
+            c.registry ? cb::os::TRegistryIniFile("Software\\Test\\Two").ReadString("First", "NormPos", "")
+                       : cb::rtl::TMemIniFile(ini).ReadString("First", "NormPos", "");
+        EXPECT_FALSE(normPos.empty());
+    }
+}
+
+}  // namespace
