@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 using namespace cb::extras;
 
@@ -707,6 +709,58 @@ TEST_F(Placement, AnotherWriterOfTheFileDuringASaveKeepsWhatItWrote) {
             c.registry ? cb::os::TRegistryIniFile("Software\\Test\\Two").ReadString("First", "NormPos", "")
                        : cb::rtl::TMemIniFile(ini).ReadString("First", "NormPos", "");
         EXPECT_FALSE(normPos.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A hook's handler may free the hook that calls it, or put another handler
+// (or none) in its place, and still run to its end with what it holds; the
+// event goes on to the control.
+TEST(WindowHook, AHandlerThatFreesOrReplacesItsHookRunsToItsEnd) {
+    struct Case {
+        const char* name;
+        bool after;
+        std::function<void(TKitWindowHook*&)> change;
+    } cases[] = {
+        {"frees its hook, before", false, [](TKitWindowHook*& h) { delete std::exchange(h, nullptr); }},
+        {"frees its hook, after", true, [](TKitWindowHook*& h) { delete std::exchange(h, nullptr); }},
+        {"takes itself off", false, [](TKitWindowHook*& h) { h->SetBeforeMessage(nullptr); }},
+        {"puts another in its place", true,
+         [](TKitWindowHook*& h) { h->SetAfterMessage([](TKitWindowHook&, QEvent*, bool&) {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Target : QWidget {
+            int users = 0;
+            bool event(QEvent* e) override {
+                if (e->type() == QEvent::User) ++users;
+                return QWidget::event(e);
+            }
+        } w;
+        auto* hook = new TKitWindowHook;
+        hook->SetControl(&w);
+        std::vector<std::string> seen;
+        const std::string mine = "the handler's own text";
+        const TKitWindowHook::TMessageEvent handler = [&, mine](TKitWindowHook&, QEvent* e, bool&) {
+            if (e->type() != QEvent::User) return;
+            c.change(hook);
+            seen.push_back(mine);
+        };
+        if (c.after)
+            hook->SetAfterMessage(handler);
+        else
+            hook->SetBeforeMessage(handler);
+        QEvent user(QEvent::User);
+        QCoreApplication::sendEvent(&w, &user);
+        EXPECT_EQ(seen, std::vector<std::string>{mine});
+        EXPECT_EQ(w.users, 1);
+        QCoreApplication::sendEvent(&w, &user);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_EQ(w.users, 2);
+        delete hook;
     }
 }
 
