@@ -246,3 +246,22 @@ TEST(SettingsDialog, TheThemeColoursTheBottomAndTheCheckBox) {
         for (int y = 0; y < box->height(); ++y) text.insert(colourAt(box, QPoint(x, y)));
     EXPECT_TRUE(text.count(theme.TextColor));
 }
+
+// The list selects the last theme of the current theme's name; "Done"
+// leaves the settings the dialog does not offer as they were.
+TEST(SettingsDialog, TheLastThemeOfTheNameIsChosenAndOtherSettingsStay) {
+    cbtest::TSmallWindowsEnv env;
+    std::string third = cbtest::ThemeSection(1, "Warm");
+    third.replace(third.find("Theme1"), 6, "Theme3");
+    cbtest::writeFile(env.Dir.file("themes.ini"), "[Themes]\r\nThemeCount=3\r\n" + cbtest::ThemeSection(1, "Warm") +
+                                                      cbtest::ThemeSection(2, "Cool") + third);
+    cbtest::writeFile(env.Ini(), "[AppSettings]\r\nReopenLastCube=1\r\nShowInstructionsOnOpen=1\r\n");
+    TCubeBrowserConfig config(env.Ini(), env.Dir.path().string());
+    ASSERT_EQ(config.GetCurrentTheme()->Name, "Warm");
+    TfrmSettings form(TAppContext{nullptr, &config, &env.UI}, nullptr);
+    ASSERT_EQ(form.cboActiveTheme->count(), 3);
+    EXPECT_EQ(form.cboActiveTheme->currentIndex(), 2);
+    form.btnDoneClick();
+    EXPECT_EQ(env.ReadSetting("ReopenLastCube"), "1");
+    EXPECT_EQ(env.ReadSetting("ShowInstructionsOnOpen"), "1");
+}
