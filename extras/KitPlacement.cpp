@@ -58,10 +58,12 @@ std::string StoreReadText(const TKitIniStore& store, const std::string& section,
 
 void StoreWriteText(TKitIniStore& store, const std::string& section, const std::string& ident,
                     const std::string& value) {
-    if (auto* reg = store.Registry())
+    if (auto* reg = store.Registry()) {
         reg->WriteString(section, ident, value);
-    else if (auto* ini = store.IniFile())
+    } else if (auto* ini = store.IniFile()) {
         ini->WriteText(section, ident, value);
+        store.FChanges.push_back({TKitIniStore::Change::Text, section, ident, value});
+    }
 }
 
 int StoreReadNumber(const TKitIniStore& store, const std::string& section, const std::string& ident, int def) {
@@ -71,17 +73,37 @@ int StoreReadNumber(const TKitIniStore& store, const std::string& section, const
 }
 
 void StoreWriteNumber(TKitIniStore& store, const std::string& section, const std::string& ident, int value) {
-    if (auto* reg = store.Registry())
+    if (auto* reg = store.Registry()) {
         reg->WriteInteger(section, ident, value);
-    else if (auto* ini = store.IniFile())
+    } else if (auto* ini = store.IniFile()) {
         ini->WriteInteger(section, ident, value);
+        store.FChanges.push_back({TKitIniStore::Change::Number, section, ident, {}, value});
+    }
 }
 
 void StoreEraseSection(TKitIniStore& store, const std::string& section) {
-    if (auto* reg = store.Registry())
+    if (auto* reg = store.Registry()) {
         reg->EraseSection(section);
-    else if (auto* ini = store.IniFile())
+    } else if (auto* ini = store.IniFile()) {
         ini->EraseSection(section);
+        store.FChanges.push_back({TKitIniStore::Change::Erase, section, {}, {}});
+    }
+}
+
+void TKitIniStore::UpdateFile() {
+    if (!FIni) return;
+    cb::rtl::TMemIniFile now(FIni->FileName());
+    for (const Change& c : FChanges) {
+        if (c.kind == Change::Text)
+            now.WriteText(c.section, c.ident, c.text);
+        else if (c.kind == Change::Number)
+            now.WriteInteger(c.section, c.ident, c.number);
+        else
+            now.EraseSection(c.section);
+    }
+    now.UpdateFile();
+    FChanges.clear();
+    FIni->SetText(now.GetText());  // later reads of this pass see the file as written
 }
 
 std::string ScreenSizeTag() {
@@ -348,7 +370,7 @@ struct StorePass {
         if (owner) slot = std::move(opened);
     }
     void commit() {
-        if (owner && writing && slot && slot->IniFile()) slot->IniFile()->UpdateFile();
+        if (owner && writing && slot) slot->UpdateFile();
     }
     // The placement went with its store: nothing of it is touched again.
     void forget() { owner = false; }

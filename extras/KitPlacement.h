@@ -35,9 +35,29 @@ public:
     cb::rtl::TCustomIniFile* IniFile() const { return FIni.get(); }
     cb::os::TRegistryIniFile* Registry() const { return FReg.get(); }
 
+    // Writes the INI file: what was written through the Store* routines
+    // since it was opened (or last written) goes onto the file as it is
+    // now, so that what another writer put there meanwhile (another
+    // placement saving into the same file from a handler, another program)
+    // stays. The settings store writes each value at once.
+    void UpdateFile();
+
 private:
+    friend void StoreWriteText(TKitIniStore&, const std::string&, const std::string&, const std::string&);
+    friend void StoreWriteNumber(TKitIniStore&, const std::string&, const std::string&, int);
+    friend void StoreEraseSection(TKitIniStore&, const std::string&);
+    struct Change {
+        enum {
+            Text,
+            Number,
+            Erase
+        } kind;
+        std::string section, ident, text;
+        int number = 0;
+    };
     std::unique_ptr<cb::rtl::TCustomIniFile> FIni;
     std::unique_ptr<cb::os::TRegistryIniFile> FReg;
+    std::vector<Change> FChanges;  // the INI file's, in order
 };
 
 // Store access. Text written to an INI file that begins and ends with the

@@ -161,15 +161,17 @@ void TKitWindowHook::ReadIsForm(bool value) {
     if (QWidget* form = OwningForm(this)) SetControl(form);
 }
 
+// The handler runs from a copy: it may free this hook or put another
+// handler in its place, and still has what it holds until it returns.
 bool TKitWindowHook::BeforeHandler(QEvent* event) {
     bool handled = false;
-    if (FBefore) FBefore(*this, event, handled);
+    if (const TMessageEvent handler = FBefore) handler(*this, event, handled);
     return handled;
 }
 
 bool TKitWindowHook::AfterHandler(QEvent* event) {
     bool handled = false;
-    if (FAfter) FAfter(*this, event, handled);
+    if (const TMessageEvent handler = FAfter) handler(*this, event, handled);
     return handled;
 }
 

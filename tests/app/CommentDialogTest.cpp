@@ -12,10 +12,14 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -178,4 +182,38 @@ TEST(CommentDialog, AnAnswerThatDripsEndsAtThePostsDeadlineAsAStall) {
                                                       "seconds."});
     EXPECT_TRUE(form.isEnabled());
     EXPECT_FALSE(form.Posting());
+}
+
+// However the dialog closes (Cancel, Escape, the window), it ends with OK.
+TEST(CommentDialog, EveryWayOfClosingEndsWithOK) {
+    cbtest::TSmallWindowsEnv env;
+    const std::function<void(TfrmSendComments&)> ways[] = {
+        [](TfrmSendComments& f) { QTest::mouseClick(f.btnCancel, Qt::LeftButton); },
+        [](TfrmSendComments& f) { QTest::keyClick(&f, Qt::Key_Escape); },
+        [](TfrmSendComments& f) { f.close(); },
+    };
+    for (const auto& way : ways) {
+        TfrmSendComments form(env.Context(), "");
+        form.show();
+        way(form);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_FALSE(form.isVisible());
+    }
+}
+
+// The program goes on while a post waits: a dialog freed meanwhile (its
+// owner closing) is not touched again, and nothing is told of the post.
+TEST(CommentDialog, ADialogFreedWhileItPostsIsLeftAlone) {
+    cbtest::TSmallWindowsEnv env;
+    env.Config->CommentHost = "http://127.0.0.1:" + std::to_string(NetServer().Port) + "/drip";
+    auto* form = new TfrmSendComments(env.Context(), "");
+    form->PostDeadlineSeconds = 3;
+    form->show();
+    Fill(*form, "Ann", "ann@cubes.example.org", "Hello");
+    QPointer<TfrmSendComments> watch = form;
+    QTimer::singleShot(300, [&] { delete watch.data(); });
+    QTest::mouseClick(form->btnSubmit, Qt::LeftButton);
+    EXPECT_TRUE(watch.isNull());
+    EXPECT_TRUE(env.UI.Errors.empty());
+    EXPECT_TRUE(env.UI.Informations.empty());
 }

@@ -3,11 +3,13 @@
 // would, with screenshots.
 #include "app/core/query/DisplayManager.h"
 #include "app/core/query/MDXDisplayManager.h"
+#include "app/core/theme/WindowTheme.h"
 #include "app/ui/dialogs/AboutBox.h"
 #include "app/ui/dialogs/Features.h"
 #include "app/ui/dialogs/SettingsDialog.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/markup/MarkupLabel.h"
+#include "platform/gfx/Color.h"
 #include "tests/app/SmallWindowsSupport.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 
 using namespace cb::app;
 using cb::grid::TExtStringGrid;
@@ -217,4 +220,48 @@ TEST(AboutBox, ShowsTheVersionAndClosesOnAnyClick) {
     EXPECT_NE(about.lblLinktoWebsite->HTMLText().find("<a href=\"https://cubes.example.org/\">"), std::string::npos);
     about.show();
     cbtest::SaveScreenshot(about, "about.png");
+}
+
+// The theme's colours as they show: the bottom panel and the check box on
+// the background colour, the check box's text in the text colour.
+TEST(SettingsDialog, TheThemeColoursTheBottomAndTheCheckBox) {
+    cbtest::TSmallWindowsEnv env;
+    TTheme theme;
+    theme.BackgroundColor = 0x204060;  // dark brown
+    theme.TextColor = 0x00FFFF;        // yellow
+    TfrmSettings form(env.Context(), nullptr);
+    form.ApplyTheme(&theme);
+    form.show();
+    cbtest::SaveScreenshot(form, "settings_dark_theme.png");
+    const QImage shot = form.grab().toImage();
+    const auto colourAt = [&](QWidget* w, QPoint p) {
+        return cb::gfx::FromQColor(QColor(shot.pixel(w->mapTo(&form, p))));
+    };
+    EXPECT_EQ(colourAt(form.panBottom, QPoint(3, 3)), theme.BackgroundColor);
+    QCheckBox* box = form.chkStartMaximized;
+    // Past the end of the caption, inside the check box.
+    EXPECT_EQ(colourAt(box, QPoint(box->width() - 2, 1)), theme.BackgroundColor);
+    std::set<cb::gfx::TColor> text;
+    for (int x = 0; x < box->width(); ++x)
+        for (int y = 0; y < box->height(); ++y) text.insert(colourAt(box, QPoint(x, y)));
+    EXPECT_TRUE(text.count(theme.TextColor));
+}
+
+// The list selects the last theme of the current theme's name; "Done"
+// leaves the settings the dialog does not offer as they were.
+TEST(SettingsDialog, TheLastThemeOfTheNameIsChosenAndOtherSettingsStay) {
+    cbtest::TSmallWindowsEnv env;
+    std::string third = cbtest::ThemeSection(1, "Warm");
+    third.replace(third.find("Theme1"), 6, "Theme3");
+    cbtest::writeFile(env.Dir.file("themes.ini"), "[Themes]\r\nThemeCount=3\r\n" + cbtest::ThemeSection(1, "Warm") +
+                                                      cbtest::ThemeSection(2, "Cool") + third);
+    cbtest::writeFile(env.Ini(), "[AppSettings]\r\nReopenLastCube=1\r\nShowInstructionsOnOpen=1\r\n");
+    TCubeBrowserConfig config(env.Ini(), env.Dir.path().string());
+    ASSERT_EQ(config.GetCurrentTheme()->Name, "Warm");
+    TfrmSettings form(TAppContext{nullptr, &config, &env.UI}, nullptr);
+    ASSERT_EQ(form.cboActiveTheme->count(), 3);
+    EXPECT_EQ(form.cboActiveTheme->currentIndex(), 2);
+    form.btnDoneClick();
+    EXPECT_EQ(env.ReadSetting("ReopenLastCube"), "1");
+    EXPECT_EQ(env.ReadSetting("ShowInstructionsOnOpen"), "1");
 }

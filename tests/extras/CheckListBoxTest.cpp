@@ -3,7 +3,9 @@
 #include "platform/os/RegistryStore.h"
 #include "tests/common/TestSupport.h"
 
+#include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -419,3 +421,57 @@ TEST(CheckListBox, IniStorageSavesAndRestoresStates) {
 }
 
 }  // namespace
+
+// The item height in force: the taller of "Wg" in the font and the glyph,
+// and for lbOwnerDrawFixed at least the stored ItemHeight; the vertical
+// scroll bar goes while every item fits.
+TEST(CheckListBox, ItemHeightFollowsTheFontAndTheGlyph) {
+    const struct {
+        TListBoxStyle style;
+        int points;
+    } cases[] = {{lbStandard, 4},       {lbStandard, 8},       {lbStandard, 20},
+                 {lbOwnerDrawFixed, 4}, {lbOwnerDrawFixed, 8}, {lbOwnerDrawFixed, 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.style) + " " + std::to_string(c.points) + "pt");
+        Fixture f(3);
+        f.box.SetStyle(c.style);
+        f.box.Font().SetSize(c.points);
+        const int text = f.box.Canvas().TextHeight("Wg");
+        int expected = std::max(text, TKitCheckListBox::kGlyphHeight);
+        if (c.style == lbOwnerDrawFixed) expected = std::max(expected, f.box.ItemHeight());
+        EXPECT_EQ(f.box.GetItemHeight(), expected);
+        EXPECT_EQ(f.box.ItemRect(1).Top, expected);
+        EXPECT_FALSE(f.box.verticalScrollBar()->isVisible());
+    }
+}
+
+// In the store the list keeps its states under the store's own section
+// followed by "\" and its default section; a list without a name keeps none.
+TEST(CheckListBox, IniStorageSectionFollowsTheStoresSection) {
+    cbtest::TempDir dir;
+    cb::os::TRegistryStore::SetRootPath(dir.path().string());
+    const std::string ini = dir.file("states.ini");
+    {
+        QWidget form;
+        auto* p = new TKitFormPlacement(&form);
+        p->SetIniFileName(ini);
+        p->SetIniSection("Main");
+        auto* named = new TKitCheckListBox(&form);
+        named->setObjectName("cbl");
+        auto* unnamed = new TKitCheckListBox(&form);
+        for (const char* s : {"a", "b"}) {
+            named->Items().Add(s);
+            unnamed->Items().Add(s);
+        }
+        named->SetIniStorage(p);
+        unnamed->SetIniStorage(p);
+        form.show();
+        named->SetChecked(1, true);
+        unnamed->SetChecked(0, true);
+        form.close();
+    }
+    cb::rtl::TMemIniFile check(ini);
+    EXPECT_EQ(check.ReadSections(), (std::vector<std::string>{"Main", "Main\\QWidgetcbl"}));
+    EXPECT_EQ(check.ReadSectionValues("Main\\QWidgetcbl"), (std::vector<std::string>{"Count=2", "Item0=0", "Item1=1"}));
+    cb::os::TRegistryStore::SetRootPath("");
+}

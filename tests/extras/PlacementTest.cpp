@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
+#include <utility>
 
 using namespace cb::extras;
 
@@ -655,6 +657,111 @@ TEST_F(Placement, TheRegistryRootIsWhereThePlacementGoes) {
     placed(again, TRegistryRoot::LocalMachine);
     again.show();
     EXPECT_EQ(again.pos(), QPoint(60, 70));
+}
+
+}  // namespace
+
+namespace {
+
+// Two windows keep their places in one file. While the first is saved (its
+// save handler runs with the file open), another writer writes the same
+// file: what that writer wrote stays beside what the first window wrote.
+TEST_F(Placement, AnotherWriterOfTheFileDuringASaveKeepsWhatItWrote) {
+    const std::string ini = dir.file("forms.ini");
+    struct Case {
+        const char* name;
+        bool registry;
+        std::function<void(QWidget& second)> writer;
+        std::function<bool()> written;
+    } cases[] = {
+        {"the other window closes", false, [](QWidget& second) { second.close(); },
+         [&] { return cb::rtl::TMemIniFile(ini).ReadInteger("Second", "FormVersion", -1) == 0; }},
+        {"the other window closes, settings store", true, [](QWidget& second) { second.close(); },
+         [] { return cb::os::TRegistryIniFile("Software\\Test\\Two").ReadInteger("Second", "FormVersion", -1) == 0; }},
+        {"another program writes the file", false,
+         [&](QWidget&) {
+             cb::rtl::TMemIniFile other(ini);
+             other.WriteString("Elsewhere", "Kept", "yes");
+             other.UpdateFile();
+         },
+         [&] { return cb::rtl::TMemIniFile(ini).ReadString("Elsewhere", "Kept", "") == "yes"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ini);
+        const auto placed = [&](QWidget& form, const char* section) {
+            auto* p = new TKitFormPlacement(&form);
+            p->SetUseRegistry(c.registry);
+            p->SetIniFileName(c.registry ? "Software\\Test\\Two" : ini);
+            p->SetIniSection(section);
+            return p;
+        };
+        QWidget first, second;
+        TKitFormPlacement* p = placed(first, "First");
+        placed(second, "Second");
+        first.show();
+        second.show();
+        first.move(40, 50);
+        p->OnSavePlacement = [&](TKitFormPlacement&) { c.writer(second); };
+        first.close();
+        EXPECT_TRUE(c.written());
+        const std::string normPos =
+            c.registry ? cb::os::TRegistryIniFile("Software\\Test\\Two").ReadString("First", "NormPos", "")
+                       : cb::rtl::TMemIniFile(ini).ReadString("First", "NormPos", "");
+        EXPECT_FALSE(normPos.empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A hook's handler may free the hook that calls it, or put another handler
+// (or none) in its place, and still run to its end with what it holds; the
+// event goes on to the control.
+TEST(WindowHook, AHandlerThatFreesOrReplacesItsHookRunsToItsEnd) {
+    struct Case {
+        const char* name;
+        bool after;
+        std::function<void(TKitWindowHook*&)> change;
+    } cases[] = {
+        {"frees its hook, before", false, [](TKitWindowHook*& h) { delete std::exchange(h, nullptr); }},
+        {"frees its hook, after", true, [](TKitWindowHook*& h) { delete std::exchange(h, nullptr); }},
+        {"takes itself off", false, [](TKitWindowHook*& h) { h->SetBeforeMessage(nullptr); }},
+        {"puts another in its place", true,
+         [](TKitWindowHook*& h) { h->SetAfterMessage([](TKitWindowHook&, QEvent*, bool&) {}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        struct Target : QWidget {
+            int users = 0;
+            bool event(QEvent* e) override {
+                if (e->type() == QEvent::User) ++users;
+                return QWidget::event(e);
+            }
+        } w;
+        auto* hook = new TKitWindowHook;
+        hook->SetControl(&w);
+        std::vector<std::string> seen;
+        const std::string mine = "the handler's own text";
+        const TKitWindowHook::TMessageEvent handler = [&, mine](TKitWindowHook&, QEvent* e, bool&) {
+            if (e->type() != QEvent::User) return;
+            c.change(hook);
+            seen.push_back(mine);
+        };
+        if (c.after)
+            hook->SetAfterMessage(handler);
+        else
+            hook->SetBeforeMessage(handler);
+        QEvent user(QEvent::User);
+        QCoreApplication::sendEvent(&w, &user);
+        EXPECT_EQ(seen, std::vector<std::string>{mine});
+        EXPECT_EQ(w.users, 1);
+        QCoreApplication::sendEvent(&w, &user);
+        EXPECT_EQ(seen.size(), 1u);
+        EXPECT_EQ(w.users, 2);
+        delete hook;
+    }
 }
 
 }  // namespace

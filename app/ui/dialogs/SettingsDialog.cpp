@@ -219,6 +219,10 @@ void TfrmSettings::ApplyTheme(const TTheme* theme) {
     if (!theme) return;
     SetWidgetColor(panBottom, QPalette::Window, theme->BackgroundColor);
     SetWidgetColor(panClient, QPalette::Window, theme->BackgroundColor);
+    // The check box shows its own background, so its text colour reads
+    // against the background colour whatever the page under it is.
+    chkStartMaximized->setBackgroundRole(QPalette::Window);
+    chkStartMaximized->setAutoFillBackground(true);
     SetWidgetColor(chkStartMaximized, QPalette::Window, theme->BackgroundColor);
     SetWidgetColor(chkStartMaximized, QPalette::WindowText, theme->TextColor);
 }
