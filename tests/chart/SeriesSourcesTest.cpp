@@ -270,6 +270,13 @@ TEST(DataSources, ACopyHearsOfEveryPointItTakes) {
     a->ReleaseUpdates();
     EXPECT_EQ(heard, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(Values(b->YValues()), Values(a->YValues()));
+    // A value list that changes the field it is filled from refills its series.
+    heard.clear();
+    b->YValues().SetValueSource("Sales");
+    EXPECT_EQ(heard.size(), 6u);
+    heard.clear();
+    b->YValues().SetValueSource("Sales");
+    EXPECT_TRUE(heard.empty());
 
     b->OnAfterAdd = [&b](TChartSeries*, int index) {
         if (index == 1) delete b;
