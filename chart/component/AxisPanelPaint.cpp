@@ -186,7 +186,9 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
         if (!m || !m->Active() || m->EffectiveZOrder() != z) continue;
         m->ComputeVisibleRange();
         if (m->FirstVisible() < 0) continue;
-        first = first < 0 ? m->FirstVisible() : std::max(first, m->FirstVisible());
+        // The group runs over every member's visible points: a member whose
+        // points come into view later than another's keeps its earlier ones.
+        first = first < 0 ? m->FirstVisible() : std::min(first, m->FirstVisible());
         last = std::max(last, m->LastVisible());
         m->FireBeforeDrawValues();
         if (!m) continue;
@@ -209,8 +211,12 @@ void TAxisPanel::DrawOneSeries(TChartSeries* series) {
             TChartSeries* l = lead();
             if (!l) return;
             const bool forward = !(i < l->PointCount() && !l->GroupDrawsForward(i));
+            // Each member draws the points it would draw alone: those of its
+            // own visible range.
             auto visit = [&](const TSeriesRef& m) {
-                if (m && m->Active() && m->EffectiveZOrder() == z && m->PointCount() > i) m->DrawPoint(i);
+                if (m && m->Active() && m->EffectiveZOrder() == z && m->PointCount() > i && m->FirstVisible() >= 0 &&
+                    i >= m->FirstVisible() && i <= m->LastVisible())
+                    m->DrawPoint(i);
             };
             if (forward)
                 for (const TSeriesRef& m : group) visit(m);

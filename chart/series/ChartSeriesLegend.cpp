@@ -53,12 +53,16 @@ void TChartSeries::PaintLegendSymbol(int index, const TRect& r) {
     canvas.DrawRectangle(r);
     const TColor fill = canvas.Brush().Color();
     if (fill != FLegendColor) return;
-    // A symbol in the legend's own colour keeps an outline.
+    // A symbol in the legend's own colour keeps an outline: drawn also
+    // where the series draws no border, and never in the symbol's colour.
     const TColor pen = canvas.Pen().Color();
+    const cb::gfx::TPenStyle penStyle = canvas.Pen().Style();
     const cb::gfx::TBrushStyle brush = canvas.Brush().Style();
     canvas.Brush().SetStyle(cb::gfx::bsClear);
-    canvas.Pen().SetColor(fill == clBlack ? clWhite : pen);
+    canvas.Pen().SetColor(fill == clBlack ? clWhite : (pen == fill ? clBlack : pen));
+    if (penStyle == cb::gfx::psClear) canvas.Pen().SetStyle(cb::gfx::psSolid);
     canvas.DrawRectangle(r);
+    canvas.Pen().SetStyle(penStyle);
     canvas.Pen().SetColor(pen);
     canvas.Brush().SetStyle(brush);
 }

@@ -364,7 +364,10 @@ void TChartSeries::RefillFromSeries(TChartSeries& source) {
             std::stable_sort(order.begin(), order.end(), [&key](int a, int b) { return key(a) > key(b); });
         for (int i : order) {
             if (!self || !held || i >= source.PointCount()) break;
-            copyPointWithExtras(source, i);
+            const int at = copyPointWithExtras(source, i);
+            // Each point copied is an added point to the series' own handler
+            // (its dependents hear of the refill once, at the release).
+            if (OnAfterAdd) cb::rtl::CallOut(OnAfterAdd, this, at);
         }
     }
 }

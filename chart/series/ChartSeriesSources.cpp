@@ -95,7 +95,12 @@ void TChartSeries::DropDataSource(TChartSeries* source) {
 // --- function ---
 
 void TChartSeries::AttachFunction(std::unique_ptr<TPlotFunction> function) {
-    if (function && function.get() == FFunction.get()) return;
+    // The function the series holds already: it stays, and is not freed
+    // twice (the series owns it).
+    if (function && function.get() == FFunction.get()) {
+        (void)function.release();
+        return;
+    }
     FFunction = std::move(function);
     if (FFunction) {
         FFunction->SetParentSeries(this);

@@ -248,7 +248,10 @@ void TChartValueList::RotateValues() {
     const TPointsChange change(FOwner);
     if (FCount < 2) return;
     std::rotate(FValues.begin(), FValues.begin() + 1, FValues.begin() + FCount);
+    // The same values in another order: the statistics still stand.
+    const bool modified = FModified;
     changed(true);
+    FModified = modified;
 }
 
 int TChartValueList::CompareValues(int i, int j) const {

@@ -85,6 +85,35 @@ TEST(LegendSymbol, SymbolInTheLegendColourKeepsAnOutline) {
     EXPECT_EQ(t.At(25, 17), clBlack);
 }
 
+// The outline shows also where the series draws no border, and never in the
+// symbol's own colour.
+TEST(LegendSymbol, TheOutlineShowsWhateverTheSeriesPen) {
+    struct Case {
+        const char* name;
+        bool penVisible;
+        TColor penColor;
+        TColor outline;
+    };
+    const Case cases[] = {
+        {"border off", false, clBlue, clNone},  // any colour but the legend's
+        {"border on", true, clBlue, clBlue},
+        {"border in the symbol's colour", true, clWhite, clBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestChart t;
+        auto* bar = t.chart.CreateSeries<TBarSeries>();
+        bar->SetSeriesColor(clWhite);
+        bar->Pen().SetColor(c.penColor);
+        bar->Pen().SetVisible(c.penVisible);
+        bar->AddValue(1);
+        DrawItem(t, bar, -1, {10, 10, 40, 24}, clWhite);
+        EXPECT_NE(t.At(10, 17), clWhite);
+        if (c.outline != clNone) EXPECT_EQ(t.At(10, 17), c.outline);
+        EXPECT_EQ(t.At(25, 17), clWhite);
+    }
+}
+
 // A legend whose symbol has a pen of its own draws a line series' symbol
 // line with that pen, not with the line's; the pointer keeps its colour.
 TEST(LegendSymbol, TheLegendsOwnSymbolPenDrawsTheLine) {

@@ -74,4 +74,36 @@ TEST(SeriesDrawEvents, SeriesOfOneDepthSlotAreDrawnPointByPoint) {
     EXPECT_EQ(gDrawn, apart);
 }
 
+// The members of a depth slot come into view at different indexes (their X
+// values differ): each still draws every point of its own in view, and only
+// those, as it would alone.
+TEST(SeriesDrawEvents, EveryMemberOfADepthSlotDrawsItsPointsInView) {
+    TChart chart;
+    chart.resize(400, 300);
+    chart.SetView3D(true);
+    auto* a = new TRecordedLine();
+    auto* b = new TRecordedLine();
+    a->SetName("A");
+    b->SetName("B");
+    chart.AdoptSeries(a);
+    chart.AdoptSeries(b);
+    for (int i = 0; i < 10; ++i) {
+        a->AddPoint(i, 5);
+        b->AddPoint(i - 5, 5);
+    }
+    for (auto* s : {a, b}) s->SetZOrder(0);
+    chart.BottomAxis().SetManualRange(2, 6);
+    gDrawn.clear();
+    (void)chart.DrawToBitmap(clWhite, chart.PanelRect());
+    for (auto* s : {a, b}) {
+        SCOPED_TRACE(s->Name());
+        ASSERT_GE(s->FirstVisible(), 0);
+        std::vector<int> drawn, inView;
+        for (const auto& [name, index] : gDrawn)
+            if (name == s->Name()) drawn.push_back(index);
+        for (int i = s->FirstVisible(); i <= s->LastVisible(); ++i) inView.push_back(i);
+        EXPECT_EQ(drawn, inView);
+    }
+}
+
 }  // namespace

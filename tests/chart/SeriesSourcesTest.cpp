@@ -10,7 +10,9 @@
 #include "chart/series/line/AreaSeries.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/series/pie/PieSeries.h"
+#include "platform/rtl/ObjectRef.h"
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -242,6 +244,51 @@ TEST(DataSources, ClearingTheSourcesTakesTheirPointsAway) {
     }
 }
 
+// A copy's after-add handler hears of every point it takes: each point of a
+// refill, each point followed one by one, and the refill that a release of
+// held updates brings. A handler that frees the copy ends the refill.
+TEST(DataSources, ACopyHearsOfEveryPointItTakes) {
+    Chart c;
+    auto* a = c.Add("A");
+    auto* b = c.Add("B");
+    for (double v : {1.0, 2.0, 3.0}) a->AddValue(v);
+    std::vector<int> heard;
+    b->OnAfterAdd = [&heard](TChartSeries* s, int index) {
+        heard.push_back(index);
+        EXPECT_LT(index, s->PointCount());
+    };
+    b->SetDataSource(a);
+    EXPECT_EQ(heard, (std::vector<int>{0, 1, 2}));
+    heard.clear();
+    a->AddValue(4);
+    EXPECT_EQ(heard, (std::vector<int>{3}));
+    heard.clear();
+    a->HoldUpdates();
+    a->AddValue(5);
+    a->AddValue(6);
+    EXPECT_TRUE(heard.empty());
+    a->ReleaseUpdates();
+    EXPECT_EQ(heard, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(Values(b->YValues()), Values(a->YValues()));
+    // A value list that changes the field it is filled from refills its series.
+    heard.clear();
+    b->YValues().SetValueSource("Sales");
+    EXPECT_EQ(heard.size(), 6u);
+    heard.clear();
+    b->YValues().SetValueSource("Sales");
+    EXPECT_TRUE(heard.empty());
+
+    b->OnAfterAdd = [&b](TChartSeries*, int index) {
+        if (index == 1) delete b;
+    };
+    const cb::rtl::TObjectRef<TChartSeries> copy(b);
+    b->RequestDataRefresh();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(copy);
+    a->AddValue(7);
+    EXPECT_EQ(a->PointCount(), 7);
+}
+
 TEST(DataSources, ManualDataFollowsWhereThePointsCameFrom) {
     Chart c;
     auto* a = c.Add("A");
@@ -285,6 +332,12 @@ TEST(DataSources, FunctionComputesFromItsSourcesAndFollowsThem) {
     EXPECT_EQ(Values(out->YValues()), (std::vector<double>{2, 3, 4}));
     EXPECT_EQ(ErrorOf([&] { f->SetPeriod(-1); }), "Function Period should be >= 0");
     EXPECT_EQ(f->Period(), 1);
+    // Handed the function it holds, the series keeps it, alive.
+    out->AttachFunction(std::unique_ptr<TPlotFunction>(f));
+    EXPECT_EQ(out->Function(), f);
+    EXPECT_EQ(f->ParentSeries(), out);
+    a->AddValue(5);
+    EXPECT_EQ(Values(out->YValues()), (std::vector<double>{2, 3, 4, 5}));
     out->AttachFunction(nullptr);
     EXPECT_EQ(out->Function(), nullptr);
 }

@@ -1,11 +1,13 @@
 // A value list inside its series on a chart: a new source field refills
 // the series, and the default date-time flag is the flag a list starts
 // with.
+#include "chart/canvas/PlotCanvas3D.h"
 #include "chart/component/Chart.h"
 #include "chart/series/ChartSeries.h"
 #include "chart/series/ChartValueList.h"
 #include "chart/series/line/LineSeries.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace cb::chart;
@@ -44,4 +46,24 @@ TEST(ValueListOwner, DefaultDateTime) {
     l.SetDateTime(false);
     EXPECT_FALSE(l.DateTime());
     EXPECT_TRUE(l.IsDateTimeStored());
+}
+
+// Turning a list's dates on or off repaints the chart; the same value does
+// not.
+TEST(ValueListOwner, DateTimeRepaintsTheChartOnChange) {
+    TChart chart;
+    chart.resize(300, 200);
+    auto* s = chart.CreateSeries<TLineSeries>();
+    s->AddValue(1);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    auto* canvas = dynamic_cast<TPlotCanvas3D*>(chart.Canvas());
+    ASSERT_NE(canvas, nullptr);
+    for (bool on : {false, true, true, false}) {
+        chart.repaint();
+        ASSERT_FALSE(canvas->IsDirty());
+        const bool change = s->XValues().DateTime() != on;
+        s->XValues().SetDateTime(on);
+        EXPECT_EQ(canvas->IsDirty(), change) << on;
+    }
 }

@@ -100,9 +100,17 @@ TEST(ValueList, FindRotateAndDeleteRange) {
     EXPECT_EQ(l.FindValue(7), -1);
     l.DeleteRange(1, 3);
     EXPECT_EQ(Values(l), (std::vector<double>{1, 5}));
+    // Values deleted from the end are found no more, whatever range is asked.
+    EXPECT_EQ(l.FindValueBetween(0, 4, 3), -1);
     l.AddValue(6);
+    // Rotating keeps the values, so statistics read before still stand.
+    EXPECT_EQ(l.Sum(), 12);
+    ASSERT_FALSE(l.Modified());
     l.RotateValues();
     EXPECT_EQ(Values(l), (std::vector<double>{5, 6, 1}));
+    EXPECT_FALSE(l.Modified());
+    EXPECT_EQ(l.Sum(), 12);
+    EXPECT_EQ(l.Highest(), 6);
     l.FillWithIndexes();
     EXPECT_EQ(Values(l), (std::vector<double>{0, 1, 2}));
 }
