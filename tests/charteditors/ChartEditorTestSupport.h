@@ -97,17 +97,6 @@ inline void RegisterProgramTypesOnce() {
     (void)kRegistered;
 }
 
-// The editor settings of this process live in a folder of its own, so
-// tests running side by side do not read each other's place and size.
-inline void IsolateEditorSettings() {
-    static QTemporaryDir dir;
-    static const bool kDone = [] {
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        return true;
-    }();
-    (void)kDone;
-}
-
 // The program's own tools (the chart view's annotation, which the view
 // keeps pointing at) set aside while a test fills the chart's tools with its
 // own; the test's tools go and the program's come back at the end.
@@ -131,7 +120,6 @@ private:
 class ChartEditor : public cbtest::ChartViewFixture {
 protected:
     void SetUp() override {
-        IsolateEditorSettings();
         ForgetEditorPlacement();
         RegisterProgramTypesOnce();
         OpenChartView();

@@ -112,7 +112,6 @@ const std::vector<TDragKind>& DragKinds() {
 class ChartToolsLifetime : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        cbtest::dialog::IsolateEditorSettings();
         static const bool kRegistered = (cb::app::RegisterProgramTypes(), true);
         (void)kRegistered;
     }

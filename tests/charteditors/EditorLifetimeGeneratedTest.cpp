@@ -572,10 +572,7 @@ bool Chosen(const std::string& name) {
 
 class EditorLifetimeGenerated : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        cbtest::dialog::IsolateEditorSettings();
-        cbtest::dialog::RegisterProgramTypesOnce();
-    }
+    static void SetUpTestSuite() { cbtest::dialog::RegisterProgramTypesOnce(); }
     void SetUp() override { cbtest::dialog::ForgetEditorPlacement(); }
 
     // Opens the dialog on the target, frees the kind at the moment (for a

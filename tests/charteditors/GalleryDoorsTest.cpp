@@ -30,7 +30,6 @@ namespace {
 
 struct GalleryDoors : ::testing::Test {
     void SetUp() override {
-        cbtest::dialog::IsolateEditorSettings();
         cbtest::dialog::RegisterProgramTypesOnce();
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro").clear();
     }

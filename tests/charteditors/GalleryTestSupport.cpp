@@ -28,9 +28,11 @@ void SaveScreenshot(QWidget* w, const std::string& name) {
 }
 
 namespace {
-// Editor settings go to a folder of this process, never the user's: the
-// test programs run side by side, and one that clears the gallery's mode
-// must not clear it under another.
+// The editors' settings of this process (the gallery's mode, the dialogs'
+// place and size) live in a folder of its own, set once before any test:
+// the test programs run side by side, and one that clears the gallery's
+// mode must not clear it under another. The editors keep their settings
+// object from its first use, so the folder never changes afterwards.
 class SettingsInTestFolder : public ::testing::Environment {
 public:
     void SetUp() override {

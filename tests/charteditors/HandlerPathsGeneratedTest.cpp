@@ -923,12 +923,7 @@ const char* const kVictimNames[] = {" frees the sender", " frees the owner", " f
 
 class EditorHandlerPathsGenerated : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // The editors' settings of this process live in a folder of its own.
-        static QTemporaryDir dir;
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
-        RegisterStandardEditors();
-    }
+    static void SetUpTestSuite() { RegisterStandardEditors(); }
 };
 
 // The lists above name every handler the editors' controls and pages

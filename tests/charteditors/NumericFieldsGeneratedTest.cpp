@@ -253,10 +253,7 @@ void DriveDialog(QWidget* dialog, const std::string& where, TFieldCounts& counts
 
 class NumericFieldsGenerated : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        cbtest::dialog::IsolateEditorSettings();
-        cbtest::dialog::RegisterProgramTypesOnce();
-    }
+    static void SetUpTestSuite() { cbtest::dialog::RegisterProgramTypesOnce(); }
     void SetUp() override { cbtest::dialog::ForgetEditorPlacement(); }
 
     // The dialog opened on each target: the fields of every tab of its page,
