@@ -24,8 +24,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -384,6 +386,41 @@ TEST(PublishDialog, BrowseHidesReadOnlyFilesAndWantsAFolder) {
     EXPECT_NE(seen.Refusal.find(dir.file("missing")), std::string::npos) << seen.Refusal;
     EXPECT_TRUE(seen.Reopened);
     EXPECT_TRUE(f.Dialog->editFilename->text().isEmpty());
+}
+
+// The title takes at most 200 characters, typed or pasted, and a character
+// beyond the 16-bit range counts as one and is never cut in half (a half
+// reached the report as "?").
+TEST(PublishDialog, TheTitleTakes200WholeCharactersTypedOrPasted) {
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // U+1D11E
+    const auto typeText = [](QWidget* edit, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+    };
+    cbtest::TempDir dir;
+    TDialogFixture f;
+    QLineEdit* title = f.Dialog->editReportTitle;
+    title->clear();
+    QTest::keyClicks(title, QString(199, 'a'));
+    typeText(title, clef);
+    typeText(title, clef);  // one more than the title takes
+    QTest::keyClick(title, Qt::Key_X);
+    EXPECT_EQ(title->text().toStdString(), (QString(199, 'a') + clef).toStdString());
+
+    // A paste is cut to what is left, at a whole character.
+    title->clear();
+    QTest::keyClicks(title, QString(49, 'a'));
+    QApplication::clipboard()->setText(QString(150, 'b') + clef + QString(100, 'c'));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(title->text().toStdString(), (QString(49, 'a') + QString(150, 'b') + clef).toStdString());
+
+    const std::string file = dir.file("report.html");
+    f.Dialog->rbHTML->setChecked(true);
+    f.Dialog->editFilename->setText(QString::fromStdString(file));
+    QTest::mouseClick(f.Dialog->btnNext, Qt::LeftButton);
+    EXPECT_NE(cbtest::readFile(file).find("<span class=\"title\">" + std::string(49, 'a') + std::string(150, 'b') +
+                                          clef.toStdString() + "</span>"),
+              std::string::npos);
 }
 
 TEST(PublishDialog, EachFormatIsWrittenOpenedOnceAndReadBack) {
