@@ -18,6 +18,7 @@
 #include "grid/ExtStringGrid.h"
 #include "platform/desktop/KitEmail.h"
 #include "platform/desktop/SaveDialog.h"
+#include "platform/gfx/Color.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/chart/DrawLimits.h"
 #include "tests/common/MailRecorder.h"
@@ -27,6 +28,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -421,6 +425,68 @@ TEST(PublishDialog, TheTitleTakes200WholeCharactersTypedOrPasted) {
     EXPECT_NE(cbtest::readFile(file).find("<span class=\"title\">" + std::string(49, 'a') + std::string(150, 'b') +
                                           clef.toStdString() + "</span>"),
               std::string::npos);
+}
+
+// The cells' looks as the PDF and RTF readers show them: in the PDF every
+// cell but a right-aligned one on grey (0xCCCCCC), the data cell on white;
+// in the RTF each cell with the grid cell's own colours, data right-aligned.
+TEST(PublishDialog, PdfAndRtfCellsTakeTheirLooksFromTheGridCells) {
+    cbtest::TempDir dir;
+    {
+        TDialogFixture f;
+        const std::string file = dir.file("report.pdf");
+        f.Publish(f.Dialog->rbPDF, file, "Title");
+        std::string words;
+        ASSERT_EQ(cbtest::runCommand("pdftotext -bbox '" + file + "' - && pdftoppm -r 72 -singlefile -png '" + file +
+                                         "' '" + dir.file("page") + "'",
+                                     &words),
+                  0);
+        const QImage page(QString::fromStdString(dir.file("page.png")));
+        ASSERT_FALSE(page.isNull());
+        // The colour just left of a word, inside its cell.
+        const auto beside = [&](const std::string& word) -> TColor {
+            const size_t at = words.find(">" + word + "</word>");
+            if (at == std::string::npos) return 0xFFFFFFFF;
+            const size_t tag = words.rfind("<word", at);
+            double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+            std::sscanf(words.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                        &xMax, &yMax);
+            return cb::gfx::FromQColor(page.pixelColor(int(xMin) - 3, int((yMin + yMax) / 2)));
+        };
+        EXPECT_EQ(beside("Country"), 0xCCCCCCu) << words;
+        EXPECT_EQ(beside("North"), 0xCCCCCCu);
+        EXPECT_EQ(beside("1,234.50"), 0xFFFFFFu);
+    }
+    {
+        TDialogFixture f;
+        const std::string file = dir.file("report.rtf");
+        f.Publish(f.Dialog->rbRTF, file, "Title");
+        const std::string rtf = cbtest::readFile(file);
+        // The colour table's index of an RGB colour.
+        const auto colour = [&](int r, int g, int b) {
+            const size_t table = rtf.find("{\\colortbl");
+            const std::string entry =
+                "\\red" + std::to_string(r) + "\\green" + std::to_string(g) + "\\blue" + std::to_string(b) + ";";
+            const size_t at = rtf.find(entry, table);
+            if (table == std::string::npos || at == std::string::npos) return -1;
+            return int(std::count(rtf.begin() + long(table), rtf.begin() + long(at), ';'));
+        };
+        const int blue = colour(0x1A, 0x4D, 0x99), white = colour(255, 255, 255);
+        const int green = colour(0x33, 0xCC, 0x33), navy = colour(0x80, 0, 0);
+        ASSERT_TRUE(blue >= 0 && white >= 0 && green >= 0 && navy >= 0) << rtf;
+        EXPECT_NE(
+            rtf.find("\\cbpat" + std::to_string(blue) + "\\ql{\\f0\\fs20\\cf" + std::to_string(white) + " Country}"),
+            std::string::npos)
+            << rtf;
+        EXPECT_NE(
+            rtf.find("\\cbpat" + std::to_string(green) + "\\qr{\\f0\\fs20\\cf" + std::to_string(navy) + " 1,234.50}"),
+            std::string::npos)
+            << rtf;
+        // Read back by an independent reader, in its rows.
+        std::string text;
+        ASSERT_EQ(cbtest::runCommand("unrtf --text '" + file + "' 2>/dev/null", &text), 0);
+        EXPECT_NE(text.find("1,234.50"), std::string::npos) << text;
+    }
 }
 
 TEST(PublishDialog, EachFormatIsWrittenOpenedOnceAndReadBack) {
