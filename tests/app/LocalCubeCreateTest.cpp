@@ -3,6 +3,7 @@
 #include "app/core/cube/LocalCubeCreate.h"
 #include "MDXTestSupport.h"
 #include "olap/adomd/Adomd.h"
+#include "olap/engine/CubeBuilder.h"
 #include "olap/engine/CubeFile.h"
 #include "olap/mdx/Parser.h"
 #include "tests/common/TestCubes.h"
@@ -131,6 +132,41 @@ TEST(LocalCubeCreate, PlainCopyReopensWithTheSameCells) {
     ASSERT_TRUE(f.Builder->Execute()) << (f.Context.UI.Errors.empty() ? "" : f.Context.UI.Errors[0]);
     EXPECT_TRUE(f.Context.UI.Errors.empty());
     EXPECT_EQ(Cells(target, "Copy"), Cells(f.Source, "Tiny"));
+}
+
+// A cube of measures alone: its statement names no dimension, and the copy
+// reopens with the source's totals.
+TEST(LocalCubeCreate, ACubeOfMeasuresAloneIsCopied) {
+    cbtest::TTestContext context;
+    cb::olap::CubeBuilder b("Only measures");
+    b.AddMeasure("Revenue", cb::olap::Aggregation::Sum, "#,##0");
+    b.AddMeasure("Cost", cb::olap::Aggregation::Sum, "#,##0");
+    const double values[][2] = {{1, 2}, {30, 40}};
+    for (const auto& v : values) b.AddFact(nullptr, v);
+    const std::string source = context.Dir().file("measures.cub");
+    cb::olap::WriteCubeFile(*b.Finish(), source);
+    TCreateLocalCubeUsingGlobalCreate builder(context.Context());
+    auto description = std::make_unique<TCubeConnectionString>();
+    description->ConnectionType = TConnectionType::ctLocalCubeFile;
+    description->FileName = source;
+    ASSERT_TRUE(builder.Connection().Connect(std::move(description)));
+    ASSERT_TRUE(builder.Connection().SelectCubeByName("Only measures"));
+    ASSERT_TRUE(builder.LoadMeasureNames());
+    ASSERT_TRUE(builder.LoadDimensionNames());
+    EXPECT_TRUE(builder.DimensionNames.empty());
+    builder.CubeName = "Copy";
+    auto location = std::make_unique<TLocation>();
+    location->FileName = context.Dir().file("copy.cub");
+    builder.SetStorageLocation(std::move(location));
+    EXPECT_EQ(builder.BuildStatement(), "CREATE GLOBAL CUBE [Copy] STORAGE '" + context.Dir().file("copy.cub") +
+                                            "' FROM [Only measures]\r(\rMEASURE [Only measures].[Revenue],\r"
+                                            "MEASURE [Only measures].[Cost])");
+    ASSERT_TRUE(builder.Execute()) << (context.UI.Errors.empty() ? "" : context.UI.Errors[0]);
+    cb::olap::Cellset cellset;
+    cellset.SetActiveConnection("Data Source=" + context.Dir().file("copy.cub") + ";");
+    cellset.Open("SELECT {[Measures].[Revenue], [Measures].[Cost]} ON COLUMNS FROM [Copy]");
+    EXPECT_EQ(cellset.Item(0, 0)->FormattedValue(), "31");
+    EXPECT_EQ(cellset.Item(1, 0)->FormattedValue(), "42");
 }
 
 TEST(LocalCubeCreate, ZippedCopyWithPasswordLeavesFilesBesideItAlone) {

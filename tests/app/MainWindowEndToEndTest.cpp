@@ -512,6 +512,65 @@ TEST(MainWindowEndToEnd, LeftMenuKeepsOneMeasureAndRefusesMeasureDrops) {
     EXPECT_TRUE(ColumnsHold(p.Builder(), "[Customer]"));
 }
 
+// The left menu of the sample cube as it opens: its strips and texts, each
+// dimension followed by its levels indented by four blanks, the first
+// measure ticked; the ticks then follow the view through Space, undo, redo
+// and reset.
+TEST(MainWindowEndToEnd, LeftMenuListsTheCubeAndItsTicksFollowTheView) {
+    TProgram p;
+    TfrmMainLeftMenu& menu = *p.LeftMenu();
+    EXPECT_EQ(menu.lblTotals->text(), " Measures");
+    EXPECT_EQ(menu.lblDimensions->text(), " Dimensions");
+    EXPECT_EQ(menu.cblMeasures->GetItemHeight(), 13);
+    EXPECT_EQ(menu.ipDimensions->ItemHeight(), 20);
+    EXPECT_EQ(menu.panTotalsBuffer->width(), 25);
+    EXPECT_EQ(menu.panMeasures->height(), menu.cblMeasures->Items().Count() * 13 + 5);
+    EXPECT_EQ(menu.ipDimensions->height(), menu.ipDimensions->Items().Count() * 20);
+    EXPECT_EQ(menu.PopupPosition(), QPoint(-1, -1));
+    EXPECT_FALSE(menu.timDoubleClickJustRan->isActive());
+    ASSERT_EQ(menu.pmDimensions->actions().size(), 1);
+    EXPECT_EQ(menu.pmDimensions->actions()[0]->text(), "&Add To Display");
+    std::vector<std::string> entries;
+    for (int i = 0; i < menu.ipDimensions->Items().Count(); ++i)
+        entries.push_back(std::to_string(menu.DimensionItem(i)->Kind) + " " + menu.ipDimensions->Items()[i] + " " +
+                          menu.DimensionItem(i)->UniqueName);
+    const std::vector<std::string> customer{"0 Customer [Customer]",
+                                            "1     (All) [Customer].[(All)]",
+                                            "1     Region [Customer].[Region]",
+                                            "1     Country [Customer].[Country]",
+                                            "1     City [Customer].[City]",
+                                            "0 Product [Product]"};
+    ASSERT_GE(entries.size(), customer.size());
+    EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + long(customer.size())), customer);
+    for (const std::string& e : entries) EXPECT_EQ(e.find("Measures"), std::string::npos) << e;
+    p.Shot("left-menu-as-opened");
+
+    // The ticks say which measures are on the view, whatever changed it.
+    const auto onView = [&p, &menu] {
+        std::vector<bool> on;
+        for (int i = 0; i < menu.cblMeasures->Items().Count(); ++i) {
+            const auto& m = p.Builder().Measures;
+            on.push_back(std::find(m.begin(), m.end(), menu.MeasureItem(i)->UniqueName) != m.end());
+        }
+        return on;
+    };
+    ASSERT_GE(menu.cblMeasures->Items().Count(), 2);
+    EXPECT_EQ(p.MeasureTicks(), onView());
+    EXPECT_TRUE(p.MeasureTicks()[0]);
+    menu.cblMeasures->setFocus();
+    menu.cblMeasures->SetItemIndex(1);
+    QTest::keyClick(menu.cblMeasures, Qt::Key_Space);
+    EXPECT_TRUE(p.MeasureTicks()[1]);
+    const std::function<void()> steps[] = {[&] { p.Window->acUndo->trigger(); }, [&] { p.Window->acRedo->trigger(); },
+                                           [&] { p.Window->acResetCube->trigger(); }};
+    for (const auto& step : steps) {
+        EXPECT_EQ(p.MeasureTicks(), onView());
+        step();
+    }
+    EXPECT_EQ(p.MeasureTicks(), onView());
+    EXPECT_TRUE(p.UI.Errors.empty()) << p.UI.Errors[0];
+}
+
 TEST(MainWindowEndToEnd, HelpOpensFromTheMenuHeader) {
     cb::extras::HHSetupState({"cubebrowser"});  // as the program's start-up does
     TProgram p;

@@ -18,14 +18,18 @@
 #include "grid/ExtStringGrid.h"
 #include "platform/desktop/KitEmail.h"
 #include "platform/desktop/SaveDialog.h"
+#include "platform/gfx/Color.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "tests/chart/DrawLimits.h"
 #include "tests/common/MailRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -34,7 +38,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -384,6 +390,103 @@ TEST(PublishDialog, BrowseHidesReadOnlyFilesAndWantsAFolder) {
     EXPECT_NE(seen.Refusal.find(dir.file("missing")), std::string::npos) << seen.Refusal;
     EXPECT_TRUE(seen.Reopened);
     EXPECT_TRUE(f.Dialog->editFilename->text().isEmpty());
+}
+
+// The title takes at most 200 characters, typed or pasted, and a character
+// beyond the 16-bit range counts as one and is never cut in half (a half
+// reached the report as "?").
+TEST(PublishDialog, TheTitleTakes200WholeCharactersTypedOrPasted) {
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // U+1D11E
+    const auto typeText = [](QWidget* edit, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+    };
+    cbtest::TempDir dir;
+    TDialogFixture f;
+    QLineEdit* title = f.Dialog->editReportTitle;
+    title->clear();
+    QTest::keyClicks(title, QString(199, 'a'));
+    typeText(title, clef);
+    typeText(title, clef);  // one more than the title takes
+    QTest::keyClick(title, Qt::Key_X);
+    EXPECT_EQ(title->text().toStdString(), (QString(199, 'a') + clef).toStdString());
+
+    // A paste is cut to what is left, at a whole character.
+    title->clear();
+    QTest::keyClicks(title, QString(49, 'a'));
+    QApplication::clipboard()->setText(QString(150, 'b') + clef + QString(100, 'c'));
+    QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(title->text().toStdString(), (QString(49, 'a') + QString(150, 'b') + clef).toStdString());
+
+    const std::string file = dir.file("report.html");
+    f.Dialog->rbHTML->setChecked(true);
+    f.Dialog->editFilename->setText(QString::fromStdString(file));
+    QTest::mouseClick(f.Dialog->btnNext, Qt::LeftButton);
+    EXPECT_NE(cbtest::readFile(file).find("<span class=\"title\">" + std::string(49, 'a') + std::string(150, 'b') +
+                                          clef.toStdString() + "</span>"),
+              std::string::npos);
+}
+
+// The cells' looks as the PDF and RTF readers show them: in the PDF every
+// cell but a right-aligned one on grey (0xCCCCCC), the data cell on white;
+// in the RTF each cell with the grid cell's own colours, data right-aligned.
+TEST(PublishDialog, PdfAndRtfCellsTakeTheirLooksFromTheGridCells) {
+    cbtest::TempDir dir;
+    {
+        TDialogFixture f;
+        const std::string file = dir.file("report.pdf");
+        f.Publish(f.Dialog->rbPDF, file, "Title");
+        std::string words;
+        ASSERT_EQ(cbtest::runCommand("pdftotext -bbox '" + file + "' - && pdftoppm -r 72 -singlefile -png '" + file +
+                                         "' '" + dir.file("page") + "'",
+                                     &words),
+                  0);
+        const QImage page(QString::fromStdString(dir.file("page.png")));
+        ASSERT_FALSE(page.isNull());
+        // The colour just left of a word, inside its cell.
+        const auto beside = [&](const std::string& word) -> TColor {
+            const size_t at = words.find(">" + word + "</word>");
+            if (at == std::string::npos) return 0xFFFFFFFF;
+            const size_t tag = words.rfind("<word", at);
+            double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+            std::sscanf(words.c_str() + tag, "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                        &xMax, &yMax);
+            return cb::gfx::FromQColor(page.pixelColor(int(xMin) - 3, int((yMin + yMax) / 2)));
+        };
+        EXPECT_EQ(beside("Country"), 0xCCCCCCu) << words;
+        EXPECT_EQ(beside("North"), 0xCCCCCCu);
+        EXPECT_EQ(beside("1,234.50"), 0xFFFFFFu);
+    }
+    {
+        TDialogFixture f;
+        const std::string file = dir.file("report.rtf");
+        f.Publish(f.Dialog->rbRTF, file, "Title");
+        const std::string rtf = cbtest::readFile(file);
+        // The colour table's index of an RGB colour.
+        const auto colour = [&](int r, int g, int b) {
+            const size_t table = rtf.find("{\\colortbl");
+            const std::string entry =
+                "\\red" + std::to_string(r) + "\\green" + std::to_string(g) + "\\blue" + std::to_string(b) + ";";
+            const size_t at = rtf.find(entry, table);
+            if (table == std::string::npos || at == std::string::npos) return -1;
+            return int(std::count(rtf.begin() + long(table), rtf.begin() + long(at), ';'));
+        };
+        const int blue = colour(0x1A, 0x4D, 0x99), white = colour(255, 255, 255);
+        const int green = colour(0x33, 0xCC, 0x33), navy = colour(0x80, 0, 0);
+        ASSERT_TRUE(blue >= 0 && white >= 0 && green >= 0 && navy >= 0) << rtf;
+        EXPECT_NE(
+            rtf.find("\\cbpat" + std::to_string(blue) + "\\ql{\\f0\\fs20\\cf" + std::to_string(white) + " Country}"),
+            std::string::npos)
+            << rtf;
+        EXPECT_NE(
+            rtf.find("\\cbpat" + std::to_string(green) + "\\qr{\\f0\\fs20\\cf" + std::to_string(navy) + " 1,234.50}"),
+            std::string::npos)
+            << rtf;
+        // Read back by an independent reader, in its rows.
+        std::string text;
+        ASSERT_EQ(cbtest::runCommand("unrtf --text '" + file + "' 2>/dev/null", &text), 0);
+        EXPECT_NE(text.find("1,234.50"), std::string::npos) << text;
+    }
 }
 
 TEST(PublishDialog, EachFormatIsWrittenOpenedOnceAndReadBack) {

@@ -7,6 +7,7 @@
 #include "app/core/query/DisplayManager.h"
 #include "app/core/query/MDXDisplayManager.h"
 #include "app/ui/dialogs/Features.h"
+#include "app/ui/widgets/CharacterLimit.h"
 #include "chart/component/Chart.h"
 #include "chart/panel/CustomPlotPanel.h"
 #include "grid/ExtStringGrid.h"
@@ -186,7 +187,7 @@ TfrmExport::TfrmExport(TDisplayManager* displayManager, TAppContext context, QWi
     titleRow->addWidget(new QLabel("Report Title", panContainer));
     editReportTitle = new QLineEdit(panContainer);
     editReportTitle->setObjectName("editReportTitle");
-    editReportTitle->setMaxLength(200);
+    LimitCharacters(editReportTitle, 200);
     titleRow->addWidget(editReportTitle, 1);
     body->addLayout(titleRow);
     connect(chkReportTitle, &QCheckBox::toggled, editReportTitle, &QWidget::setEnabled);
