@@ -63,29 +63,25 @@ TEST(BarLayoutOptions, LayoutFollowsItsOptions) {
         std::function<void(Bars&, TBarSeries& first)> check;
     };
     const Case cases[] = {
-        {"a series switched off takes no place",
-         [](Bars& b) { b.series[2]->SetActive(false); },
+        {"a series switched off takes no place", [](Bars& b) { b.series[2]->SetActive(false); },
          [](Bars& b, TBarSeries& s) {
              EXPECT_EQ(s.NumBars(), 2);
              EXPECT_EQ(s.MaxBarPoints(), 5);
              EXPECT_EQ(b.series[1]->OrderPos(), 2);
              EXPECT_EQ(s.BarSize(), ExpectedBarSize(70, b.chart.BottomAxis().PixelSize() / 5, 2));
          }},
-        {"the offset moves every bar by its share of the bar size",
-         [](Bars& b) { b.series[0]->SetOffsetPercent(50); },
+        {"the offset moves every bar by its share of the bar size", [](Bars& b) { b.series[0]->SetOffsetPercent(50); },
          [](Bars& b, TBarSeries& s) {
              const int centred = b.chart.BottomAxis().PixelOfValue(1) + int(std::nearbyint(-1.5 * s.BarSize()));
              EXPECT_EQ(s.ScreenX(1), centred + int(std::nearbyint(0.5 * s.BarSize())));
              EXPECT_EQ(b.series[1]->ScreenX(1), centred + s.BarSize());
          }},
-        {"points per page set the slots",
-         [](Bars& b) { b.chart.SetMaxPointsPerPage(2); },
+        {"points per page set the slots", [](Bars& b) { b.chart.SetMaxPointsPerPage(2); },
          [](Bars& b, TBarSeries& s) {
              EXPECT_EQ(s.MaxBarPoints(), 2);
              EXPECT_EQ(s.BarSize(), ExpectedBarSize(70, b.chart.BottomAxis().PixelSize() / 2, 3));
          }},
-        {"a bar size from the axis range",
-         [](Bars& b) { b.series[0]->SetAutoBarSize(true); },
+        {"a bar size from the axis range", [](Bars& b) { b.series[0]->SetAutoBarSize(true); },
          [](Bars& b, TBarSeries& s) {
              // The range the axis has when the chart asks for margins: the
              // positions 0 to 3, before the margins widen it.
