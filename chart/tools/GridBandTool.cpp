@@ -62,7 +62,8 @@ void TGridBandTool::band(TChartAxis& axis, TGridBandBrush& brush, int a, int b) 
     const TRect& cr = chart->ChartRect();
     const bool is3D = chart->View3D();
     TRect r = axis.Horizontal() ? TRect{a, cr.Top + 1, b, cr.Bottom} : TRect{cr.Left + 1, a, cr.Right, b + 1};
-    if (!is3D && axis.Horizontal()) ++r.Right;
+    // Flat, a band of either axis reaches the chart rectangle's right side.
+    if (!is3D) ++r.Right;
     const TColor back = brush.BackColor() == clNone ? chart->BackWallColor() : brush.BackColor();
     c.AssignBrushColor(brush, brush.Color(), back);
     c.Pen().SetStyle(cb::gfx::psClear);

@@ -411,13 +411,18 @@ int TCustomBarSeries::ValueEnd(int index) {
     case mbStacked:
     case mbSelfStack:
         return MandatoryToPixel(StackBase(index, false) + v);
-    case mbStacked100: {
-        const double t = StackBase(index, true);
-        return MandatoryToPixel(t == 0 ? 0 : (StackBase(index, false) + v) * 100 / t);
-    }
+    case mbStacked100:
+        return MandatoryToPixel(stackPercent(index, StackBase(index, false) + v));
     default:
         return MandatoryToPixel(v);
     }
+}
+
+double TCustomBarSeries::stackPercent(int index, double v) {
+    // The share of the pile of the value's sign: positive values fill 0 to
+    // 100 % above the origin, negative ones 0 to -100 % below it.
+    const double t = StackBase(index, true);
+    return t == 0 ? 0 : v * 100 / std::abs(t);
 }
 
 int TCustomBarSeries::OriginEnd(int index) {
@@ -426,10 +431,8 @@ int TCustomBarSeries::OriginEnd(int index) {
     case mbStacked:
     case mbSelfStack:
         return MandatoryToPixel(b);
-    case mbStacked100: {
-        const double t = StackBase(index, true);
-        return MandatoryToPixel(t == 0 ? 0 : b * 100 / t);
-    }
+    case mbStacked100:
+        return MandatoryToPixel(stackPercent(index, b));
     default:
         if (FSettings.UseYOrigin) return MandatoryToPixel(b);
         if (TChartAxis* a = valueAxis()) return vertical() ? a->EndPixel() : a->StartPixel();
@@ -479,7 +482,11 @@ double TCustomBarSeries::valueLowest(double e) {
     std::vector<TStackBases> scratch;
     switch (FSettings.MultiBar) {
     case mbStacked100:
-        return 0;
+        // 0, or the lowest end of a bar below the origin.
+        r = 0;
+        for (int i = 0; i < PointCount() && !(i % 4096 == 0 && DrawTimeIsUp()); ++i)
+            if (const double v = MandatoryValue(i); v < 0) r = std::min(r, stackPercent(i, StackBase(i, false) + v));
+        return r;
     case mbStacked:
         if (const TStackBases* b = WorkOutStackBases(
                 *this, [this](TChartSeries* s) { return sameClass(s); }, scratch)) {

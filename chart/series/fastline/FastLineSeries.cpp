@@ -5,6 +5,7 @@
 #include "chart/core/PlotHelpers.h"
 #include "chart/core/PlotTexts.h"
 #include "chart/series/SeriesChart.h"
+#include "platform/rtl/ObjectRef.h"
 
 namespace cb::chart {
 
@@ -110,17 +111,25 @@ void TFastLineSeries::PointAdded(TChartSeries* sender, int index) {
         TCustomLineSeries::PointAdded(sender, index);
         return;
     }
-    TSeriesChart* chart = ParentChart();
-    if (!chart) return;
+    // Only the add event and the repaint are left out: the series that take
+    // their points from this one get the new point as ever. Their handlers
+    // may free this series.
+    const cb::rtl::TObjectRef<TChartSeries> self(this);
+    NotifyDependents(dcAdded, index);
+    TSeriesChart* chart = self ? ParentChart() : nullptr;
+    if (!chart || !Active()) return;
     // Straight onto the picture the window shows; the chart is not drawn
-    // again, so the axes keep their ranges until it is.
+    // again, so the axes keep their ranges until it is. The segment is held
+    // to the chart box as the chart's drawing holds the line.
     chart->DrawOverShownPicture([&](TCanvas3D& canvas) {
+        const bool clipped = chart->ClipPoints() && chart->ClipToChartBox();
         const TPoint p = PointPixel(index > 0 ? index - 1 : 0);
         FOldX = p.X;
         FOldY = p.Y;
         canvas.SelectPen(LinePen());
         moveTo(FOldX, FOldY);
         DrawPoint(index);
+        if (clipped) canvas.RemoveClip();
     });
 }
 
