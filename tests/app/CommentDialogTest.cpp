@@ -9,7 +9,9 @@
 #include "tests/upgrade/NetTestServer.h"
 #include "upgrade/NetHTTP.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -73,8 +76,6 @@ TEST(CommentDialog, PostsTheTypedFieldsEncoded) {
     env.Config->CommentHost = "127.0.0.1:" + std::to_string(NetServer().Port);
     TfrmSendComments form(env.Context(), "support@cubes.example.org");
     EXPECT_EQ(form.size(), QSize(440, 277));
-    EXPECT_EQ(form.editName->maxLength(), 200);
-    EXPECT_EQ(form.editEmail->maxLength(), 100);
     EXPECT_NE(form.lblInstructions->HTMLText().find(" You can also send your comments by email to: <a "
                                                     "href=\"mailto:support@cubes.example.org\">"),
               std::string::npos);
@@ -216,4 +217,25 @@ TEST(CommentDialog, ADialogFreedWhileItPostsIsLeftAlone) {
     EXPECT_TRUE(watch.isNull());
     EXPECT_TRUE(env.UI.Errors.empty());
     EXPECT_TRUE(env.UI.Informations.empty());
+}
+
+// The name takes 200 characters and the address 100, counted whole: a
+// character beyond the 16-bit range typed at the limit is kept whole or
+// left out, never cut in half (the half would be posted as "?").
+TEST(CommentDialog, NameAndAddressTakeWholeCharactersToTheirLimits) {
+    cbtest::TSmallWindowsEnv env;
+    TfrmSendComments form(env.Context(), "support@cubes.example.org");
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // U+1D11E
+    const auto typeText = [](QWidget* edit, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+    };
+    for (const auto& [edit, limit] : {std::pair{form.editName, 200}, std::pair{form.editEmail, 100}}) {
+        SCOPED_TRACE(limit);
+        QTest::keyClicks(edit, QString(limit - 1, 'a'));
+        typeText(edit, clef);
+        typeText(edit, clef);  // one more than it takes
+        QTest::keyClick(edit, Qt::Key_X);
+        EXPECT_EQ(edit->text().toStdString(), (QString(limit - 1, 'a') + clef).toStdString());
+    }
 }

@@ -1,4 +1,5 @@
 #include "app/ui/dialogs/CommentDialog.h"
+#include "app/ui/widgets/CharacterLimit.h"
 
 #include "app/core/base/AppInfo.h"
 #include "app/core/publish/CommentForm.h"
@@ -87,14 +88,14 @@ TfrmSendComments::TfrmSendComments(const TAppContext& context, const std::string
     lblName->setGeometry(12, 80, 120, 22);
     editName = new QLineEdit(this);
     editName->setGeometry(140, 80, kClientWidth - 152, 22);
-    editName->setMaxLength(200);
+    LimitCharacters(editName, 200);
     lblName->setBuddy(editName);
 
     lblEmail = new QLabel(QStringLiteral("Your Email Address:"), this);
     lblEmail->setGeometry(12, 108, 124, 22);
     editEmail = new QLineEdit(this);
     editEmail->setGeometry(140, 108, kClientWidth - 152, 22);
-    editEmail->setMaxLength(100);
+    LimitCharacters(editEmail, 100);
     lblEmail->setBuddy(editEmail);
 
     lblComments = new QLabel(QStringLiteral("Comments:"), this);
