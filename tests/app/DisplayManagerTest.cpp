@@ -458,7 +458,18 @@ TEST_F(DisplayManagerFixture, GridKeysChartSelectionAndDimensions) {
     layout.keys[{0, 3}] = "[Customer].[All]";
     EXPECT_EQ(dm->GetCellKey(0, 2), "[Customer]");
     EXPECT_EQ(dm->GetCellKey(9, 9), "-1");
-    for (auto [key, isDimension] : {std::pair{"[D]", true}, {"[D].[a]", false}, {"d", false}, {"", false}})
+    // A dimension's name is the whole key, a server's name with a dot in it
+    // too; a member's key, a data cell, a cell without a role or outside the
+    // table is none.
+    for (auto [key, isDimension] : {std::pair{"[D]", true},
+                                    {"[Store.Type]", true},
+                                    {"[D].[a]", false},
+                                    {"[Store.Type].[Deluxe]", false},
+                                    {"d", false},
+                                    {"", false},
+                                    {"-1", false},
+                                    {"[", false},
+                                    {"[]", false}})
         EXPECT_EQ(TDisplayManager::IsDimensionKey(key), isDimension) << key;
     EXPECT_EQ(TDisplayManager::ExtractFirstBracketedName("[D].[a].[b]"), "D");
     EXPECT_EQ(TDisplayManager::ExtractLastBracketedName("[D].[a].[b]"), "b");

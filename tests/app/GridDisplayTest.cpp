@@ -507,27 +507,34 @@ TEST_F(GridDisplayTest, AGestureEndsWhereAHandlerFreedTheManager) {
 // runs: the gesture ends there, neither the view nor its grid is touched
 // again, and the manager goes on.
 TEST_F(GridDisplayTest, AGestureEndsWhereAHandlerFreedTheView) {
+    enum TKind {
+        DoubleClick,
+        RemoveByMenu,
+        DropFromTheMenu
+    };
     struct Gesture {
         const char* name;
         const char* cell;
-        bool removeByMenu;                                         // else a double click
+        TKind kind;
         std::function<void(TfrmSelectMembersForDisplay*)> answer;  // none: no window opens
     };
     const Gesture gestures[] = {
-        {"drill", "[Customer].[All]", false, nullptr},
-        {"members of a dimension", "[Product]", false,
+        {"drill", "[Customer].[All]", DoubleClick, nullptr},
+        {"members of a dimension", "[Product]", DoubleClick,
          [](TfrmSelectMembersForDisplay* w) {
              auto* all = w->tvDimensionMembers->GetFirstNode()->Item(0);
              w->tvDimensionMembers->SetNodeChecked(all->Item(0), false);
              QTest::mouseClick(w->btnOK, Qt::LeftButton);
          }},
-        {"measures", "[Measures]", false,
+        {"measures", "[Measures]", DoubleClick,
          [](TfrmSelectMembersForDisplay* w) {
              w->tvDimensionMembers->SetNodeChecked(w->tvDimensionMembers->GetFirstNode()->Item(1), true);
              QTest::mouseClick(w->btnOK, Qt::LeftButton);
          }},
-        {"Remove From Display", "[Product]", true, nullptr},
+        {"Remove From Display", "[Product]", RemoveByMenu, nullptr},
+        {"a dimension dropped", "[Product]", DropFromTheMenu, nullptr},
     };
+    std::unique_ptr<QMimeData> dragged(menuList.CreateDragData(1));
     for (const Gesture& g : gestures) {
         for (int target = 1;; ++target) {
             SCOPED_TRACE(std::string(g.name) + ", freed at event " + std::to_string(target));
@@ -560,11 +567,14 @@ TEST_F(GridDisplayTest, AGestureEndsWhereAHandlerFreedTheView) {
             if (g.answer) OnNextModal<TfrmSelectMembersForDisplay>(g.answer);
             const auto r = cells->CellRect(cell.first, cell.second);
             const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-            if (g.removeByMenu) {
+            if (g.kind == RemoveByMenu) {
                 QTest::mousePress(cells, Qt::RightButton, {}, at);
                 QTest::mouseRelease(cells, Qt::RightButton, {}, at);
                 grid->pmGridPopup();
                 grid->pmiRemoveFromDisplay->trigger();
+            } else if (g.kind == DropFromTheMenu) {
+                dm->SetDragSource(&category);
+                EXPECT_TRUE(Drop(cells, dragged.get(), QPoint(30, 60)));
             } else {
                 QTest::mouseDClick(cells, Qt::LeftButton, {}, at);
             }
