@@ -13,6 +13,7 @@
 #include "app/ui/views/CurrentViewTextDisplay.h"
 #include "app/ui/widgets/ClickLabel.h"
 #include "app/ui/widgets/HelpTopics.h"
+#include "chart/component/Chart.h"
 #include "extras/HelpHook.h"
 #include "extras/HelpWindow.h"
 #include "extras/KitItemsPanel.h"
@@ -420,6 +421,39 @@ TEST_F(GridDisplayTest, LabelsMenuAndSummaryWindowAsShown) {
     });
     view->pmiDescribecurrentdisplay->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Shown again, the view hands its current cell to the chart, and builds the
+// chart again unless the chart shows every cell; a chart switched off is not
+// built.
+TEST_F(GridDisplayTest, ShownAgainItChartsItsCurrentCell) {
+    dm->AddToAxis("[Product].[All].Children", axColumns, true);
+    cb::chart::TChart chart;
+    dm->SetChart(&chart);
+    const auto [dc, dr] = Cell("d");
+    const struct {
+        TChartDataMode Mode;
+        bool Enabled;
+        int Builds;
+    } cases[] = {
+        {cdmSelectedColumn, true, 1}, {cdmSelectedRow, true, 1}, {cdmAllCells, true, 0}, {cdmSelectedColumn, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Mode) + (c.Enabled ? " on" : " off"));
+        view->hide();
+        Grid().FocusCell(dc + 1, dr, true);
+        dm->SelectChartColumn(0);
+        dm->SelectChartRow(0);
+        dm->SetChartDataMode(c.Mode);
+        dm->SetChartEnabled(c.Enabled);
+        int builds = 0;
+        dm->OnAxesChanged = [&] { ++builds; };
+        view->show();
+        EXPECT_EQ(dm->GetChartColumn(), 1);
+        EXPECT_EQ(dm->GetChartRow(), 0);
+        EXPECT_EQ(builds, c.Builds);
+        dm->OnAxesChanged = nullptr;
+    }
+    dm->SetChart(nullptr);
 }
 
 TEST_F(GridDisplayTest, CubeNameMovesTheLastProcessedLabelAndTheHeaderOpensHelp) {

@@ -573,10 +573,16 @@ void TfrmGridDisplay::SelectMembers() {
 void TfrmGridDisplay::showEvent(QShowEvent* event) {
     TContentForm::showEvent(event);
     if (!FDisplayManager) return;
+    // The chart is built again first: a build forgets the cell it charted,
+    // and the current cell chosen before it would be lost.
+    if (FDisplayManager->GetChartEnabled() && FDisplayManager->GetChartDataMode() != cdmAllCells) {
+        const QPointer<TfrmGridDisplay> alive(this);
+        FDisplayManager->RefreshChart();
+        // A handler of the build (the chart closed) may free the view or the manager.
+        if (!alive || !FDisplayManager) return;
+    }
     FDisplayManager->SelectChartColumn(gridDisplay->Col());
     FDisplayManager->SelectChartRow(gridDisplay->Row());
-    if (FDisplayManager->GetChartEnabled() && FDisplayManager->GetChartDataMode() != cdmAllCells)
-        FDisplayManager->RefreshChart();
 }
 
 }  // namespace cb::app
