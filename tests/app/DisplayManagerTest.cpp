@@ -375,13 +375,101 @@ TEST_F(DisplayManagerFixture, ChartPointLimit) {
     EXPECT_EQ(chart.renders, renders);
 }
 
+// The events each view change fires, in their order, with the chart off
+// and on (a chart within its point limit fires the axes change of its own
+// refresh between "before" and "after").
+TEST_F(DisplayManagerFixture, EventsOfEachViewChangeInTheirOrder) {
+    using V = std::vector<std::string>;
+    const struct {
+        const char* What;
+        std::function<void()> Change;
+        V ChartOff, ChartOn;
+    } cases[] = {
+        {"AddToAxis at once", [&] { dm->AddToAxis("[Product].Levels(0).members", axColumns, true); },
+         V{"before", "after", "state"}, V{"before", "axes", "after", "state"}},
+        {"AddToAxis as a part", [&] { dm->AddToAxis("[Product].Levels(0).members", axColumns, false); }, V{"state"},
+         V{"state"}},
+        {"AddToAxisWithUnion", [&] { dm->AddToAxisWithUnion("[Product].Levels(0).members", axColumns, true); },
+         V{"axes", "before", "after", "state"}, V{"axes", "before", "axes", "after", "state"}},
+        {"AppendToAxis", [&] { dm->AppendToAxis({"[Product].[All]"}, axColumns); }, V{"state"}, V{"state"}},
+        {"RemoveFromAxes", [&] { dm->RemoveFromAxes("[Time].[All]", true); }, V{"before", "after", "state"},
+         V{"axes", "before", "axes", "after", "state"}},
+        {"RemoveFromAxes as a part", [&] { dm->RemoveFromAxes("[Time].[All]", false); }, V{"state"},
+         V{"axes", "state"}},
+        {"RemoveMeasure as a part", [&] { dm->RemoveMeasure(kRevenue, false); }, V{"state"}, V{"state"}},
+        {"ToggleDrillDown", [&] { dm->ToggleDrillDown("[Time].[All]"); }, V{"before", "after", "state"},
+         V{"before", "axes", "after", "state"}},
+        {"SaveUndoState", [&] { dm->SaveUndoState(); }, V{"state"}, V{"state"}},
+        {"ClearUndoRedo", [&] { dm->ClearUndoRedo(); }, V{"state"}, V{"state"}},
+        {"CloseCube", [&] { dm->CloseCube(); }, V{"state"}, V{"state"}},
+    };
+    for (const bool chartOn : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.What) + (chartOn ? ", chart on" : ", chart off"));
+            dm->OpenCube(connection.get(), kGrid, chartOn ? kChart : nullptr);
+            dm->AddToAxis("[Time].Levels(0).members", axRows, true);
+            dm->SetChartGroupBy(0);
+            chart.points = 1;
+            events.clear();
+            c.Change();
+            EXPECT_EQ(events, chartOn ? c.ChartOn : c.ChartOff);
+            if (std::string(c.What) == "CloseCube") EXPECT_FALSE(dm->GetChartEnabled());
+            if (std::string(c.What).rfind("RemoveFromAxes", 0) == 0) EXPECT_EQ(dm->GetChartGroupBy(), -1);
+        }
+    // Freed with a cube open, the manager closes it: its state changes once more.
+    dm->OpenCube(connection.get(), kGrid, nullptr);
+    events.clear();
+    dm.reset();
+    EXPECT_EQ(events, V{"state"});
+}
+
+// The members of a dimension as the member selection lists them: the first
+// level's entry, then each member followed at once by its descendants.
+TEST_F(DisplayManagerFixture, DimensionMembersComeDepthFirst) {
+    dm->OpenCube(connection.get(), kGrid, nullptr);
+    const auto cube = connection->GetCurrentCubeDef();
+    std::shared_ptr<cb::olap::Dimension> customer;
+    for (const auto& d : cube->Dimensions())
+        if (d->Name() == "Customer") customer = d;
+    ASSERT_TRUE(customer);
+    const auto first = customer->Hierarchies().Item(0)->Levels().Item(0);
+    std::vector<std::string> expected{first->UniqueName()};
+    std::function<void(const cb::olap::Member&)> walk = [&](const cb::olap::Member& m) {
+        expected.push_back(m.UniqueName());
+        if (m.ChildCount() > 0)
+            for (const auto& c : m.Children()) walk(*c);
+    };
+    for (const auto& m : first->Members()) walk(*m);
+    ASSERT_GT(expected.size(), 3u);
+    const auto dimension = dm->LoadDimensionMembers("Customer");
+    ASSERT_TRUE(dimension);
+    std::vector<std::string> names;
+    for (int i = 0; i < dimension->GetMemberCount(); ++i) names.push_back(dimension->GetMember(i)->UniqueName);
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(dimension->GetMember(0)->Depth, first->Depth());
+    // The name is matched as it is written.
+    EXPECT_EQ(dm->LoadDimensionMembers("customer"), nullptr);
+    EXPECT_EQ(dm->LoadDimensionMembers(""), nullptr);
+}
+
 TEST_F(DisplayManagerFixture, GridKeysChartSelectionAndDimensions) {
     dm->OpenCube(connection.get(), kGrid, nullptr);
     layout.keys[{0, 2}] = "[Customer]";
     layout.keys[{0, 3}] = "[Customer].[All]";
     EXPECT_EQ(dm->GetCellKey(0, 2), "[Customer]");
     EXPECT_EQ(dm->GetCellKey(9, 9), "-1");
-    for (auto [key, isDimension] : {std::pair{"[D]", true}, {"[D].[a]", false}, {"d", false}, {"", false}})
+    // A dimension's name is the whole key, a server's name with a dot in it
+    // too; a member's key, a data cell, a cell without a role or outside the
+    // table is none.
+    for (auto [key, isDimension] : {std::pair{"[D]", true},
+                                    {"[Store.Type]", true},
+                                    {"[D].[a]", false},
+                                    {"[Store.Type].[Deluxe]", false},
+                                    {"d", false},
+                                    {"", false},
+                                    {"-1", false},
+                                    {"[", false},
+                                    {"[]", false}})
         EXPECT_EQ(TDisplayManager::IsDimensionKey(key), isDimension) << key;
     EXPECT_EQ(TDisplayManager::ExtractFirstBracketedName("[D].[a].[b]"), "D");
     EXPECT_EQ(TDisplayManager::ExtractLastBracketedName("[D].[a].[b]"), "b");

@@ -13,6 +13,7 @@
 #include "app/ui/views/CurrentViewTextDisplay.h"
 #include "app/ui/widgets/ClickLabel.h"
 #include "app/ui/widgets/HelpTopics.h"
+#include "chart/component/Chart.h"
 #include "extras/HelpHook.h"
 #include "extras/HelpWindow.h"
 #include "extras/KitItemsPanel.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -385,6 +387,75 @@ TEST_F(GridDisplayTest, SummaryWindowShowsTheCurrentViewText) {
         << text;
 }
 
+// What the view and its summary window show before any gesture: the
+// header strip's labels and hints, the pop-up menu's commands in their
+// order, and the summary window's texts, size and read-only memo.
+TEST_F(GridDisplayTest, LabelsMenuAndSummaryWindowAsShown) {
+    EXPECT_EQ(view->panDataDisplay->height(), 26);
+    EXPECT_EQ(view->imgHeader->pos(), QPoint(5, 5));
+    EXPECT_EQ(view->imgHeader->cursor().shape(), Qt::PointingHandCursor);
+    struct {
+        QLabel* Label;
+        const char *Text, *Hint;
+    } const labels[] = {{view->lblCubeName, "Cube Name", "Current cube name"},
+                        {view->lblLastProcessed, "Last Processed:", "Last time the cube was processed"}};
+    for (const auto& l : labels) {
+        EXPECT_EQ(l.Label->text().toStdString(), l.Text);
+        EXPECT_EQ(l.Label->toolTip().toStdString(), l.Hint);
+        EXPECT_EQ(l.Label->y(), 8);
+    }
+    EXPECT_EQ(view->lblCubeName->x(), 168);
+    EXPECT_EQ(view->lblLastProcessed->x(), 248);
+    std::vector<std::string> items;
+    for (const QAction* a : view->pmGrid->actions()) items.push_back(a->text().toStdString());
+    EXPECT_EQ(items, (std::vector<std::string>{"Remove From Display", "Highlight Entire Row", "Highlight Entire Column",
+                                               "&Describe current display"}));
+
+    OnNextModal<TfrmCurrentViewTextDisplay>([&](TfrmCurrentViewTextDisplay* w) {
+        EXPECT_EQ(w->size(), QSize(566, 352));
+        EXPECT_EQ(w->lblCaption->text(), "Text summary of the current Grid View:");
+        EXPECT_TRUE(w->memCurrentDisplay->isReadOnly());
+        EXPECT_EQ(w->memCurrentDisplay->lineWrapMode(), QPlainTextEdit::NoWrap);
+        EXPECT_EQ(w->btnClose->text(), "&Close");
+        QTest::mouseClick(w->btnClose, Qt::LeftButton);
+    });
+    view->pmiDescribecurrentdisplay->trigger();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Shown again, the view hands its current cell to the chart, and builds the
+// chart again unless the chart shows every cell; a chart switched off is not
+// built.
+TEST_F(GridDisplayTest, ShownAgainItChartsItsCurrentCell) {
+    dm->AddToAxis("[Product].[All].Children", axColumns, true);
+    cb::chart::TChart chart;
+    dm->SetChart(&chart);
+    const auto [dc, dr] = Cell("d");
+    const struct {
+        TChartDataMode Mode;
+        bool Enabled;
+        int Builds;
+    } cases[] = {
+        {cdmSelectedColumn, true, 1}, {cdmSelectedRow, true, 1}, {cdmAllCells, true, 0}, {cdmSelectedColumn, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Mode) + (c.Enabled ? " on" : " off"));
+        view->hide();
+        Grid().FocusCell(dc + 1, dr, true);
+        dm->SelectChartColumn(0);
+        dm->SelectChartRow(0);
+        dm->SetChartDataMode(c.Mode);
+        dm->SetChartEnabled(c.Enabled);
+        int builds = 0;
+        dm->OnAxesChanged = [&] { ++builds; };
+        view->show();
+        EXPECT_EQ(dm->GetChartColumn(), 1);
+        EXPECT_EQ(dm->GetChartRow(), 0);
+        EXPECT_EQ(builds, c.Builds);
+        dm->OnAxesChanged = nullptr;
+    }
+    dm->SetChart(nullptr);
+}
+
 TEST_F(GridDisplayTest, CubeNameMovesTheLastProcessedLabelAndTheHeaderOpensHelp) {
     view->SetCubeName("Some cube");
     view->SetLastProcessed("2024-12-31");
@@ -463,6 +534,102 @@ TEST_F(GridDisplayTest, AGestureEndsWhereAHandlerFreedTheManager) {
             if (manager) break;  // the gesture ran whole: every event was tried
         }
     }
+}
+
+// A handler of the display manager may free the grid view itself (the
+// cube closes and its pane goes with it) while one of the view's gestures
+// runs: the gesture ends there, neither the view nor its grid is touched
+// again, and the manager goes on.
+TEST_F(GridDisplayTest, AGestureEndsWhereAHandlerFreedTheView) {
+    enum TKind {
+        DoubleClick,
+        RemoveByMenu,
+        DropFromTheMenu
+    };
+    struct Gesture {
+        const char* name;
+        const char* cell;
+        TKind kind;
+        std::function<void(TfrmSelectMembersForDisplay*)> answer;  // none: no window opens
+    };
+    const Gesture gestures[] = {
+        {"drill", "[Customer].[All]", DoubleClick, nullptr},
+        {"members of a dimension", "[Product]", DoubleClick,
+         [](TfrmSelectMembersForDisplay* w) {
+             auto* all = w->tvDimensionMembers->GetFirstNode()->Item(0);
+             w->tvDimensionMembers->SetNodeChecked(all->Item(0), false);
+             QTest::mouseClick(w->btnOK, Qt::LeftButton);
+         }},
+        {"measures", "[Measures]", DoubleClick,
+         [](TfrmSelectMembersForDisplay* w) {
+             w->tvDimensionMembers->SetNodeChecked(w->tvDimensionMembers->GetFirstNode()->Item(1), true);
+             QTest::mouseClick(w->btnOK, Qt::LeftButton);
+         }},
+        {"Remove From Display", "[Product]", RemoveByMenu, nullptr},
+        {"a dimension dropped", "[Product]", DropFromTheMenu, nullptr},
+    };
+    std::unique_ptr<QMimeData> dragged(menuList.CreateDragData(1));
+    for (const Gesture& g : gestures) {
+        for (int target = 1;; ++target) {
+            SCOPED_TRACE(std::string(g.name) + ", freed at event " + std::to_string(target));
+            dm->OpenCube(connection.get(), nullptr, nullptr);
+            auto grid = std::make_unique<TfrmGridDisplay>(nullptr, dm.get(), app.Context());
+            grid->resize(700, 400);
+            dm->OpenCube(connection.get(), grid->gridDisplay, nullptr);
+            dm->AddToAxis("[Product].[All].Children", axColumns, true);
+            grid->show();
+            const QPointer<cb::grid::TExtStringGrid> cells(grid->gridDisplay);
+            const auto cell = [&] {
+                for (int r = 0; r < cells->RowCount(); ++r)
+                    for (int c = 0; c < cells->ColCount(); ++c)
+                        if (dm->GetCellKey(c, r) == g.cell) return std::make_pair(c, r);
+                return std::make_pair(-1, -1);
+            }();
+            ASSERT_GE(cell.first, 0);
+            int fired = 0;
+            bool armed = true;
+            const std::function<void()> count = [&] {
+                if (armed && ++fired == target) {
+                    // As the main window closes the cube: the pane goes at once.
+                    dm->CloseCube();
+                    grid.reset();
+                }
+            };
+            for (auto* event : {&dm->OnBeforeRefresh, &dm->OnAfterRefresh, &dm->OnStateChanged, &dm->OnAxesChanged,
+                                &dm->OnMeasuresChanged, &dm->OnCubeReset})
+                *event = count;
+            if (g.answer) OnNextModal<TfrmSelectMembersForDisplay>(g.answer);
+            const auto r = cells->CellRect(cell.first, cell.second);
+            const QPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+            if (g.kind == RemoveByMenu) {
+                QTest::mousePress(cells, Qt::RightButton, {}, at);
+                QTest::mouseRelease(cells, Qt::RightButton, {}, at);
+                grid->pmGridPopup();
+                grid->pmiRemoveFromDisplay->trigger();
+            } else if (g.kind == DropFromTheMenu) {
+                dm->SetDragSource(&category);
+                EXPECT_TRUE(Drop(cells, dragged.get(), QPoint(30, 60)));
+            } else {
+                QTest::mouseDClick(cells, Qt::LeftButton, {}, at);
+            }
+            armed = false;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            for (auto* event : {&dm->OnBeforeRefresh, &dm->OnAfterRefresh, &dm->OnStateChanged, &dm->OnAxesChanged,
+                                &dm->OnMeasuresChanged, &dm->OnCubeReset})
+                *event = nullptr;
+            if (grid) {
+                EXPECT_TRUE(cells);
+                grid->repaint();
+                QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(5, 5));
+                break;  // the gesture ran whole: every event was tried
+            }
+            EXPECT_FALSE(cells);
+        }
+    }
+    // The manager shows the next view as before.
+    dm->OpenCube(connection.get(), view->gridDisplay, nullptr);
+    EXPECT_TRUE(dm->IsCubeOpen());
+    EXPECT_GT(Grid().RowCount(), 1);
 }
 
 // The cell the user moves to, by click or by key, is the one the chart

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using cb::app::TLogFile;
 
@@ -91,4 +95,32 @@ TEST(LogFile, RotatesPastItsSizeAndCutsLongLines) {
     const std::string text = cbtest::readFile(path);
     EXPECT_EQ(text.size(), 7 + TLogFile::kMaxLineSize + 4 + 2);
     EXPECT_EQ(text.substr(text.size() - 6), " ...\r\n");
+}
+
+// A full disk (here a file-size limit) cuts a line short: that write says
+// false, and the line written once there is room again stands on a line of
+// its own instead of running on from the piece of the cut one.
+TEST(LogFile, ALineCutShortByAFullDiskDoesNotSwallowTheNext) {
+    cbtest::TempDir dir;
+    const std::string path = dir.file("cube_browser.log");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        TLogFile log(path);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{10, limit.rlim_max};
+        bool ok = log.WriteLine("first") && ::setrlimit(RLIMIT_FSIZE, &full) == 0;
+        ok = ok && !log.WriteLine("cut short");
+        ok = ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0 && log.WriteLine("after");
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cbtest::readFile(path);
+    const std::string text = cbtest::readFile(path);
+    EXPECT_EQ(text.rfind("first\r\ncut", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\nafter\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 7), "after\r\n") << text;
 }

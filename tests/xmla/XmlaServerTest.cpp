@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <regex>
 
 using namespace cb::olap;
@@ -242,4 +243,65 @@ TEST(XmlaServer, UnknownCatalogsCubesAndBadQueriesNameTheServer) {
     EXPECT_EQ(bad.rfind(server + " reports: ", 0), 0u) << bad;
     // Our own parser finds what the program never writes, before the server is asked.
     EXPECT_EQ(errorOf([&] { Query(ServerString(), "SELECT FROM"); }).rfind("Syntax error at line 1", 0), 0u);
+}
+
+// A server's cellset through its states and at the ends of its cells: the
+// columns on axis 0 and the rows on axis 1 whatever order the text names
+// them in, each position's members outermost first, an empty cell empty, a
+// cell outside or a closed cellset the model's error, and a statement the
+// server refuses leaves the cellset closed, not showing the answer before.
+TEST(XmlaServer, CellsetStatesAndCellsAtTheirEnds) {
+    Cellset cellset;
+    EXPECT_EQ(cellset.State(), Cellset::adStateClosed);
+    cellset.SetActiveConnection(ServerString());
+    EXPECT_EQ(cellset.ActiveConnection()->ConnectionString(), ServerString());
+    cellset.Open(
+        " SELECT {{[Customer].[All Customers].[Asia].[Japan].Children}*{[Product].[All Products].[Clothing].Children}}"
+        " ON ROWS, {[Measures].[Revenue],[Measures].[Cost]} ON COLUMNS FROM [Sales]");
+    ASSERT_EQ(cellset.State(), Cellset::adStateOpen);
+    const auto columns = cellset.Axes().Item(0)->Positions();
+    const auto rows = cellset.Axes().Item(1)->Positions();
+    ASSERT_EQ(columns.Count(), 2);
+    EXPECT_EQ(columns.Item(1)->Members().Item(0)->UniqueName(), "[Measures].[Cost]");
+    ASSERT_GT(rows.Count(), 1);
+    for (const auto& p : rows) {
+        ASSERT_EQ(p->Members().Count(), 2);
+        EXPECT_EQ(p->Members().Item(0)->UniqueName().rfind("[Customer].", 0), 0u);
+        EXPECT_EQ(p->Members().Item(1)->UniqueName().rfind("[Product].", 0), 0u);
+    }
+    int empty = 0;
+    for (int column : {INT_MIN, -1, 0, 1, 2, INT_MAX})
+        for (int row : {INT_MIN, -1, 0, rows.Count() - 1, rows.Count(), INT_MAX}) {
+            if (column < 0 || column >= 2 || row < 0 || row >= rows.Count()) {
+                EXPECT_THROW(cellset.Item(column, row), EOlapError) << column << ", " << row;
+                continue;
+            }
+            const auto cell = cellset.Item(column, row);
+            EXPECT_TRUE(cell->Value().IsEmpty() || cell->Value().IsNumber());
+            EXPECT_EQ(cell->Value().IsEmpty(), cell->FormattedValue().empty()) << column << ", " << row;
+        }
+    // Tokyo sells no caps: its cell is empty.
+    for (int row = 0; row < rows.Count(); ++row) {
+        const auto members = rows.Item(row)->Members();
+        if (members.Item(0)->Name() == "Tokyo" && members.Item(1)->Name() == "Caps & Hats") {
+            EXPECT_TRUE(cellset.Item(0, row)->Value().IsEmpty());
+            EXPECT_EQ(cellset.Item(0, row)->FormattedValue(), "");
+            ++empty;
+        }
+    }
+    EXPECT_EQ(empty, 1);
+
+    EXPECT_THROW(cellset.Open(" SELECT {} ON ROWS, {[Measures].[Nothing]} ON COLUMNS FROM [Sales]"), EOlapError);
+    EXPECT_EQ(cellset.State(), Cellset::adStateClosed);
+    EXPECT_THROW(cellset.Axes(), EOlapError);
+    EXPECT_THROW(cellset.Item(0, 0), EOlapError);
+
+    // An axis without positions has no cells.
+    cellset.Open(" SELECT {} ON ROWS, {[Measures].[Revenue]} ON COLUMNS FROM [Sales]");
+    ASSERT_EQ(cellset.State(), Cellset::adStateOpen);
+    EXPECT_EQ(cellset.Axes().Item(1)->Positions().Count(), 0);
+    EXPECT_THROW(cellset.Item(0, 0), EOlapError);
+    cellset.Close();
+    EXPECT_EQ(cellset.State(), Cellset::adStateClosed);
+    EXPECT_THROW(cellset.Item(0, 0), EOlapError);
 }

@@ -41,6 +41,7 @@ TLogFile::~TLogFile() {
 
 bool TLogFile::Open() {
     Close();
+    FLineCut = false;
     if (IsBlankString(FPath)) return false;
     // The checked open: a FIFO or device in the log's place does not hang
     // the program, it only leaves the log closed.
@@ -79,7 +80,10 @@ bool TLogFile::WriteLine(const std::string& text) {
     if (FHandle >= 0) RotateIfFull();
     if (FHandle < 0) return false;
     // A line of a server's or file's making is cut, not written whole.
-    std::string line = text.size() > kMaxLineSize ? text.substr(0, CutBefore(text, kMaxLineSize)) + " ..." : text;
+    // A line this log left cut short (the disk was full) is ended first, so
+    // that this one does not run on from its piece.
+    std::string line = FLineCut ? "\r\n" : "";
+    line += text.size() > kMaxLineSize ? text.substr(0, CutBefore(text, kMaxLineSize)) + " ..." : text;
     line += "\r\n";
     // One append for the whole line: another writer's line goes before or
     // after it, never into it.
@@ -87,9 +91,14 @@ bool TLogFile::WriteLine(const std::string& text) {
     while (!rest.empty()) {
         const ssize_t n = ::write(FHandle, rest.data(), rest.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n <= 0) {
+            // Some of it went: the file now ends inside a line.
+            if (rest.size() < line.size()) FLineCut = true;
+            return false;
+        }
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
+    FLineCut = false;
     return true;
 }
 

@@ -3,7 +3,8 @@
 // each ended by CR LF and written at once, so nothing written is lost when
 // the program dies. The log is bounded: once it passes kMaxSize it is
 // renamed to "<path>.old" (replacing the one before) and a new one begun,
-// and one line keeps at most kMaxLineSize bytes.
+// and one line keeps at most kMaxLineSize bytes. A line a full disk cut
+// short is ended before the next one, which then starts a line of its own.
 //
 // Two programs may log to one file (two windows of the program): each line
 // goes in one append, so lines never mix, and a log that the other renamed
@@ -50,6 +51,8 @@ private:
 
     int FHandle = -1;
     std::string FPath;
+    // The last line written went only in part: the file ends inside it.
+    bool FLineCut = false;
 };
 
 }  // namespace cb::app

@@ -132,6 +132,7 @@ public:
 
     // Grid keys and dimensions.
     std::string GetCellKey(int column, int row) const { return FGridLayout->GetCellKey(column, row); }
+    // A dimension header's key: one bracketed name, nothing after it.
     static bool IsDimensionKey(const std::string& key);
     static std::string ExtractFirstBracketedName(const std::string& text);
     static std::string ExtractLastBracketedName(const std::string& text);

@@ -362,7 +362,11 @@ void TfrmGridDisplay::gridDisplayDblClickCell(int row, int col) {
         // The member double-clicked stays the current cell, where the rows or
         // columns its drill brings leave it.
         const TMemberPlace place = PlaceOf(col, row);
+        // A handler of the drill may free this view (its cube closes and the
+        // pane goes): nothing of it is touched after that.
+        const QPointer<TfrmGridDisplay> alive(this);
         FDisplayManager->ToggleDrillDown(key);
+        if (!alive) return;
         // A handler of the drill may have freed the manager: nothing to find then.
         if (FDisplayManager) FocusPlace(place);
         GiveLostRelease();
@@ -497,20 +501,25 @@ void TfrmGridDisplay::SelectMembers() {
     };
     std::unique_ptr<TDimension> dimension;
     int axis = axNone;
+    // Reading a server's members waits in a loop of its own, where the view
+    // may go as well.
+    const TAppContext context = FContext;
     try {
-        if (!confirmLarge(FDisplayManager->CountDimensionMembers(key, kLargeDimensionMembers))) return;
+        const long long known = FDisplayManager->CountDimensionMembers(key, kLargeDimensionMembers);
+        if (!alive || !confirmLarge(known)) return;
         if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;  // closed while asked
-        FContext.SetBusy(true);
-        const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
+        context.SetBusy(true);
+        const auto idle = cb::rtl::OnScopeExit([context] { context.SetBusy(false); });
         dimension = FDisplayManager->BuildDimension(key);
+        if (!alive || !FDisplayManager) return;
         axis = FDisplayManager->GetAxisOfDimension(TDisplayManager::ExtractFirstBracketedName(key));
     } catch (const cb::olap::xmla::ERequestCancelled& e) {
         // The user stopped reading a server's members: no window.
-        FContext.ShowInformation(ServerStopText(e));
+        context.ShowInformation(ServerStopText(e));
         return;
     } catch (const std::exception& e) {
         // A server's answer refused (or a failed read): said, and no window.
-        FContext.ShowError("Unable to read the members of the dimension " + key + " with error: " + e.what());
+        context.ShowError("Unable to read the members of the dimension " + key + " with error: " + e.what());
         return;
     }
     if (!alive || (dimension && !confirmLarge(dimension->GetMemberCount()))) return;
@@ -521,52 +530,59 @@ void TfrmGridDisplay::SelectMembers() {
     // The members' flags as they were, to see what the window changed.
     TDimension before;
     if (dimension) before.Assign(*dimension);
-    if (!window.Exec(this) || !dimension) return;
+    if (!window.Exec(this) || !dimension || !alive) return;
     // The cube may have closed while the window was up.
     if (!FDisplayManager || !FDisplayManager->IsCubeOpen()) return;
 
-    FContext.SetBusy(true);
-    const auto idle = cb::rtl::OnScopeExit([this] { FContext.SetBusy(false); });
+    // The change runs on the manager, held here: a handler of any step may
+    // free this view, or the manager, and the change ends there.
+    const cb::rtl::TObjectRef<TDisplayManager> manager(FDisplayManager.Get());
+    context.SetBusy(true);
+    const auto idle = cb::rtl::OnScopeExit([context] { context.SetBusy(false); });
     // One change: a query that fails leaves the view and its history as they were.
-    const TDisplayManager::TGesture gesture(*FDisplayManager);
-    // Every step calls out, and a handler may free the manager: the
-    // change ends there.
-    FDisplayManager->SaveUndoState();
-    if (!FDisplayManager) return;
+    const TDisplayManager::TGesture gesture(*manager);
+    manager->SaveUndoState();
+    if (!manager) return;
     if (dimension->IsMeasures) {
         for (int i = 0; i < dimension->GetMemberCount(); ++i) {
             const TDimensionMember* now = dimension->GetMember(i);
             const TDimensionMember* was = before.GetMember(i);
             if (now->Selected == was->Selected) continue;
             if (was->Selected)
-                FDisplayManager->RemoveMeasure(now->UniqueName, false);
+                manager->RemoveMeasure(now->UniqueName, false);
             else
-                FDisplayManager->AddToAxis(now->UniqueName, axis, false);
-            if (!FDisplayManager) return;
+                manager->AddToAxis(now->UniqueName, axis, false);
+            if (!manager) return;
         }
-        if (FDisplayManager->OnMeasuresChanged) FDisplayManager->OnMeasuresChanged();
-        if (!FDisplayManager) return;
-        if (FDisplayManager->OnCubeReset) FDisplayManager->OnCubeReset();
-        if (!FDisplayManager) return;
+        if (manager->OnMeasuresChanged) manager->OnMeasuresChanged();
+        if (!manager) return;
+        if (manager->OnCubeReset) manager->OnCubeReset();
+        if (!manager) return;
     } else {
-        FDisplayManager->RemoveFromAxes(key, false);
-        if (!FDisplayManager) return;
+        manager->RemoveFromAxes(key, false);
+        if (!manager) return;
         TTextList selected;
         for (int i = 1; i < dimension->GetMemberCount(); ++i)
             if (dimension->GetMember(i)->Selected) selected.push_back(dimension->GetMember(i)->UniqueName);
-        FDisplayManager->AppendToAxis(selected, axis);
-        if (!FDisplayManager) return;
+        manager->AppendToAxis(selected, axis);
+        if (!manager) return;
     }
-    FDisplayManager->Refresh();
+    manager->Refresh();
 }
 
 void TfrmGridDisplay::showEvent(QShowEvent* event) {
     TContentForm::showEvent(event);
     if (!FDisplayManager) return;
+    // The chart is built again first: a build forgets the cell it charted,
+    // and the current cell chosen before it would be lost.
+    if (FDisplayManager->GetChartEnabled() && FDisplayManager->GetChartDataMode() != cdmAllCells) {
+        const QPointer<TfrmGridDisplay> alive(this);
+        FDisplayManager->RefreshChart();
+        // A handler of the build (the chart closed) may free the view or the manager.
+        if (!alive || !FDisplayManager) return;
+    }
     FDisplayManager->SelectChartColumn(gridDisplay->Col());
     FDisplayManager->SelectChartRow(gridDisplay->Row());
-    if (FDisplayManager->GetChartEnabled() && FDisplayManager->GetChartDataMode() != cdmAllCells)
-        FDisplayManager->RefreshChart();
 }
 
 }  // namespace cb::app
