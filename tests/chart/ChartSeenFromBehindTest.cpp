@@ -1,6 +1,7 @@
 // A 3D chart turned so that it is seen from behind: after the series the
 // grids of the top and bottom axes are drawn again on the back plane
 // (without their floor part), then the back wall over them.
+#include "chart/canvas/PlotCanvas3D.h"
 #include "chart/component/Chart.h"
 #include "chart/series/bar/BarSeries.h"
 

@@ -1,0 +1,509 @@
+// The drawing interface as its callers use it: the helpers every element
+// draws through, the screen canvas's projection reckoned independently
+// from its angles, and the buffer's life over a paint.
+#include "ChartTestSupport.h"
+
+#include "chart/canvas/PlotBlend.h"
+#include "chart/style/ChartBrush.h"
+#include "chart/style/ChartPen.h"
+#include "chart/style/PlotFont.h"
+#include "platform/gfx/Color.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <vector>
+
+using namespace charttest;
+
+namespace {
+
+TEST(CanvasContract, RestoreDefaultsPutsBackEveryDrawingSetting) {
+    Render r;
+    TPlotFont font;
+    font.SetColor(clRed);
+    font.Shadow().SetHorizSize(4);
+    r.canvas.AssignFont(font);
+    r.canvas.Pen().SetColor(clBlue);
+    r.canvas.Pen().SetWidth(5);
+    r.canvas.Pen().SetStyle(cb::gfx::psDash);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.Brush().SetStyle(cb::gfx::bsCross);
+    r.canvas.SetBackgroundColor(clBlue);
+    r.canvas.SetBackgroundMode(cb::gfx::OPAQUE);
+    r.canvas.SetTextAlignment(cb::gfx::TA_CENTER);
+    auto blend = r.canvas.BeginTransparency({0, 0, 10, 10}, 40);
+    r.canvas.RestoreDefaults();
+    EXPECT_EQ(r.canvas.Pen().Color(), TColor(0));
+    EXPECT_EQ(r.canvas.Pen().Width(), 1);
+    EXPECT_EQ(r.canvas.Pen().Style(), cb::gfx::psSolid);
+    EXPECT_EQ(r.canvas.Brush().Color(), TColor(0xFFFFFF));
+    EXPECT_EQ(r.canvas.Brush().Style(), cb::gfx::bsSolid);
+    EXPECT_EQ(r.canvas.Font().Color(), TColor(0));
+    EXPECT_EQ(r.canvas.ChartFont(), nullptr);
+    EXPECT_EQ(r.canvas.Transparency(), 0);
+    EXPECT_EQ(r.canvas.GetBackgroundColor(), TColor(0xFFFFFF));
+    EXPECT_EQ(r.canvas.GetBackgroundMode(), cb::gfx::TRANSPARENT);
+    EXPECT_EQ(r.canvas.GetTextAlignment(), 0u);
+    r.canvas.EndTransparency(std::move(blend));
+}
+
+TEST(CanvasContract, TransparencyKeepsTheLowSevenBits) {
+    for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{40, 40}, {100, 100}, {127, 127}, {128, 0},
+                                                                       {200, 72}, {255, 127}}) {
+        Render r;
+        auto blend = r.canvas.BeginTransparency({0, 0, 10, 10}, given);
+        EXPECT_EQ(r.canvas.Transparency(), kept) << given;
+        r.canvas.EndTransparency(std::move(blend));
+        EXPECT_EQ(r.canvas.Transparency(), 0);
+    }
+}
+
+TEST(CanvasContract, AssignFontZoomsRoundingHalvesToEven) {
+    struct Case {
+        int size;
+        double zoom;
+        int expected;
+    };
+    for (const Case c : {Case{9, 150, 14}, Case{11, 150, 16}, Case{10, 100, 10}, Case{10, 125, 12}, Case{10, 135, 14},
+                         Case{8, 50, 4}}) {
+        Render r;
+        r.canvas.SetFontZoom(c.zoom);
+        TPlotFont font;
+        font.SetSize(c.size);
+        r.canvas.AssignFont(font);
+        EXPECT_EQ(r.canvas.Font().Size(), c.expected) << c.size << " at " << c.zoom;
+        EXPECT_EQ(font.Size(), c.size);  // the chart font itself keeps its size
+    }
+}
+
+TEST(CanvasContract, AssignFontInMonochromeIsBlackAndSetsCharacterSpacing) {
+    Render r;
+    TPlotFont font;
+    font.SetColor(clRed);
+    font.SetInterCharSize(3);
+    r.canvas.AssignFont(font);
+    EXPECT_EQ(r.canvas.Font().Color(), clRed);
+    EXPECT_EQ(r.canvas.ReferenceCanvas()->TextCharacterExtra(), 3);
+    EXPECT_EQ(r.canvas.ChartFont(), &font);
+    r.canvas.SetMonochromeMode(true);
+    r.canvas.AssignFont(font);
+    EXPECT_EQ(r.canvas.Font().Color(), TColor(0));
+}
+
+TEST(CanvasContract, TextSizesAddTheShadowDistance) {
+    Render r;
+    const int w = r.canvas.TextWidth("Chart");
+    const int h = r.canvas.TextHeight("Chart");
+    const int fh = r.canvas.FontHeight();
+    TPlotFont font;
+    r.canvas.AssignFont(font);
+    const int plainW = r.canvas.TextWidth("Chart");
+    const int plainH = r.canvas.TextHeight("Chart");
+    const int plainFH = r.canvas.FontHeight();
+    font.Shadow().SetHorizSize(-3);
+    font.Shadow().SetVertSize(-2);
+    EXPECT_EQ(r.canvas.TextWidth("Chart"), plainW + 3);
+    EXPECT_EQ(r.canvas.TextHeight("Chart"), plainH + 2);
+    EXPECT_EQ(r.canvas.FontHeight(), plainFH + 2);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_GT(fh, 0);
+}
+
+TEST(CanvasContract, PenSelectionInMonochromeAndFromAPlainPen) {
+    Render r;
+    cb::gfx::TPen plain;
+    plain.SetWidth(2);
+    plain.SetStyle(cb::gfx::psDot);
+    r.canvas.SelectPenWithColor(plain, clRed);
+    EXPECT_EQ(r.canvas.Pen().Color(), clRed);
+    EXPECT_EQ(r.canvas.Pen().Width(), 2);
+    EXPECT_EQ(r.canvas.Pen().Style(), cb::gfx::psDot);
+    TChartPen chartPen;
+    chartPen.SetWidth(3);
+    r.canvas.SetMonochromeMode(true);
+    r.canvas.SelectPenWithColor(chartPen, clRed);
+    EXPECT_EQ(r.canvas.Pen().Color(), TColor(0));
+    EXPECT_EQ(r.canvas.Pen().Width(), 3);
+}
+
+// Wide pens end as their end style says: flat at the end point, square
+// half the width past it, round in between.
+TEST(CanvasContract, WidePenEndsFollowTheEndStyle) {
+    struct Case {
+        cb::gfx::TPenEndStyle style;
+        bool pastEnd;  // pixel 3 past the end, on the line
+    };
+    for (const Case c : {Case{cb::gfx::esFlat, false}, Case{cb::gfx::esSquare, true}, Case{cb::gfx::esRound, true}}) {
+        Render r;
+        TChartPen pen;
+        pen.SetWidth(9);
+        pen.SetEndStyle(c.style);
+        r.canvas.SelectPenWithColor(pen, clRed);
+        r.canvas.DrawLine(20, 50, 60, 50);
+        EXPECT_EQ(r.At(40, 50), clRed);
+        EXPECT_EQ(r.At(16, 50) == clRed, c.pastEnd) << int(c.style);
+    }
+}
+
+// A pen drawn in XOR mode twice leaves the background.
+TEST(CanvasContract, PenModeXorTwiceErases) {
+    Render r;
+    TChartPen pen;
+    pen.SetWidth(3);
+    pen.SetMode(cb::gfx::pmXor);
+    r.canvas.SelectPenWithColor(pen, clRed);
+    r.canvas.DrawLine(10, 50, 90, 50);
+    EXPECT_NE(r.At(50, 50), clWhite);
+    r.canvas.DrawLine(10, 50, 90, 50);
+    EXPECT_EQ(r.At(50, 50), clWhite);
+}
+
+TEST(CanvasContract, SmallDotsPenLeavesEveryOtherPixel) {
+    Render r;
+    TChartPen pen;
+    pen.SetSmallDots(true);
+    r.canvas.SelectPenWithColor(pen, clRed);
+    r.canvas.DrawLine(10, 50, 90, 50);
+    int painted = 0;
+    for (int x = 10; x < 90; ++x) painted += r.At(x, 50) == clRed;
+    EXPECT_GE(painted, 35);
+    EXPECT_LE(painted, 45);
+}
+
+TEST(CanvasContract, BrushFromAChartBrush) {
+    Render r;
+    TChartBrush brush;
+    brush.SetColor(clBlue);
+    brush.SetStyle(cb::gfx::bsFDiagonal);
+    r.canvas.AssignBrush(brush, clRed);
+    EXPECT_EQ(r.canvas.Brush().Color(), clRed);
+    EXPECT_EQ(r.canvas.Brush().Style(), cb::gfx::bsFDiagonal);
+    EXPECT_EQ(r.canvas.GetBackgroundMode(), cb::gfx::OPAQUE);
+    EXPECT_EQ(r.canvas.GetBackgroundColor(), clBlue);
+    r.canvas.AssignBrushColor(brush, clRed, clNone);
+    EXPECT_EQ(r.canvas.GetBackgroundMode(), cb::gfx::TRANSPARENT);
+    r.canvas.SetMonochromeMode(true);
+    r.canvas.AssignBrushColor(brush, clRed, clBlue);
+    EXPECT_EQ(r.canvas.Brush().Color(), TColor(0xFFFFFF));
+}
+
+TEST(CanvasContract, SystemColoursReachTheDeviceAsRgb) {
+    Render r;
+    r.canvas.SetBackgroundColor(clBtnShadow);
+    EXPECT_EQ(r.canvas.GetBackgroundColor(), cb::gfx::ColorToRGB(clBtnShadow));
+    r.canvas.PutPixel(5, 5, clBtnShadow);
+    EXPECT_EQ(r.At(5, 5), cb::gfx::ColorToRGB(clBtnShadow));
+    EXPECT_EQ(r.canvas.GetPixelColor(5, 5), cb::gfx::ColorToRGB(clBtnShadow));
+}
+
+TEST(CanvasContract, ConvexHullCases) {
+    std::vector<TPoint> two{{0, 0}, {5, 5}};
+    EXPECT_FALSE(TPlotCanvas::ConvexHull(two));
+    EXPECT_EQ(two.size(), 2u);
+    std::vector<TPoint> three{{0, 0}, {5, 5}, {9, 0}};
+    const auto threeCopy = three;
+    EXPECT_TRUE(TPlotCanvas::ConvexHull(three));
+    EXPECT_EQ(three, threeCopy);
+    std::vector<TPoint> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {5, 5}};
+    EXPECT_TRUE(TPlotCanvas::ConvexHull(square));
+    ASSERT_EQ(square.size(), 4u);
+    EXPECT_EQ(square.back(), (TPoint{10, 0}));
+    for (const TPoint p : {TPoint{0, 0}, TPoint{10, 10}, TPoint{0, 10}})
+        EXPECT_NE(std::find(square.begin(), square.end(), p), square.end());
+}
+
+// Corners far out (a chart zoomed far in projects its box there): the hull
+// is still found, with no arithmetic past the ints.
+TEST(CanvasContract, ConvexHullOfFarCorners) {
+    const int big = INT_MAX - 1;
+    std::vector<TPoint> pts{{-big, -big}, {big, -big}, {big, big}, {-big, big}, {0, 0}};
+    EXPECT_TRUE(TPlotCanvas::ConvexHull(pts));
+    EXPECT_EQ(pts.size(), 4u);
+}
+
+TEST(CanvasContract, ProjectedRectangles) {
+    cb::gfx::TCanvas device;
+    TView3DOptions o;
+    o.SetOrthogonal(true);
+    o.SetOrthoAngle(45);
+    TPlotCanvas3D c;
+    c.SetBuffered(false);
+    c.BeginDraw(&device, &o, clWhite, true, {0, 0, 200, 100});
+    c.SetProjectionCenter(20, {0, 0, 200, 100}, {0, 0, 200, 100});
+    // Right-to-left rectangle stays as given.
+    EXPECT_EQ(c.ProjectRect({50, 10, 20, 40}, 10), (TRect{60, 0, 30, 30}));
+    TPoint corners[4];
+    c.ProjectRectCorners({20, 10, 50, 40}, 10, corners);
+    EXPECT_EQ(corners[0], (TPoint{30, 0}));
+    EXPECT_EQ(corners[1], (TPoint{60, 0}));
+    EXPECT_EQ(corners[2], (TPoint{60, 30}));
+    EXPECT_EQ(corners[3], (TPoint{30, 30}));
+    EXPECT_EQ(c.ProjectedBounds({20, 10, 50, 40}, 10), (TRect{30, 0, 61, 31}));
+}
+
+struct View {
+    int elevation, rotation, tilt, perspective, zoom, hOffset, vOffset;
+};
+
+long double R(long double v) {
+    return std::nearbyint(v);  // halves to even under the default rounding mode
+}
+
+// The rotated projection reckoned from the angles, point by point.
+TEST(CanvasContract, RotatedProjectionFollowsTheAngles) {
+    const TRect chart{20, 10, 380, 240};
+    const int depth = 40;
+    for (const View v : {View{345, 345, 0, 0, 100, 0, 0}, View{315, 20, 0, 60, 100, 5, -7},
+                         View{340, 330, 10, 30, 120, 0, 0}, View{0, 90, 0, 0, 100, 0, 0}, View{10, 0, 45, 15, 75, 3, 3}}) {
+        cb::gfx::TCanvas device;
+        TView3DOptions o;
+        o.SetOrthogonal(false);
+        o.SetElevation(v.elevation);
+        o.SetRotation(v.rotation);
+        o.SetTilt(v.tilt);
+        o.SetPerspective(v.perspective);
+        o.SetZoom(v.zoom);
+        o.SetHorizOffset(v.hOffset);
+        o.SetVertOffset(v.vOffset);
+        TPlotCanvas3D c;
+        c.SetBuffered(false);
+        c.BeginDraw(&device, &o, clWhite, true, {0, 0, 400, 250});
+        c.SetProjectionCenter(depth, {0, 0, 400, 250}, chart);
+        const long double k = 0.017453292519943295L;
+        const long double s1 = std::sin(-v.elevation * k), c1 = std::cos(-v.elevation * k);
+        const long double s2 = std::sin(-v.rotation * k), c2 = std::cos(-v.rotation * k);
+        const long double s3 = std::sin(v.tilt * k), c3 = std::cos(v.tilt * k);
+        const int cx = (chart.Left + chart.Right) / 2, cy = (chart.Top + chart.Bottom) / 2;
+        const int cz = int(R(depth * 0.5L));
+        const int ox = cx + v.hOffset, oy = cy + v.vOffset;
+        const long double zoom = v.zoom * 0.01L;
+        const long double zp = v.perspective * zoom * 0.0066666666666666667L / (chart.Right - chart.Left);
+        for (const TPoint3D p : {TPoint3D{60, 50, 0}, TPoint3D{300, 200, 40}, TPoint3D{200, 125, 20}}) {
+            const long double X = p.X - cx, Y = p.Y - cy, Z = p.Z - cz;
+            const long double F = Z * c2 - X * s2;
+            const long double g = v.perspective > 0 ? zoom / ((c1 * F + Y * s1) * zp + 1) : zoom;
+            const long double U = X * c2 + Z * s2, V = Y * c1 - s1 * F;
+            TPoint want;
+            if (v.tilt == 0)
+                want = {int(R(U * g)) + ox, int(R(V * g)) + oy};
+            else
+                want = {int(R((c3 * U - s3 * V) * g)) + ox, int(R((c3 * V + s3 * U) * g)) + oy};
+            const TPoint got = c.ProjectPoint3D(p);
+            EXPECT_NEAR(got.X, want.X, 1) << v.elevation << "/" << v.rotation << "/" << v.tilt << " " << p.X;
+            EXPECT_NEAR(got.Y, want.Y, 1) << v.elevation << "/" << v.rotation << "/" << v.tilt << " " << p.Y;
+            const TPoint f = c.ProjectFloatPoint(p.X, p.Y, p.Z);
+            EXPECT_EQ(f, got);
+        }
+    }
+}
+
+TEST(CanvasContract, OrthogonalZoomAndOffsets) {
+    cb::gfx::TCanvas device;
+    TView3DOptions o;
+    o.SetOrthogonal(true);
+    o.SetOrthoAngle(45);
+    o.SetZoom(200);
+    o.SetHorizOffset(7);
+    o.SetVertOffset(-4);
+    TPlotCanvas3D c;
+    c.SetBuffered(false);
+    c.BeginDraw(&device, &o, clWhite, true, {0, 0, 200, 100});
+    c.SetProjectionCenter(20, {0, 0, 200, 100}, {0, 0, 200, 100});
+    // centre (100, 50): X = -50, Y = -10, z = 10 -> ((10 - 50) * 2 + 107, (-10 - 10) * 2 + 46)
+    EXPECT_EQ(c.ProjectCoords(50, 40, 10), (TPoint{27, 6}));
+    int x = 27, y = 6;
+    c.UnprojectPoint(x, y, 10);
+    EXPECT_EQ((TPoint{x, y}), (TPoint{50, 40}));
+    // Orthogonal angle 0: depth moves only sideways.
+    o.SetOrthoAngle(0);
+    o.SetZoom(100);
+    c.BeginDraw(&device, &o, clWhite, true, {0, 0, 200, 100});
+    c.SetProjectionCenter(20, {0, 0, 200, 100}, {0, 0, 200, 100});
+    const TPoint a = c.ProjectCoords(50, 40, 0), b = c.ProjectCoords(50, 40, 10);
+    EXPECT_EQ(b.X - a.X, 10);
+    EXPECT_EQ(b.Y - a.Y, 0);
+}
+
+// Switching the projection off in an orthogonal paint leaves the depth
+// offsets in force: only rotated paints draw flat.
+TEST(CanvasContract, SuspendedOrthogonalPaintKeepsProjecting) {
+    cb::gfx::TCanvas device;
+    TView3DOptions o;
+    o.SetOrthogonal(true);
+    TPlotCanvas3D c;
+    c.BeginDraw(&device, &o, clWhite, true, {0, 0, 200, 100});
+    c.SetProjectionCenter(20, {0, 0, 200, 100}, {0, 0, 200, 100});
+    const TPoint p = c.ProjectCoords(10, 10, 20);
+    c.DisableRotation();
+    EXPECT_EQ(c.ProjectCoords(10, 10, 20), p);
+    c.EnableRotation();
+}
+
+TEST(CanvasContract, ConstructionAndBufferOverAPaint) {
+    TPlotCanvas3D c;
+    EXPECT_EQ(c.FontZoom(), 100);
+    EXPECT_TRUE(c.IsBuffered());
+    EXPECT_TRUE(c.IsDirty());
+    EXPECT_FALSE(c.ShowBufferIfValid());
+    cb::gfx::TBitmap window(120, 80);
+    TView3DOptions o;
+    o.SetFontZoom(130);
+    const TRect got = c.BeginDraw(&window.Canvas(), &o, clWhite, false, {10, 20, 110, 70});
+    EXPECT_EQ(got, (TRect{0, 0, 100, 50}));
+    EXPECT_EQ(c.Bounds(), (TRect{10, 20, 110, 70}));
+    EXPECT_EQ(c.FontZoom(), 130);
+    ASSERT_NE(c.Buffer(), nullptr);
+    EXPECT_EQ(c.Buffer()->Width(), 100);
+    EXPECT_EQ(c.Buffer()->Height(), 50);
+    c.Brush().SetColor(clRed);
+    c.FillRectangle({0, 0, 100, 50});
+    c.EndDraw(&window.Canvas(), &window.Canvas(), {10, 20, 110, 70});
+    EXPECT_FALSE(c.IsDirty());
+    EXPECT_EQ(c.ReferenceCanvas(), &window.Canvas());
+    window.Canvas().ReleasePainter();
+    auto at = [&](int x, int y) {
+        window.Canvas().ReleasePainter();
+        const QRgb q = window.Image().pixel(x, y);
+        return cb::gfx::RGB(qRed(q), qGreen(q), qBlue(q));
+    };
+    EXPECT_EQ(at(10, 20), clRed);
+    EXPECT_EQ(at(109, 69), clRed);
+    EXPECT_NE(at(9, 19), clRed);
+    // A repaint with a clean buffer copies it at (0, 0).
+    EXPECT_TRUE(c.ShowBufferIfValid());
+    EXPECT_EQ(at(0, 0), clRed);
+    c.MarkDirty();
+    EXPECT_FALSE(c.ShowBufferIfValid());
+    c.SetBuffered(false);
+    EXPECT_EQ(c.Buffer(), nullptr);
+    EXPECT_TRUE(c.IsDirty());
+    EXPECT_EQ(c.BeginDraw(&window.Canvas(), &o, clWhite, false, {10, 20, 110, 70}), (TRect{10, 20, 110, 70}));
+    EXPECT_EQ(c.ReferenceCanvas(), &window.Canvas());
+}
+
+// The buffer let go in the middle of a paint, by switching buffering off
+// or freeing it: the drawing goes on to the buffer it began on, and the end
+// of the paint shows it whole on the target.
+TEST(CanvasContract, BufferLetGoMidPaint) {
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "buffering off" : "buffer freed");
+        cb::gfx::TBitmap window(100, 100);
+        TView3DOptions o;
+        TPlotCanvas3D c;
+        c.BeginDraw(&window.Canvas(), &o, clWhite, false, {0, 0, 100, 100});
+        c.Brush().SetColor(clWhite);
+        c.FillRectangle({0, 0, 100, 100});
+        if (way == 0)
+            c.SetBuffered(false);
+        else
+            c.FreeBuffer();
+        EXPECT_EQ(c.Buffer(), nullptr);
+        c.Brush().SetColor(clRed);
+        c.FillRectangle({0, 0, 50, 50});
+        c.EndDraw(&window.Canvas(), &window.Canvas(), {10, 10, 110, 110});
+        EXPECT_EQ(c.ReferenceCanvas(), &window.Canvas());
+        window.Canvas().ReleasePainter();
+        const QRgb q = window.Image().pixel(30, 30);
+        EXPECT_EQ(cb::gfx::RGB(qRed(q), qGreen(q), qBlue(q)), clRed);
+        EXPECT_FALSE(c.ShowBufferIfValid());
+        c.DrawLine(0, 0, 99, 99);
+    }
+}
+
+TEST(CanvasContract, MonochromeChangeRepaintsOnce) {
+    TPlotCanvas3D c;
+    int repaints = 0;
+    c.OnRepaintRequest = [&] { ++repaints; };
+    TPlotCanvas3D other;
+    other.SetMonochromeMode(true);
+    c.AssignSettings(other);
+    EXPECT_TRUE(c.IsMonochrome());
+    EXPECT_EQ(repaints, 1);
+    c.SetMonochromeMode(true);
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST(CanvasContract, ClipToBoxInTwoDLeavesTheEdges) {
+    Render r;
+    r.canvas.ClipToBox({10, 10, 50, 50}, 0, 10);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.FillRectangle({0, 0, 100, 100});
+    r.canvas.RemoveClip();
+    EXPECT_EQ(r.At(10, 30), clWhite);
+    EXPECT_EQ(r.At(11, 30), clRed);
+    EXPECT_EQ(r.At(30, 10), clWhite);
+    EXPECT_EQ(r.At(30, 11), clRed);
+    EXPECT_EQ(r.At(49, 30), clRed);
+    EXPECT_EQ(r.At(50, 30), clWhite);
+    EXPECT_EQ(r.At(30, 48), clRed);
+    EXPECT_EQ(r.At(30, 49), clWhite);
+}
+
+TEST(CanvasContract, FlatEllipseAtDepthTakesItsLastColumnAndRow) {
+    Render r;
+    r.canvas.Pen().SetColor(clRed);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.DrawEllipseAtDepth(10, 10, 50, 50, 5);
+    EXPECT_EQ(r.At(50, 30), clRed);
+    EXPECT_EQ(r.At(30, 50), clRed);
+    EXPECT_EQ(r.At(51, 30), clWhite);
+}
+
+TEST(CanvasContract, CircleAtDepthRoundsItsRadiusHalfToEven) {
+    Render r;
+    r.canvas.Pen().SetColor(clRed);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.DrawCircleAtDepth(50, 50, 0, 10.5);  // r = 10: 40..61 flat
+    EXPECT_EQ(r.At(60, 50), clRed);
+    EXPECT_EQ(r.At(61, 50), clWhite);
+}
+
+TEST(CanvasContract, PolygonAtDepthLeavesTheCallersPoints) {
+    Render r(100, 100, true, true);
+    r.canvas.SetProjectionCenter(20, {0, 0, 100, 100}, {0, 0, 100, 100});
+    std::vector<TPoint> pts{{10, 10}, {40, 10}, {40, 40}};
+    const auto copy = pts;
+    r.canvas.DrawPolygonAtDepth(pts, 10);
+    r.canvas.DrawPolylineAtDepth(pts, 10);
+    EXPECT_EQ(pts, copy);
+}
+
+TEST(CanvasContract, ColouredTriangleUnlessTheBrushIsClear) {
+    Render r;
+    r.canvas.Pen().SetStyle(cb::gfx::psClear);
+    r.canvas.DrawColoredTriangle({10, 10, 0}, {60, 10, 0}, {10, 60, 0}, clRed);
+    EXPECT_EQ(r.At(20, 20), clRed);
+    Render clear;
+    clear.canvas.Pen().SetStyle(cb::gfx::psClear);
+    clear.canvas.Brush().SetStyle(cb::gfx::bsClear);
+    clear.canvas.DrawColoredTriangle({10, 10, 0}, {60, 10, 0}, {10, 60, 0}, clRed);
+    EXPECT_EQ(clear.At(20, 20), clWhite);
+}
+
+TEST(CanvasContract, PictureAtDepthPaintsEachPixelAsAQuad) {
+    cb::gfx::TBitmap picture(2, 2);
+    picture.Canvas().SetPixel(0, 0, clRed);
+    picture.Canvas().SetPixel(1, 0, clBlue);
+    picture.Canvas().SetPixel(0, 1, cb::gfx::clLime);
+    picture.Canvas().SetPixel(1, 1, clBlack);
+    picture.Canvas().ReleasePainter();
+    Render r;
+    r.canvas.DrawPictureAtDepth({10, 10, 30, 30}, &picture, 0);
+    EXPECT_EQ(r.canvas.Pen().Style(), cb::gfx::psClear);
+    EXPECT_EQ(r.At(15, 15), clRed);
+    EXPECT_EQ(r.At(25, 15), clBlue);
+    EXPECT_EQ(r.At(15, 25), cb::gfx::clLime);
+    EXPECT_EQ(r.At(25, 25), clBlack);
+    EXPECT_EQ(r.At(35, 35), clWhite);
+    r.canvas.DrawPictureAtDepth({10, 10, 30, 30}, nullptr, 0);
+    cb::gfx::TBitmap empty;
+    r.canvas.DrawPictureAtDepth({10, 10, 30, 30}, &empty, 0);
+    r.canvas.DrawGraphic(0, 0, nullptr);
+    r.canvas.StretchGraphic({0, 0, 5, 5}, nullptr);
+    r.canvas.DrawGraphic(0, 0, &empty);
+}
+
+}  // namespace
