@@ -4,6 +4,7 @@
 #include "ChartTestSupport.h"
 
 #include "chart/canvas/PlotBlend.h"
+#include "chart/component/Chart.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
@@ -13,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 using namespace charttest;
@@ -50,8 +52,8 @@ TEST(CanvasContract, RestoreDefaultsPutsBackEveryDrawingSetting) {
 }
 
 TEST(CanvasContract, TransparencyKeepsTheLowSevenBits) {
-    for (const auto& [given, kept] : std::vector<std::pair<int, int>>{{40, 40}, {100, 100}, {127, 127}, {128, 0},
-                                                                       {200, 72}, {255, 127}}) {
+    for (const auto& [given, kept] :
+         std::vector<std::pair<int, int>>{{40, 40}, {100, 100}, {127, 127}, {128, 0}, {200, 72}, {255, 127}}) {
         Render r;
         auto blend = r.canvas.BeginTransparency({0, 0, 10, 10}, given);
         EXPECT_EQ(r.canvas.Transparency(), kept) << given;
@@ -256,8 +258,9 @@ long double R(long double v) {
 TEST(CanvasContract, RotatedProjectionFollowsTheAngles) {
     const TRect chart{20, 10, 380, 240};
     const int depth = 40;
-    for (const View v : {View{345, 345, 0, 0, 100, 0, 0}, View{315, 20, 0, 60, 100, 5, -7},
-                         View{340, 330, 10, 30, 120, 0, 0}, View{0, 90, 0, 0, 100, 0, 0}, View{10, 0, 45, 15, 75, 3, 3}}) {
+    for (const View v :
+         {View{345, 345, 0, 0, 100, 0, 0}, View{315, 20, 0, 60, 100, 5, -7}, View{340, 330, 10, 30, 120, 0, 0},
+          View{0, 90, 0, 0, 100, 0, 0}, View{10, 0, 45, 15, 75, 3, 3}}) {
         cb::gfx::TCanvas device;
         TView3DOptions o;
         o.SetOrthogonal(false);
@@ -504,6 +507,359 @@ TEST(CanvasContract, PictureAtDepthPaintsEachPixelAsAQuad) {
     r.canvas.DrawGraphic(0, 0, nullptr);
     r.canvas.StretchGraphic({0, 0, 5, 5}, nullptr);
     r.canvas.DrawGraphic(0, 0, &empty);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasContract, EndsOfRealArguments) {
+    const double nan = std::nan(""), inf = INFINITY;
+    for (double v : {nan, inf, -inf, 1e300, -1e300}) {
+        Render r(100, 100, true, false);
+        r.canvas.SetProjectionCenter(20, {0, 0, 100, 100}, {0, 0, 100, 100});
+        r.canvas.DrawCircleAtDepth(50, 50, 5, v);
+        r.canvas.DrawDonutSlice(50, 50, 30, 30, v, 1.0, 50);
+        r.canvas.DrawDonutSlice(50, 50, 30, 30, 0, 1.0, v);
+        r.canvas.DrawPieSlice3D(50, 50, 30, 30, 0, 10, v, 1.0, true, true, 30, nullptr);
+        r.canvas.OutputRotatedText(50, 50, "x", v);
+        r.canvas.ProjectFloatPoint(v, v, 5);
+        TPlotFont font;
+        r.canvas.SetFontZoom(v);
+        r.canvas.AssignFont(font);
+    }
+}
+
+TEST(CanvasContract, UnprojectAtZoomZeroLeavesThePoint) {
+    cb::gfx::TCanvas device;
+    TView3DOptions o;
+    o.SetOrthogonal(true);
+    o.SetZoom(0);
+    TPlotCanvas3D c;
+    c.BeginDraw(&device, &o, clWhite, true, {0, 0, 200, 100});
+    c.SetProjectionCenter(20, {0, 0, 200, 100}, {0, 0, 200, 100});
+    int x = 33, y = 44;
+    c.UnprojectPoint(x, y, 10);
+    EXPECT_EQ(o.Zoom(), 0);
+    EXPECT_EQ((TPoint{x, y}), (TPoint{33, 44}));
+}
+
+TEST(CanvasContract, BeginDrawOnAnEmptyOrReversedRectangle) {
+    cb::gfx::TBitmap window(50, 50);
+    TView3DOptions o;
+    for (const TRect r : {TRect{0, 0, 0, 0}, TRect{40, 40, 10, 10}, TRect{0, 0, 1, 1}}) {
+        TPlotCanvas3D c;
+        const TRect got = c.BeginDraw(&window.Canvas(), &o, clWhite, true, r);
+        c.SetProjectionCenter(10, r, r);
+        c.FillRectangle({0, 0, 30, 30});
+        c.DrawBox(0, 10, 0, 10, 0, 5, true);
+        c.DrawEllipseAtDepth(0, 0, 10, 10, 3);
+        c.EndDraw(&window.Canvas(), &window.Canvas(), r);
+        EXPECT_TRUE(got.Width() >= 0);
+    }
+}
+
+TEST(CanvasContract, ClipToBoxInARotatedViewFollowsTheBoxOutline) {
+    Render r(200, 200, true, false);
+    r.options.SetElevation(345);
+    r.options.SetRotation(345);
+    r.canvas.BeginDraw(&r.bitmap.Canvas(), &r.options, clWhite, true, {0, 0, 200, 200});
+    r.canvas.SetProjectionCenter(40, {0, 0, 200, 200}, {0, 0, 200, 200});
+    r.canvas.ClipToBox({50, 50, 150, 150}, 0, 40);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.FillRectangle({0, 0, 200, 200});
+    r.canvas.RemoveClip();
+    const TPoint mid = r.canvas.ProjectCoords(100, 100, 20);
+    EXPECT_EQ(r.At(mid.X, mid.Y), clRed);
+    EXPECT_EQ(r.At(2, 2), clWhite);
+    EXPECT_EQ(r.At(197, 197), clWhite);
+    // Every corner of the box lies on or inside the clipping.
+    for (const TPoint3D p :
+         {TPoint3D{52, 52, 1}, TPoint3D{148, 148, 39}, TPoint3D{52, 148, 39}, TPoint3D{148, 52, 1}}) {
+        const TPoint s = r.canvas.ProjectPoint3D(p);
+        EXPECT_EQ(r.At(s.X, s.Y), clRed) << p.X << "," << p.Y << "," << p.Z;
+    }
+}
+
+TEST(CanvasContract, RotatedEllipseAtDepthFillsAndOutlines) {
+    Render r(200, 200, true, false);
+    r.options.SetElevation(345);
+    r.options.SetRotation(345);
+    r.canvas.BeginDraw(&r.bitmap.Canvas(), &r.options, clWhite, true, {0, 0, 200, 200});
+    r.canvas.SetProjectionCenter(40, {0, 0, 200, 200}, {0, 0, 200, 200});
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.Pen().SetColor(clBlue);
+    r.canvas.DrawEllipseAtDepth(50, 50, 150, 150, 20);
+    const TPoint c = r.canvas.ProjectCoords(100, 100, 20);
+    EXPECT_EQ(r.At(c.X, c.Y), clRed);
+    EXPECT_EQ(r.canvas.Pen().Style(), cb::gfx::psSolid);
+    const TPoint edge = r.canvas.ProjectCoords(100, 150, 20);
+    bool blue = false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) blue |= r.At(edge.X + dx, edge.Y + dy) == clBlue;
+    EXPECT_TRUE(blue);
+    // Clear brush: the outline only.
+    Render o(200, 200, true, false);
+    o.options.SetElevation(345);
+    o.options.SetRotation(345);
+    o.canvas.BeginDraw(&o.bitmap.Canvas(), &o.options, clWhite, true, {0, 0, 200, 200});
+    o.canvas.SetProjectionCenter(40, {0, 0, 200, 200}, {0, 0, 200, 200});
+    o.canvas.Brush().SetStyle(cb::gfx::bsClear);
+    o.canvas.Pen().SetColor(clBlue);
+    o.canvas.DrawEllipseAtDepth(50, 50, 150, 150, 20);
+    EXPECT_EQ(o.At(c.X, c.Y), clWhite);
+}
+
+TEST(CanvasContract, BevelFrameRingsAreOnePixelWhateverThePen) {
+    Render r;
+    r.canvas.Pen().SetWidth(7);
+    r.canvas.Pen().SetStyle(cb::gfx::psDash);
+    TRect rect{10, 10, 60, 60};
+    r.canvas.DrawBevelFrame(rect, clBlue, clRed, 1);
+    EXPECT_EQ(rect, (TRect{11, 11, 59, 59}));
+    EXPECT_EQ(r.At(10, 30), clBlue);
+    EXPECT_EQ(r.At(11, 30), clWhite);
+    EXPECT_EQ(r.At(59, 30), clRed);
+    EXPECT_EQ(r.At(58, 30), clWhite);
+    EXPECT_EQ(r.canvas.Pen().Width(), 1);
+    EXPECT_EQ(r.canvas.Pen().Style(), cb::gfx::psSolid);
+}
+
+TEST(CanvasContract, LinesLeaveTheirEndPixel) {
+    Render r;
+    r.canvas.Pen().SetColor(clRed);
+    r.canvas.DrawLine(10, 10, 20, 10);
+    r.canvas.DrawHorizontalLine(10, 20, 20);
+    r.canvas.DrawVerticalLine(30, 10, 20);
+    r.canvas.DrawLineAtDepth(10, 40, 20, 40, 0);
+    EXPECT_EQ(r.At(19, 10), clRed);
+    EXPECT_EQ(r.At(20, 10), clWhite);
+    EXPECT_EQ(r.At(20, 20), clWhite);
+    EXPECT_EQ(r.At(30, 19), clRed);
+    EXPECT_EQ(r.At(30, 20), clWhite);
+    EXPECT_EQ(r.At(20, 40), clWhite);
+}
+
+TEST(CanvasContract, MonochromeOfAChartRepaintsIt) {
+    TestChart t(200, 150);
+    t.chart.show();
+    QApplication::processEvents();
+    auto* c = dynamic_cast<TPlotCanvas3D*>(t.chart.Canvas());
+    ASSERT_NE(c, nullptr);
+    t.chart.grab();
+    ASSERT_FALSE(c->IsDirty());
+    c->SetMonochromeMode(true);
+    EXPECT_TRUE(c->IsDirty());
+}
+
+TEST(CanvasContract, PictureAtDepthOfAMetafileAndRotated) {
+    cb::gfx::TBitmap picture(4, 4);
+    picture.Canvas().Brush().SetColor(clRed);
+    picture.Canvas().FillRect({0, 0, 4, 4});
+    picture.Canvas().ReleasePainter();
+    Render r(200, 200, true, false);
+    r.options.SetElevation(345);
+    r.options.SetRotation(345);
+    r.canvas.BeginDraw(&r.bitmap.Canvas(), &r.options, clWhite, true, {0, 0, 200, 200});
+    r.canvas.SetProjectionCenter(40, {0, 0, 200, 200}, {0, 0, 200, 200});
+    r.canvas.DrawPictureAtDepth({50, 50, 150, 150}, &picture, 20);
+    const TPoint c = r.canvas.ProjectCoords(100, 100, 20);
+    EXPECT_EQ(r.At(c.X, c.Y), clRed);
+}
+
+}  // namespace
+
+namespace {
+
+// Each flat primitive at a depth in the orthogonal view at 45 degrees:
+// depth 10 moves 10 right and 10 up, so the middle of each face is found
+// at its projection and nothing is drawn where it was unprojected.
+TEST(CanvasContract, FacesAtDepthLandOnTheirProjection) {
+    struct Case {
+        const char* name;
+        void (*draw)(TPlotCanvas3D&);
+        TPoint3D inside;
+    };
+    const Case cases[] = {
+        {"RectAtDepth",
+         [](TPlotCanvas3D& c) {
+             c.DrawRectAtDepth({20, 40, 60, 80}, 10);
+         },
+         {40, 60, 10}},
+        {"RectAtY", [](TPlotCanvas3D& c) { c.DrawRectAtY(20, 60, 60, 0, 30); }, {40, 60, 15}},
+        {"RectAtX", [](TPlotCanvas3D& c) { c.DrawRectAtX(40, 40, 80, 0, 30); }, {40, 60, 15}},
+        {"PlaneBetween",
+         [](TPlotCanvas3D& c) {
+             c.DrawPlaneBetween({20, 60}, {60, 60}, 0, 30);
+         },
+         {40, 60, 15}},
+        {"QuadAtDepth",
+         [](TPlotCanvas3D& c) {
+             c.DrawQuadAtDepth({20, 40}, {60, 40}, {60, 80}, {20, 80}, 10);
+         },
+         {40, 60, 10}},
+        {"QuadWithDepths",
+         [](TPlotCanvas3D& c) {
+             const TPoint p[4] = {{20, 60}, {60, 60}, {60, 60}, {20, 60}};
+             c.DrawQuadWithDepths(p, 0, 30);
+         },
+         {40, 60, 15}},
+        {"TriangleAtDepth",
+         [](TPlotCanvas3D& c) {
+             c.DrawTriangleAtDepth({20, 40}, {60, 40}, {20, 80}, 10);
+         },
+         {30, 50, 10}},
+        {"PolygonAtDepth",
+         [](TPlotCanvas3D& c) {
+             const TPoint p[3] = {{20, 40}, {60, 40}, {20, 80}};
+             c.DrawPolygonAtDepth(p, 10);
+         },
+         {30, 50, 10}},
+        {"EllipseAtDepth", [](TPlotCanvas3D& c) { c.DrawEllipseAtDepth(20, 40, 60, 80, 10); }, {40, 60, 10}},
+    };
+    for (const Case& k : cases) {
+        Render r(120, 120, true, true);
+        r.options.SetOrthoAngle(45);
+        r.canvas.BeginDraw(&r.bitmap.Canvas(), &r.options, clWhite, true, {0, 0, 120, 120});
+        r.canvas.SetProjectionCenter(30, {0, 0, 120, 120}, {0, 0, 120, 120});
+        r.canvas.Brush().SetColor(clRed);
+        r.canvas.Pen().SetColor(clRed);
+        k.draw(r.canvas);
+        const TPoint p = r.canvas.ProjectPoint3D(k.inside);
+        EXPECT_EQ(r.At(p.X, p.Y), clRed) << k.name;
+        EXPECT_EQ(r.At(2, 118), clWhite) << k.name;
+    }
+}
+
+TEST(CanvasContract, PixelsAndPathsAtDepth) {
+    Render r(120, 120, true, true);
+    r.canvas.BeginDraw(&r.bitmap.Canvas(), &r.options, clWhite, true, {0, 0, 120, 120});
+    r.canvas.SetProjectionCenter(30, {0, 0, 120, 120}, {0, 0, 120, 120});
+    r.canvas.PutPixelAtDepth(40, 60, 10, clRed);
+    EXPECT_EQ(r.At(50, 50), clRed);
+    EXPECT_EQ(r.At(51, 50), clWhite);
+    EXPECT_EQ(r.canvas.GetPixelColorAtDepth(40, 60, 10), clRed);
+    r.canvas.Pen().SetColor(clBlue);
+    r.canvas.MoveToAtDepth(20, 90, 10);
+    r.canvas.LineToAtDepth(60, 90, 10);
+    EXPECT_EQ(r.At(40, 80), clBlue);
+    r.canvas.DrawDepthLine(80, 100, 0, 20);
+    EXPECT_EQ(r.At(85, 95), clBlue);
+    EXPECT_FALSE(r.canvas.DrawsTextAtDepth());
+    r.canvas.ReservedOperation(1, 2, 3, 4, 5, 6);
+}
+
+TEST(CanvasContract, ArcsAndWedgesGoCounterClockwise) {
+    // From the radial through the right to the radial through the top: the
+    // top-right quarter only.
+    Render r;
+    r.canvas.Pen().SetColor(clRed);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.DrawPie(20, 20, 80, 80, 100, 50, 50, 0);
+    EXPECT_EQ(r.At(65, 35), clRed);
+    EXPECT_EQ(r.At(35, 65), clWhite);
+    EXPECT_EQ(r.At(35, 35), clWhite);
+    Render a;
+    a.canvas.Pen().SetColor(clRed);
+    a.canvas.DrawArc(20, 20, 80, 80, 100, 50, 50, 0);
+    int top = 0, bottom = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (a.At(x, y) == clRed) (y < 50 && x >= 50 ? top : bottom)++;
+    EXPECT_GT(top, 20);
+    EXPECT_LT(bottom, 4);
+}
+
+TEST(CanvasContract, DonutSliceLeavesItsHole) {
+    Render r;
+    r.canvas.Pen().SetColor(clRed);
+    r.canvas.Brush().SetColor(clRed);
+    r.canvas.DrawDonutSlice(50, 50, 40, 40, 0, std::numbers::pi, 50);
+    EXPECT_EQ(r.At(50, 50 - 30), clRed);    // in the ring
+    EXPECT_EQ(r.At(50, 50 - 10), clWhite);  // in the hole
+    EXPECT_EQ(r.At(50, 70), clWhite);       // the other half
+    Render w;
+    w.canvas.Pen().SetColor(clRed);
+    w.canvas.Brush().SetColor(clRed);
+    w.canvas.DrawDonutSlice(50, 50, 40, 40, 0, std::numbers::pi, 0);
+    EXPECT_EQ(w.At(50, 50 - 10), clRed);  // a wedge
+}
+
+TEST(CanvasContract, GraphicsUnscaledAndStretched) {
+    cb::gfx::TBitmap picture(10, 10);
+    picture.Canvas().Brush().SetColor(clRed);
+    picture.Canvas().FillRect({0, 0, 10, 10});
+    picture.Canvas().ReleasePainter();
+    Render r;
+    r.canvas.DrawGraphic(5, 5, &picture);
+    EXPECT_EQ(r.At(5, 5), clRed);
+    EXPECT_EQ(r.At(14, 14), clRed);
+    EXPECT_EQ(r.At(15, 15), clWhite);
+    r.canvas.StretchGraphic({40, 40, 80, 80}, &picture);
+    EXPECT_EQ(r.At(79, 79), clRed);
+    EXPECT_EQ(r.At(80, 80), clWhite);
+}
+
+TEST(CanvasContract, RotatedTextTurnsCounterClockwise) {
+    Render r(200, 200);
+    TPlotFont font;
+    font.SetSize(14);
+    r.canvas.AssignFont(font);
+    r.canvas.OutputRotatedText(100, 150, "WWWWWW", 90);
+    int above = 0, right = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (r.At(x, y) != clWhite) {
+                above += y < 140;
+                right += x > 140;
+            }
+    EXPECT_GT(above, 50);
+    EXPECT_EQ(right, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A canvas taken out of a chart that then goes: what it kept of the chart
+// (the repaint it asks for, the 3D settings) is not reached afterwards.
+TEST(CanvasContract, CanvasTakenFromAChartThatGoes) {
+    for (int step = 0; step < 5; ++step) {
+        SCOPED_TRACE(step);
+        auto chart = std::make_unique<TChart>();
+        chart->resize(200, 150);
+        chart->SetView3D(true);
+        chart->grab();
+        std::unique_ptr<TCanvas3D> taken = chart->TakeCanvas();
+        ASSERT_NE(taken, nullptr);
+        chart.reset();
+        auto* screen = dynamic_cast<TPlotCanvas3D*>(taken.get());
+        ASSERT_NE(screen, nullptr);
+        if (step == 0) screen->SetMonochromeMode(true);
+        if (step == 1) screen->CalcRotation();
+        if (step == 2) screen->CalcPerspective({0, 0, 100, 100});
+        if (step == 3) screen->SetProjectionCenter(10, {0, 0, 100, 100}, {0, 0, 100, 100});
+        if (step == 4) EXPECT_FALSE(screen->ShowBufferIfValid() && screen->ReferenceCanvas());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A canvas that goes before the chart font it selected or the blend it
+// handed out: neither reaches it afterwards.
+TEST(CanvasContract, CanvasGoesBeforeItsFontAndBlend) {
+    auto font = std::make_unique<TPlotFont>();
+    std::unique_ptr<TPlotBlend> blend;
+    {
+        Render r;
+        r.canvas.AssignFont(*font);
+        blend = r.canvas.BeginTransparency({0, 0, 20, 20}, 50);
+    }
+    font->SetSize(20);
+    font.reset();
+    blend.reset();
 }
 
 }  // namespace
