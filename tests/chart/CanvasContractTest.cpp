@@ -863,3 +863,107 @@ TEST(CanvasContract, CanvasGoesBeforeItsFontAndBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chart brush with a picture fills with the picture, on an opaque
+// background of the background colour given.
+TEST(CanvasContract, BrushWithAPicture) {
+    cb::gfx::TBitmap picture(2, 2);
+    picture.Canvas().SetPixel(0, 0, clRed);
+    picture.Canvas().SetPixel(1, 0, clBlue);
+    picture.Canvas().SetPixel(0, 1, clBlue);
+    picture.Canvas().SetPixel(1, 1, clRed);
+    picture.Canvas().ReleasePainter();
+    TChartBrush brush;
+    brush.SetImage(&picture);
+    Render r;
+    r.canvas.AssignBrushColor(brush, cb::gfx::clLime, cb::gfx::clYellow);
+    EXPECT_EQ(r.canvas.GetBackgroundMode(), cb::gfx::OPAQUE);
+    EXPECT_EQ(r.canvas.GetBackgroundColor(), cb::gfx::clYellow);
+    r.canvas.Pen().SetStyle(cb::gfx::psClear);
+    r.canvas.FillRectangle({0, 0, 20, 20});
+    EXPECT_EQ(r.At(10, 10), r.At(11, 11));
+    EXPECT_NE(r.At(10, 10), r.At(11, 10));
+    EXPECT_TRUE(r.At(10, 10) == clRed || r.At(10, 10) == clBlue);
+    // A plain brush afterwards leaves the picture.
+    TChartBrush plain;
+    r.canvas.AssignBrush(plain, cb::gfx::clLime);
+    r.canvas.FillRectangle({0, 0, 20, 20});
+    EXPECT_EQ(r.At(10, 10), cb::gfx::clLime);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CanvasContract, RoundAndEllipticClipping) {
+    struct Case {
+        const char* name;
+        void (*clip)(TPlotCanvas3D&);
+        TPoint in, out;
+    };
+    const Case cases[] = {
+        {"round",
+         [](TPlotCanvas3D& c) {
+             c.ClipToRoundRect({10, 10, 90, 90}, 40);
+         },
+         {50, 12},
+         {12, 12}},
+        {"ellipse",
+         [](TPlotCanvas3D& c) {
+             c.ClipToEllipse({10, 10, 90, 90}, false);
+         },
+         {50, 50},
+         {15, 15}},
+        {"polygon",
+         [](TPlotCanvas3D& c) {
+             const TPoint p[3] = {{10, 10}, {90, 10}, {10, 90}};
+             c.ClipToPolygon(p);
+         },
+         {20, 20},
+         {80, 80}},
+    };
+    for (const Case& k : cases) {
+        Render r;
+        k.clip(r.canvas);
+        r.canvas.Brush().SetColor(clRed);
+        r.canvas.FillRectangle({0, 0, 100, 100});
+        r.canvas.RemoveClip();
+        EXPECT_EQ(r.At(k.in.X, k.in.Y), clRed) << k.name;
+        EXPECT_EQ(r.At(k.out.X, k.out.Y), clWhite) << k.name;
+        EXPECT_EQ(r.At(2, 2), clWhite) << k.name;
+        r.canvas.FillRectangle({0, 0, 100, 100});
+        EXPECT_EQ(r.At(2, 2), clRed) << k.name;  // the clipping is gone
+    }
+}
+
+// A canvas that renders the whole scene itself: the back wall's gradient
+// is placed at the wall's depth, and the depth is back to 0 after it.
+class TFull3DRecorder : public TPlotCanvas3D {
+public:
+    bool IsFull3D() override { return true; }
+    void FillGradient(const TRect& r, TColor a, TColor b, TGradientDirection d, int balance) override {
+        depths.push_back(GradientDepth());
+        TPlotCanvas3D::FillGradient(r, a, b, d, balance);
+    }
+    std::vector<unsigned> depths;
+};
+
+TEST(CanvasContract, FullSceneCanvasPlacesTheWallGradientAtItsDepth) {
+    TChart chart;
+    chart.resize(300, 200);
+    chart.SetView3D(true);
+    chart.View3DOptions().SetOrthogonal(false);
+    chart.BackWall().Gradient().SetVisible(true);
+    chart.BackWall().SetTransparent(false);
+    auto recorder = std::make_unique<TFull3DRecorder>();
+    TFull3DRecorder* rec = recorder.get();
+    chart.ReplaceCanvas(std::move(recorder));
+    chart.DrawToBitmap(clWhite, chart.PanelRect());
+    ASSERT_FALSE(rec->depths.empty());
+    EXPECT_NE(std::find(rec->depths.begin(), rec->depths.end(), unsigned(chart.Width3D())), rec->depths.end());
+    EXPECT_EQ(rec->GradientDepth(), 0u);
+}
+
+}  // namespace
