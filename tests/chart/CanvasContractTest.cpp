@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -964,6 +965,57 @@ TEST(CanvasContract, FullSceneCanvasPlacesTheWallGradientAtItsDepth) {
     ASSERT_FALSE(rec->depths.empty());
     EXPECT_NE(std::find(rec->depths.begin(), rec->depths.end(), unsigned(chart.Width3D())), rec->depths.end());
     EXPECT_EQ(rec->GradientDepth(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Degenerate point sets: the hull holds every point and turns one way.
+TEST(CanvasContract, ConvexHullOfDegenerateSets) {
+    const std::vector<std::vector<TPoint>> sets = {
+        {{5, 5}, {5, 5}, {5, 5}, {5, 5}},
+        {{0, 0}, {10, 0}, {20, 0}, {30, 0}},
+        {{0, 0}, {10, 10}, {20, 20}, {30, 30}, {40, 40}},
+        {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 10}},
+        {{3, 7}, {9, 1}, {4, 4}, {8, 8}, {1, 2}, {6, 0}, {0, 6}, {5, 5}, {2, 9}, {7, 3}},
+    };
+    for (const auto& set : sets) {
+        std::vector<TPoint> hull = set;
+        EXPECT_TRUE(TPlotCanvas::ConvexHull(hull));
+        ASSERT_FALSE(hull.empty());
+        EXPECT_LE(hull.size(), set.size());
+        const std::int64_t n = std::int64_t(hull.size());
+        if (n < 3) continue;
+        const auto cross = [&](std::int64_t i, const TPoint p) {
+            const TPoint a = hull[i], b = hull[(i + 1) % n];
+            return std::int64_t(b.X - a.X) * (p.Y - a.Y) - std::int64_t(b.Y - a.Y) * (p.X - a.X);
+        };
+        int turn = 0;  // the side every point lies on, the same for every edge
+        for (const TPoint p : set)
+            for (std::int64_t i = 0; i < n; ++i) {
+                const std::int64_t c = cross(i, p);
+                if (c == 0) continue;
+                if (turn == 0) turn = c > 0 ? 1 : -1;
+                EXPECT_EQ(c > 0 ? 1 : -1, turn) << p.X << "," << p.Y << " outside edge " << i;
+            }
+    }
+}
+
+TEST(CanvasContract, TransparencyEndedWithNoneOrAnotherCanvasBlend) {
+    Render a;
+    Render b;
+    a.canvas.EndTransparency(nullptr);
+    auto fromB = b.canvas.BeginTransparency({0, 0, 50, 50}, 50);
+    auto fromA = a.canvas.BeginTransparency({-20, -20, 500, 500}, 50);
+    a.canvas.Brush().SetColor(clRed);
+    a.canvas.FillRectangle({0, 0, 100, 100});
+    a.canvas.EndTransparency(std::move(fromB));
+    a.canvas.EndTransparency(std::move(fromA));
+    EXPECT_EQ(a.canvas.Transparency(), 0);
+    EXPECT_NE(a.At(10, 10), clWhite);
+    EXPECT_NE(a.At(10, 10), clRed);
+    EXPECT_EQ(b.canvas.Transparency(), 50);
 }
 
 }  // namespace
