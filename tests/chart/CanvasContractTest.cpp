@@ -1019,3 +1019,30 @@ TEST(CanvasContract, TransparencyEndedWithNoneOrAnotherCanvasBlend) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen's paint with a clean buffer shows the buffer and draws
+// nothing; a change draws again once.
+TEST(CanvasContract, ChartRepaintWithACleanBufferDrawsNothing) {
+    TChart chart;
+    chart.resize(200, 150);
+    chart.show();
+    QApplication::processEvents();
+    int drawings = 0;
+    chart.OnBeforeDrawChart = [&](TCustomAxisPanel*) { ++drawings; };
+    chart.Invalidate();
+    chart.repaint();
+    EXPECT_EQ(drawings, 1);
+    const QImage first = chart.grab().toImage();
+    chart.repaint();
+    chart.repaint();
+    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(chart.grab().toImage(), first);
+    chart.Invalidate();
+    chart.repaint();
+    EXPECT_EQ(drawings, 2);
+    EXPECT_EQ(chart.grab().toImage(), first);
+}
+
+}  // namespace
