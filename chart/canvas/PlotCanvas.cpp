@@ -215,8 +215,8 @@ void TPlotCanvas::AssignBrushColor(const TChartBrush& brush, TColor color, TColo
     if (brush.HasImage() && !const_cast<TChartBrush&>(brush).Image().Empty()) {
         b.SetStyle(cb::gfx::bsSolid);
         b.SetBitmap(&const_cast<TChartBrush&>(brush).Image());
-        FCanvas->SetBkMode(cb::gfx::OPAQUE);
-        FCanvas->SetBkColor(ColorToRGB(color));
+        SetBackgroundMode(cb::gfx::OPAQUE);
+        if (backgroundColor != clNone) SetBackgroundColor(backgroundColor);
         return;
     }
     b.SetBitmap(nullptr);

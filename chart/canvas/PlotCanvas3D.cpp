@@ -30,6 +30,7 @@ TPlotCanvas3D::TPlotCanvas3D() = default;
 
 TPlotCanvas3D::~TPlotCanvas3D() {
     FreeBuffer();
+    FDrawingBuffer.reset();
 }
 
 cb::gfx::TCanvas& TPlotCanvas3D::C() {
@@ -67,9 +68,11 @@ TRect TPlotCanvas3D::BeginDraw(cb::gfx::TCanvas* canvas, TView3DOptions* options
         if (!FBuffer) FBuffer = std::make_unique<cb::gfx::TBitmap>();
         if (FBuffer->Width() != w || FBuffer->Height() != h) FBuffer->SetSize(w, h);
         AttachCanvas(&FBuffer->Canvas());
+        FDrawingBuffer.reset();  // a drawing begun again leaves what it drew before
         return {0, 0, w, h};
     }
     AttachCanvas(canvas);
+    FDrawingBuffer.reset();
     return r;
 }
 
@@ -77,8 +80,14 @@ void TPlotCanvas3D::EndDraw(cb::gfx::TCanvas* target, cb::gfx::TCanvas* reattach
     if (FBuffered && FBuffer) {
         CopyBufferTo(r.Left, r.Top, target);
         FDirty = false;
+    } else if (FDrawingBuffer) {
+        // The buffer let go while this drawing went to it: the drawing is
+        // shown whole, and the buffer goes now.
+        FDrawingBuffer->Canvas().ReleasePainter();
+        if (target && !FDrawingBuffer->Empty()) target->Draw(r.Left, r.Top, *FDrawingBuffer);
     }
     AttachCanvas(reattach);
+    FDrawingBuffer.reset();
 }
 
 bool TPlotCanvas3D::ShowBufferIfValid() {
@@ -111,8 +120,11 @@ void TPlotCanvas3D::SetMonochromeMode(bool on) {
 }
 
 void TPlotCanvas3D::FreeBuffer() {
-    if (FBuffer && ReferenceCanvas() == &FBuffer->Canvas()) AttachCanvas(nullptr);
-    FBuffer.reset();
+    // A drawing under way goes on to its end on the buffer it began on.
+    if (FBuffer && ReferenceCanvas() == &FBuffer->Canvas())
+        FDrawingBuffer = std::move(FBuffer);
+    else
+        FBuffer.reset();
 }
 
 void TPlotCanvas3D::CopyBufferTo(int x, int y, cb::gfx::TCanvas* canvas) {

@@ -146,6 +146,8 @@ private:
     double c2s3 = 0, c2c3 = 1, xx = 1, yx = 0, xz = 0, yz = 0;
     bool FWas3D = false;
     std::unique_ptr<cb::gfx::TBitmap> FBuffer;
+    // The buffer let go while a drawing went to it: kept until EndDraw shows it.
+    std::unique_ptr<cb::gfx::TBitmap> FDrawingBuffer;
     bool FDirty = true;
     bool FMonochrome = false;
     bool FHasPerspective = false;

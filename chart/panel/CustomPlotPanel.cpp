@@ -173,10 +173,20 @@ void TCustomPlotPanel::DrawOverShownPicture(const std::function<void(TCanvas3D&)
 }
 
 std::unique_ptr<TCanvas3D> TCustomPlotPanel::TakeCanvas() {
-    if (!CanvasInUse()) return std::move(FCanvas);
+    // A canvas taken is the caller's: it keeps nothing of the panel (the
+    // repaint it asks for, the 3D settings, the panel's own device), which
+    // may go before it; a panel given it back binds it again.
+    const auto cutLoose = [this](std::unique_ptr<TCanvas3D> canvas) {
+        if (!canvas) return canvas;
+        if (auto* screen = dynamic_cast<TPlotCanvas3D*>(canvas.get())) screen->OnRepaintRequest = nullptr;
+        if (canvas->View3DOptions() == FView3DOptions.get()) canvas->SetView3DOptions(nullptr);
+        if (canvas->ReferenceCanvas() == FToolkitCanvas.get()) canvas->AttachCanvas(nullptr);
+        return canvas;
+    };
+    if (!CanvasInUse()) return cutLoose(std::move(FCanvas));
     // The drawing under way ends on the canvas it began with.
     FCanvasTaken = true;
-    if (FPendingCanvas) return std::move(FPendingCanvas);
+    if (FPendingCanvas) return cutLoose(std::move(FPendingCanvas));
     auto copy = std::make_unique<TPlotCanvas3D>();
     copy->AssignSettings(*FCanvas);
     return copy;
@@ -191,6 +201,7 @@ void TCustomPlotPanel::ReplaceCanvas(std::unique_ptr<TCanvas3D> canvas) {
         return;
     }
     canvas->AttachCanvas(FToolkitCanvas.get());
+    canvas->SetView3DOptions(FView3DOptions.get());
     if (FCanvas) {
         const bool keep = FAutoRepaint;
         FAutoRepaint = false;

@@ -206,5 +206,33 @@ TEST_P(CanvasInDrawing, ACanvasTakenMidDrawingLeavesTheDrawingWhole) {
     }
 }
 
+// Buffering switched off (and on again) by a handler of the screen's paint:
+// the buffer the drawing goes to stays until the drawing ends and is shown,
+// and the next paints, unbuffered or buffered, show the same chart.
+TEST_P(CanvasInDrawing, BufferingSwitchedMidDrawingShowsTheWholeDrawing) {
+    for (bool view3D : {false, true})
+        for (bool backOn : {false, true}) {
+            SCOPED_TRACE(std::string(view3D ? "3D" : "2D") + (backOn ? " off and on" : " off"));
+            TwoSeries reference(view3D);
+            const QImage screen = reference.Screen();
+
+            TwoSeries s(view3D);
+            s.Screen();
+            s.At(GetParam().stage, [&] {
+                s.chart.SetBuffered(false);
+                if (backOn) s.chart.SetBuffered(true);
+            });
+            s.chart.Invalidate();
+            EXPECT_EQ(s.Screen(), screen);
+            ASSERT_NE(s.chart.Canvas(), nullptr);
+            EXPECT_EQ(s.chart.Canvas()->IsBuffered(), backOn);
+            // The next paint as a chart of that buffering shows it.
+            TwoSeries after(view3D);
+            after.chart.SetBuffered(backOn);
+            s.chart.Invalidate();
+            EXPECT_EQ(s.Screen(), after.Screen());
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stages, CanvasInDrawing, testing::ValuesIn(kStages),
                          [](const testing::TestParamInfo<TStageCase>& info) { return std::string(info.param.name); });
