@@ -422,10 +422,7 @@ void TDisplayManager::ClearUndoRedo() {
 // ---- grid keys and dimensions -----------------------------------------------
 
 bool TDisplayManager::IsDimensionKey(const std::string& key) {
-    // "[" + the dimension's name + "]": the first "]" ends the key. A
-    // server's dimension may have a "." in its name; a member's key goes on
-    // past its dimension's "]".
-    return key.size() > 2 && key.front() == '[' && key.find(']') == key.size() - 1;
+    return IsDimensionNameKey(key);
 }
 
 std::string TDisplayManager::ExtractFirstBracketedName(const std::string& text) {

@@ -35,4 +35,11 @@ public:
     virtual int GridRowToPosition(int row) const = 0;
 };
 
+// True for a dimension-name cell's key, "[" + the dimension's name + "]":
+// the first "]" ends it. A server's dimension may have a "." in its name; a
+// member's key goes on past its dimension's "]".
+inline bool IsDimensionNameKey(const std::string& key) {
+    return key.size() > 2 && key.front() == '[' && key.find(']') == key.size() - 1;
+}
+
 }  // namespace cb::app

@@ -113,11 +113,6 @@ std::string DimensionNameOf(const std::string& levelName) {
     return levelName.substr(1, end - 1);
 }
 
-// A dimension-name cell's key, "[name]": the cell carries the header marker.
-bool IsDimensionNameKey(const std::string& key) {
-    return !key.empty() && key.front() == '[' && key.find('.') == std::string::npos;
-}
-
 const TGridDisplayTheme& CurrentTheme(const TGridDisplayTheme* chosen, const TCubeBrowserConfig* config) {
     if (chosen) return *chosen;
     if (config)

@@ -599,7 +599,7 @@ TfrmExport::BandCaptions(const cb::grid::TExtStringGrid& grid) const {
         // The names of the column dimensions head each band as they head the first.
         const int name = corner + colNo - bandStart;
         const std::string key = FDisplayManager->GetCellKey(name, recNo);
-        if (name < colNo && key.size() > 1 && key.front() == '[' && key.find('.') == std::string::npos) {
+        if (name < colNo && IsDimensionNameKey(key)) {
             text = cb::rtl::Trim(grid.Cells(name, recNo));
             return;
         }
