@@ -227,3 +227,74 @@ TEST(DrawLineMouse, ATurnedViewDrawsAndDragsUnderTheMouse) {
     EXPECT_TRUE(redNear((a + b) / 2 + shift));
     EXPECT_EQ(d->LineAt((a + b).x() / 2, (a + b).y() / 2 + shift.y()), l);
 }
+
+// With a series the lines are in the units of its axes (here the top and
+// right ones) and are held to the box those axes span; without it, the
+// bottom and left axes again.
+TEST(DrawLineMouse, TheSeriesAxesCarryTheLinesAndHoldThem) {
+    ShownLineChart t(std::vector<double>{});
+    t.series->SetHorizAxis(aTopAxis);
+    t.series->SetVertAxis(aRightAxis);
+    t.chart.TopAxis().SetManualRange(1000, 2000);
+    t.chart.RightAxis().SetManualRange(-50, 50);
+    t.chart.RightAxis().SetEndPosition(50);  // the upper half of the chart
+    auto* d = new TDrawLineTool();
+    d->SetSeries(t.series);
+    d->Pen().SetColor(clRed);
+    t.chart.Tools().AddTool(d);
+    t.Grab();
+    const auto at = [&](double x, double y) {
+        return QPoint(t.chart.TopAxis().PixelOfValue(x), t.chart.RightAxis().PixelOfValue(y));
+    };
+    t.Drag(at(1200, -20), at(1800, 30));
+    ASSERT_EQ(d->Lines().Count(), 1);
+    TDrawLine* l = d->Lines()[0];
+    EXPECT_NEAR(l->X0(), 1200, 3);
+    EXPECT_NEAR(l->Y0(), -20, 0.6);
+    EXPECT_NEAR(l->X1(), 1800, 3);
+    EXPECT_NEAR(l->Y1(), 30, 0.6);
+    EXPECT_EQ(t.At(at(1500, 5).x(), at(1500, 5).y()), clRed);
+    // A line running down out of the right axis' half stops at its end.
+    d->Lines().Clear();
+    d->Lines().Add(1500, 0, 1500, -1000);
+    t.Grab();
+    const int x = at(1500, 0).x();
+    EXPECT_EQ(t.At(x, t.chart.RightAxis().EndPixel() - 2), clRed);
+    EXPECT_EQ(t.Count(clRed, {x - 1, t.chart.RightAxis().EndPixel() + 2, x + 2, t.chart.ChartRect().Bottom}), 0);
+    // The series gone: the bottom and left axes.
+    delete t.series;
+    t.series = nullptr;
+    EXPECT_EQ(d->HorizontalAxis(), &t.chart.BottomAxis());
+    EXPECT_EQ(d->VerticalAxis(), &t.chart.LeftAxis());
+}
+
+// The selected line is found first where lines lie over each other, and
+// the band of a dragged line has the line's style.
+TEST(DrawLineMouse, SelectedLineFirstAndTheBandInTheLinesStyle) {
+    ShownLineChart t(std::vector<double>{});
+    auto* d = new TDrawLineTool();
+    d->Pen().SetColor(clRed);
+    t.chart.Tools().AddTool(d);
+    TDrawLine* a = d->Lines().Add(20, 50, 80, 50);
+    TDrawLine* b = d->Lines().Add(30, 50, 70, 50);
+    const QPoint over = t.Value(50, 50);
+    EXPECT_EQ(d->LineAt(over.x(), over.y()), a);
+    d->SetSelected(b);
+    EXPECT_EQ(d->LineAt(over.x(), over.y()), b);
+    d->Lines().Clear();
+    TDrawLine* p = d->Lines().Add(20, 20, 60, 60);
+    p->SetStyle(dlHorizParallel);
+    t.Grab();
+    t.Press(t.Value(40, 20));
+    t.Move(t.Value(40, 25));
+    t.Move(t.Value(40, 30));
+    t.Grab();
+    // Two level lines 10 higher, no slanted one between them.
+    EXPECT_EQ(t.At(t.Value(40, 30).x(), t.Value(40, 30).y()), clRed);
+    EXPECT_EQ(t.At(t.Value(40, 70).x(), t.Value(40, 70).y()), clRed);
+    EXPECT_NE(t.At(t.Value(40, 50).x(), t.Value(40, 50).y()), clRed);
+    t.Release(t.Value(40, 30));
+    EXPECT_EQ(p->Style(), dlHorizParallel);
+    EXPECT_NEAR(p->Y0(), 30, 0.5);
+    EXPECT_NEAR(p->Y1(), 70, 0.5);
+}
