@@ -284,3 +284,25 @@ TEST(ChartComponentAssign, CopiesTitlesLegendAndWalls) {
     EXPECT_EQ(b.BackWall().Size(), 4);
     EXPECT_EQ(b.ScrollMouseButton(), mbMiddle);
 }
+
+// Character 13 divides a title's lines as a new line of its text does: the
+// same box, the same room taken and the same picture, above and below.
+TEST(ChartTitle, ACarriageReturnDividesTheLines) {
+    struct Case {
+        const char* name;
+        TChartTitle& (*of)(TChart&);
+    } cases[] = {{"title", [](TChart& c) -> TChartTitle& { return c.Title(); }},
+                 {"foot", [](TChart& c) -> TChartTitle& { return c.Foot(); }}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TitleChart divided, lines;
+        k.of(divided.chart).SetCaption("Sales\rby region\rand year");
+        k.of(lines.chart).SetText({"Sales", "by region", "and year"});
+        auto a = divided.Draw(), b = lines.Draw();
+        EXPECT_EQ(k.of(divided.chart).Bounds(), k.of(lines.chart).Bounds());
+        EXPECT_EQ(divided.chart.ChartRect(), lines.chart.ChartRect());
+        EXPECT_TRUE(a->Image() == b->Image());
+        // The text keeps its one line as it was given.
+        EXPECT_EQ(k.of(divided.chart).Text(), std::vector<std::string>{"Sales\rby region\rand year"});
+    }
+}
