@@ -251,8 +251,9 @@ void TCustomChartLegend::Paint() {
     if (FTitleShown) {
         c.AssignFont(FTitle->Font());
         const int penWidth = FTitle->Pen().Visible() ? kBevelWidthRange.Hold(FTitle->Pen().Width()) : 0;
-        FTitleHeight = int(FTitle->Text().size()) * c.FontHeight();
-        for (const std::string& line : FTitle->Text()) {
+        const std::vector<std::string> titleLines = DividedLines(FTitle->Text());
+        FTitleHeight = int(titleLines.size()) * c.FontHeight();
+        for (const std::string& line : titleLines) {
             if (DrawTimeIsUp()) break;
             titleWidth = std::max(titleWidth, c.TextWidth(line));
         }
@@ -399,7 +400,7 @@ void TCustomChartLegend::DrawTitle() {
     const int w = c.TextWidth("W");
     const int lineHeight = c.FontHeight();
     int i = 0;
-    for (const std::string& line : FTitle->Text()) {
+    for (const std::string& line : DividedLines(FTitle->Text())) {
         if (DrawTimeIsUp()) break;
         int x;
         if (FTitle->TextAlignment() == taLeftJustify)

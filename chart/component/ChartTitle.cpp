@@ -14,6 +14,18 @@
 
 namespace cb::chart {
 
+std::vector<std::string> DividedLines(const std::vector<std::string>& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : text)
+        for (std::size_t start = 0;;) {
+            const std::size_t end = line.find(kLineSeparator, start);
+            lines.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    return lines;
+}
+
 TChartTitle::TChartTitle(TCustomPlotPanel* panel) : TPlotCustomShapePosition(panel) {
     SetTransparent(true);
     SetDefaultTransparent(true);
@@ -48,15 +60,7 @@ void TChartTitle::PaintTitle() {
     if (Bevel() != bcNone) fw = BevelWidth();
     // Laid out as the widest frame the editors offer at most.
     fw = kBevelWidthRange.Hold(fw);
-    // Character 13 divides lines as a new line of the text does.
-    std::vector<std::string> text;
-    for (const std::string& line : FSettings.Text)
-        for (std::size_t start = 0;;) {
-            const std::size_t end = line.find(kLineSeparator, start);
-            text.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
+    const std::vector<std::string> text = DividedLines(FSettings.Text);
     const int lines = int(text.size());
     TRect& box = Bounds();
     const bool custom = CustomPosition();
