@@ -251,8 +251,9 @@ void TCustomChartLegend::Paint() {
     if (FTitleShown) {
         c.AssignFont(FTitle->Font());
         const int penWidth = FTitle->Pen().Visible() ? kBevelWidthRange.Hold(FTitle->Pen().Width()) : 0;
-        FTitleHeight = int(FTitle->Text().size()) * c.FontHeight();
-        for (const std::string& line : FTitle->Text()) {
+        const std::vector<std::string> titleLines = DividedLines(FTitle->Text());
+        FTitleHeight = int(titleLines.size()) * c.FontHeight();
+        for (const std::string& line : titleLines) {
             if (DrawTimeIsUp()) break;
             titleWidth = std::max(titleWidth, c.TextWidth(line));
         }
@@ -399,7 +400,7 @@ void TCustomChartLegend::DrawTitle() {
     const int w = c.TextWidth("W");
     const int lineHeight = c.FontHeight();
     int i = 0;
-    for (const std::string& line : FTitle->Text()) {
+    for (const std::string& line : DividedLines(FTitle->Text())) {
         if (DrawTimeIsUp()) break;
         int x;
         if (FTitle->TextAlignment() == taLeftJustify)
@@ -537,22 +538,30 @@ int TCustomChartLegend::ItemAtPoint(int x, int y) const {
     for (int r = 0; r < FRows; ++r) {
         const int top = FItemsTop + 1 + r * FItemHeight;
         if (top <= y && y <= top + FItemHeight) {
-            row = FSettings.Inverted ? FRows - r - 1 : r;
+            row = r;
             break;
         }
     }
     if (row < 0) return -1;
-    if (IsVertical()) return FSettings.FirstValue + row;
-    const int colWidth = box.Width() / FColumns;
-    if (colWidth <= 0) return -1;
-    for (int col = 0; col < FColumns; ++col) {
-        const int left = box.Left + 1 + col * colWidth;
-        if (left <= x && x <= left + colWidth) {
-            const int item = row * FColumns + (FSettings.Inverted ? FColumns - col - 1 : col);
-            return item > FTotalItems - 1 ? -1 : FSettings.FirstValue + item;
+    // The position drawn there, then the item drawn at it: Inverted lists
+    // the last item shown first, also in a grid its items do not fill.
+    int position = row;
+    if (!IsVertical()) {
+        const int colWidth = box.Width() / FColumns;
+        if (colWidth <= 0) return -1;
+        int col = -1;
+        for (int c = 0; c < FColumns; ++c) {
+            const int left = box.Left + 1 + c * colWidth;
+            if (left <= x && x <= left + colWidth) {
+                col = c;
+                break;
+            }
         }
+        if (col < 0) return -1;
+        position = row * FColumns + col;
     }
-    return -1;
+    if (position > FLastValue - FSettings.FirstValue) return -1;
+    return FSettings.Inverted ? FLastValue - position : FSettings.FirstValue + position;
 }
 
 bool TCustomChartLegend::ClickCheckBox(int x, int y) {

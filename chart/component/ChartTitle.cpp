@@ -5,11 +5,26 @@
 #include "chart/core/PlotGeometry.h"
 #include "chart/core/PropertyRanges.h"
 #include "chart/panel/CustomPlotPanel.h"
+#include "chart/series/ChartSeries.h"
 #include "platform/gfx/Canvas.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace cb::chart {
+
+std::vector<std::string> DividedLines(const std::vector<std::string>& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : text)
+        for (std::size_t start = 0;;) {
+            const std::size_t end = line.find(kLineSeparator, start);
+            lines.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    return lines;
+}
 
 TChartTitle::TChartTitle(TCustomPlotPanel* panel) : TPlotCustomShapePosition(panel) {
     SetTransparent(true);
@@ -45,7 +60,8 @@ void TChartTitle::PaintTitle() {
     if (Bevel() != bcNone) fw = BevelWidth();
     // Laid out as the widest frame the editors offer at most.
     fw = kBevelWidthRange.Hold(fw);
-    const int lines = int(FSettings.Text.size());
+    const std::vector<std::string> text = DividedLines(FSettings.Text);
+    const int lines = int(text.size());
     TRect& box = Bounds();
     const bool custom = CustomPosition();
     if (!custom) {
@@ -63,7 +79,7 @@ void TChartTitle::PaintTitle() {
     const int w = c.TextWidth("W");
     if (FSettings.AdjustFrame) {
         int widest = 0;
-        for (const std::string& line : FSettings.Text) {
+        for (const std::string& line : text) {
             if (DrawTimeIsUp()) break;
             widest = std::max(widest, c.TextWidth(line));
         }
@@ -82,7 +98,7 @@ void TChartTitle::PaintTitle() {
     DrawInBounds();
     c.SetBackgroundMode(1);
     for (int i = 0; i < lines && !DrawTimeIsUp(); ++i) {
-        const std::string& line = FSettings.Text[std::size_t(i)];
+        const std::string& line = text[std::size_t(i)];
         const int y = FOnTop ? box.Top + i * lineHeight + fw : box.Bottom - lineHeight - (i * lineHeight + fw);
         int x;
         if (FSettings.Alignment == taLeftJustify)

@@ -9,6 +9,10 @@
 
 namespace cb::chart {
 
+// The lines a title writes: character 13 divides a line of its text as a
+// new line does.
+std::vector<std::string> DividedLines(const std::vector<std::string>& text);
+
 class TChartTitle : public TPlotCustomShapePosition {
 public:
     // Every setting of its own Assign copies.

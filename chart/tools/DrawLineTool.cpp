@@ -236,14 +236,15 @@ void TDrawLineTool::mouseDown(int x, int y) {
             FDrag = dragStart;
         else if (wasSelected && hits(*line, hitEnd, p))
             FDrag = dragEnd;
-        FLast = {x, y};
+        FLast = p;
         cancelMouse();
         return;
     }
     SetSelected(nullptr);
     if (!FEnableDraw) return;
     FDrawing = true;
-    FFrom = FTo = {x, y};
+    // Lines lie in the front plane: the band starts there, under the mouse.
+    FFrom = FTo = unprojected(x, y);
     repaintOverlay();
     cancelMouse();
 }
@@ -260,22 +261,24 @@ void TDrawLineTool::mouseMove(int x, int y) {
         repaintOverlay();
     }
     if (FDrawing || FDrag != dragNone) {
+        // The mouse taken back to the front plane, where lines are drawn.
+        const TPoint p = unprojected(x, y);
         switch (FDrag) {
         case dragStart:
-            FFrom = {x, y};
+            FFrom = p;
             break;
         case dragEnd:
-            FTo = {x, y};
+            FTo = p;
             break;
         case dragLine:
-            FFrom.X += x - FLast.X;
-            FFrom.Y += y - FLast.Y;
-            FTo.X += x - FLast.X;
-            FTo.Y += y - FLast.Y;
-            FLast = {x, y};
+            FFrom.X += p.X - FLast.X;
+            FFrom.Y += p.Y - FLast.Y;
+            FTo.X += p.X - FLast.X;
+            FTo.Y += p.Y - FLast.Y;
+            FLast = p;
             break;
         case dragNone:
-            FTo = {x, y};
+            FTo = p;
             break;
         }
         repaintOverlay();
@@ -312,13 +315,16 @@ void TDrawLineTool::mouseUp() {
             repaintOverlay();
             return;
         }
+        // Only a coordinate that moved is read back from its pixel: a press
+        // that moved nothing keeps the values the line had.
+        const TPoint start = StartPixel(*line), end = EndPixel(*line);
         if (mode != dragEnd) {
-            line->SetX0(h->ValueAtPixel(FFrom.X));
-            line->SetY0(v->ValueAtPixel(FFrom.Y));
+            if (FFrom.X != start.X) line->SetX0(h->ValueAtPixel(FFrom.X));
+            if (FFrom.Y != start.Y) line->SetY0(v->ValueAtPixel(FFrom.Y));
         }
         if (mode != dragStart) {
-            line->SetX1(h->ValueAtPixel(FTo.X));
-            line->SetY1(v->ValueAtPixel(FTo.Y));
+            if (FTo.X != end.X) line->SetX1(h->ValueAtPixel(FTo.X));
+            if (FTo.Y != end.Y) line->SetY1(v->ValueAtPixel(FTo.Y));
         }
         InvalidateChart();
         cb::rtl::CallOut(OnDraggedLine, this);

@@ -14,6 +14,7 @@
 
 #include "tests/common/CaseNames.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -372,3 +373,37 @@ TEST(ChartLegend, CheckBoxSwitchesOutliveWhatTheListenersFree) {
 }
 
 }  // namespace
+
+// Every item is hit where it is drawn, also when Inverted lists a grid of
+// columns that its items do not fill (five items in two or three columns)
+// and when the legend starts further down its list.
+TEST(ChartLegend, EveryItemIsHitWhereItIsDrawn) {
+    struct Case {
+        TLegendAlignment alignment;
+        int width;
+        bool inverted;
+        int firstValue;
+    };
+    std::vector<Case> cases;
+    for (TLegendAlignment a : {laBottom, laTop})
+        for (int w : {300, 360, 600})
+            for (bool inverted : {false, true})
+                for (int first : {0, 1}) cases.push_back({a, w, inverted, first});
+    for (bool inverted : {false, true}) cases.push_back({laRight, 600, inverted, 1});
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "alignment " << k.alignment << " width " << k.width << " inverted "
+                                        << k.inverted << " first " << k.firstValue);
+        LegendChart c(5 + k.firstValue, 1, k.width);  // five items shown
+        for (int s = 0; s < 5 + k.firstValue; ++s)
+            c.series[std::size_t(s)]->SetTitle("Series number " + std::to_string(s));
+        TChartLegend& l = c.Legend();
+        l.SetAlignment(k.alignment);
+        l.SetInverted(k.inverted);
+        l.SetFirstValue(k.firstValue);
+        std::map<int, TPoint> drawnAt;
+        c.chart.OnGetLegendPos = [&](TCustomChart*, int index, int& x, int& y, int&) { drawnAt[index] = {x, y}; };
+        c.Draw();
+        ASSERT_EQ(drawnAt.size(), 5u);
+        for (const auto& [index, p] : drawnAt) EXPECT_EQ(l.ItemAtPoint(p.X + 3, p.Y + l.ItemHeight() / 2), index);
+    }
+}

@@ -113,6 +113,41 @@ TEST(ChartWalls, OrthogonalDepthTakesRoomFromTheRight) {
     EXPECT_LT(deep.chart.ChartRect().Right, flat.chart.ChartRect().Right - deep.chart.Width3D() + 2);
 }
 
+// Above 90 degrees the depth runs to the left: the room comes from the
+// left (and the top), whether the left wall is shown or not.
+TEST(ChartWalls, OrthoAngleAbove90TakesRoomFromTheLeft) {
+    for (const bool leftWall : {true, false}) {
+        SCOPED_TRACE(leftWall);
+        TitleChart flat(true), deep(true);
+        for (TitleChart* t : {&flat, &deep}) {
+            t->chart.LeftWall().SetVisible(leftWall);
+            t->chart.LeftWall().SetSize(4);
+            t->chart.View3DOptions().SetOrthogonal(true);
+            t->chart.View3DOptions().SetOrthoAngle(135);
+        }
+        flat.chart.SetChart3DPercent(1);
+        flat.Draw();
+        deep.chart.SetChart3DPercent(30);
+        deep.Draw();
+        const int grown = deep.chart.Width3D() - flat.chart.Width3D();
+        ASSERT_GT(grown, 10);
+        EXPECT_EQ(deep.chart.ChartRect().Left - flat.chart.ChartRect().Left, grown);
+        EXPECT_EQ(deep.chart.ChartRect().Right, flat.chart.ChartRect().Right);
+        EXPECT_EQ(deep.chart.ChartRect().Top - flat.chart.ChartRect().Top,
+                  deep.chart.Height3D() - flat.chart.Height3D());
+    }
+    // Against a flat chart: the depth and one pixel for the plane of the
+    // left wall.
+    TitleChart flat(true), deep(true);
+    flat.chart.SetView3D(false);
+    flat.Draw();
+    deep.chart.View3DOptions().SetOrthogonal(true);
+    deep.chart.View3DOptions().SetOrthoAngle(135);
+    deep.Draw();
+    EXPECT_EQ(deep.chart.ChartRect().Left - flat.chart.ChartRect().Left, deep.chart.Width3D() + 1);
+    EXPECT_EQ(deep.chart.ChartRect().Right, flat.chart.ChartRect().Right);
+}
+
 TEST(ChartWalls, TwoDChartDrawsTheBackWallOnly) {
     TitleChart t;
     t.chart.BackWall().SetTransparent(false);
@@ -248,4 +283,26 @@ TEST(ChartComponentAssign, CopiesTitlesLegendAndWalls) {
     EXPECT_EQ(b.LeftWall().Color(), clRed);
     EXPECT_EQ(b.BackWall().Size(), 4);
     EXPECT_EQ(b.ScrollMouseButton(), mbMiddle);
+}
+
+// Character 13 divides a title's lines as a new line of its text does: the
+// same box, the same room taken and the same picture, above and below.
+TEST(ChartTitle, ACarriageReturnDividesTheLines) {
+    struct Case {
+        const char* name;
+        TChartTitle& (*of)(TChart&);
+    } cases[] = {{"title", [](TChart& c) -> TChartTitle& { return c.Title(); }},
+                 {"foot", [](TChart& c) -> TChartTitle& { return c.Foot(); }}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TitleChart divided, lines;
+        k.of(divided.chart).SetCaption("Sales\rby region\rand year");
+        k.of(lines.chart).SetText({"Sales", "by region", "and year"});
+        auto a = divided.Draw(), b = lines.Draw();
+        EXPECT_EQ(k.of(divided.chart).Bounds(), k.of(lines.chart).Bounds());
+        EXPECT_EQ(divided.chart.ChartRect(), lines.chart.ChartRect());
+        EXPECT_TRUE(a->Image() == b->Image());
+        // The text keeps its one line as it was given.
+        EXPECT_EQ(k.of(divided.chart).Text(), std::vector<std::string>{"Sales\rby region\rand year"});
+    }
 }

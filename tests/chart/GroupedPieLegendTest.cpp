@@ -119,3 +119,52 @@ TEST(GroupedPieLegend, TheOtherSlicesLegendNamesTheGroupedPoints) {
     for (const TLegendItemText& t : other.ItemTexts()) texts.push_back(t.Column[0]);
     EXPECT_EQ(texts, (std::vector<std::string>{"A", "C", "F"}));
 }
+
+// One step on: texts in their slice's colour, the list turned over and a
+// list that starts further down still pair each item with its own slice.
+TEST(GroupedPieLegend, ColouredTextsTurnedOverAndLaterStartsFollowTheSlices) {
+    struct Case {
+        bool inverted;
+        int first;
+        std::vector<std::string> texts;
+        std::vector<int> symbolPoints;  // in drawing order
+    } cases[] = {
+        {false, 0, {"B", "D", "E", "Other"}, {1, 3, 4, 5}},
+        {true, 0, {"B", "D", "E", "Other"}, {5, 4, 3, 1}},
+        {false, 2, {"E", "Other"}, {4, 5}},
+        {true, 1, {"D", "E", "Other"}, {5, 4, 3}},
+    };
+    const std::map<int, TColor> sliceColour = {{1, clLime}, {3, clYellow}, {4, clFuchsia}, {5, clAqua}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "inverted " << k.inverted << " first " << k.first);
+        MiddleGroupedPie p;
+        TChartLegend& l = p.chart.Legend();
+        l.SetFontSeriesColor(true);
+        l.SetInverted(k.inverted);
+        l.SetFirstValue(k.first);
+        std::vector<int> symbols;
+        l.Symbol().OnDraw = [&](TLegendSymbol*, TChartSeries*, int index, const TRect&) { symbols.push_back(index); };
+        std::vector<std::pair<int, TPoint>> textAt;  // point of the item, where its text starts
+        p.chart.OnGetLegendPos = [&](TCustomChart*, int item, int& x, int& y, int&) {
+            textAt.push_back({p.pie->ValueIndexOfLegendItem(item), {x, y}});
+        };
+        auto bitmap = p.chart.DrawToBitmap(clWhite, p.chart.PanelRect());
+        bitmap->Canvas().ReleasePainter();
+        const QImage picture = bitmap->Image();
+        EXPECT_EQ(p.LegendColumn(), k.texts);
+        EXPECT_EQ(symbols, k.symbolPoints);
+        ASSERT_EQ(textAt.size(), k.symbolPoints.size());
+        for (const auto& [point, at] : textAt) {
+            SCOPED_TRACE(point);
+            std::map<TColor, int> seen;
+            for (int y = at.Y; y < at.Y + l.ItemHeight(); ++y)
+                for (int x = at.X; x < l.Bounds().Right - 1; ++x) {
+                    const QRgb c = picture.pixel(x, y);
+                    ++seen[cb::gfx::RGB(qRed(c), qGreen(c), qBlue(c))];
+                }
+            EXPECT_GT(seen[sliceColour.at(point)], 0);
+            for (const auto& [other, c] : sliceColour)
+                if (other != point) EXPECT_EQ(seen[c], 0) << "colour of point " << other;
+        }
+    }
+}

@@ -232,6 +232,22 @@ TEST(LegendTitleBox, WrittenAboveTheItems) {
     EXPECT_EQ(l.ItemsTop(), plainItemsTop);
 }
 
+// Character 13 divides the legend title's lines as a new line of its text
+// does: the same box, items and picture.
+TEST(LegendTitleBox, ACarriageReturnDividesTheLines) {
+    LayoutChart divided, lines;
+    for (LayoutChart* c : {&divided, &lines}) {
+        c->Add("A", {{5, "a"}, {6, "b"}});
+        c->Add("B", {{5, "a"}, {6, "b"}});
+    }
+    divided.Legend().Title().SetText({"Regions\r2024"});
+    lines.Legend().Title().SetText({"Regions", "2024"});
+    const QImage a = divided.Draw(), b = lines.Draw();
+    EXPECT_EQ(divided.Legend().Bounds(), lines.Legend().Bounds());
+    EXPECT_EQ(divided.Legend().ItemsTop(), lines.Legend().ItemsTop());
+    EXPECT_TRUE(a == b);
+}
+
 // Item rows are never less than a pixel high: a small font with a negative
 // spacing as large as its height still lays out and draws.
 TEST(LegendEnds, RowsKeepAHeightWhateverTheSpacing) {

@@ -222,3 +222,31 @@ TEST(TitleClicks, TitleWithoutTextTakesNoClicks) {
     QTest::mouseClick(&c.chart, Qt::LeftButton, {}, where);
     EXPECT_EQ(clicks, 1);
 }
+
+// A bottom legend listed last first, with five series in columns they do
+// not fill: a click on an item's check box switches the series drawn
+// there, and no other.
+TEST(LegendClicks, InvertedBottomLegendSwitchesTheSeriesClicked) {
+    ClickChart c(5, 360);
+    for (int s = 0; s < 5; ++s) c.series[std::size_t(s)]->SetTitle("Series number " + std::to_string(s + 1));
+    TChartLegend& l = c.chart.Legend();
+    l.SetAlignment(laBottom);
+    l.SetInverted(true);
+    l.SetCheckBoxes(true);
+    std::vector<std::pair<int, QPoint>> drawn;  // series index, its text
+    c.chart.OnGetLegendPos = [&](TCustomChart*, int index, int& x, int& y, int&) {
+        drawn.push_back({index, QPoint(x + 3, y + l.ItemHeight() / 2)});
+    };
+    c.Shoot();
+    ASSERT_EQ(drawn.size(), 5u);
+    ASSERT_GT(l.Rows(), 1);
+    ASSERT_NE(l.Columns() * l.Rows(), 5);
+    c.chart.OnGetLegendPos = nullptr;
+    for (const auto& [index, where] : drawn) {
+        SCOPED_TRACE(index);
+        QTest::mouseClick(&c.chart, Qt::LeftButton, {}, where);
+        for (int s = 0; s < 5; ++s) EXPECT_EQ(c.series[std::size_t(s)]->Active(), s != index) << "series " << s;
+        QTest::mouseClick(&c.chart, Qt::LeftButton, {}, where);
+        EXPECT_TRUE(c.series[std::size_t(index)]->Active());
+    }
+}

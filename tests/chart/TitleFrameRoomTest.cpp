@@ -82,22 +82,36 @@ TEST(TitleFrameRoom, AdjustedFrameIsAsWideAsTheWidestLineAndAW) {
 }
 
 // A foot title writes its first line lowest.
+// Also at a custom position, where the box hangs down from its Top and
+// takes no room from the chart.
 TEST(TitleFrameRoom, FootTitleWritesItsFirstLineLowest) {
-    TitleChart t;
-    t.chart.Foot().SetText({"WWWWWWWW", "i"});
-    auto bmp = t.Draw();
-    const TRect b = t.chart.Foot().Bounds();
-    const int mid = (b.Top + b.Bottom) / 2;
-    auto redIn = [&](int top, int bottom) {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = b.Left; x < b.Right; ++x) {
-                const QRgb c = bmp->Image().pixel(x, y);
-                if (qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120) ++n;
-            }
-        return n;
-    };
-    EXPECT_GT(redIn(mid, b.Bottom), 4 * redIn(b.Top, mid));
+    for (const bool custom : {false, true}) {
+        SCOPED_TRACE(custom);
+        TitleChart t;
+        t.chart.Foot().SetText({"WWWWWWWW", "i"});
+        if (custom) {
+            t.chart.Foot().SetLeft(100);
+            t.chart.Foot().SetTop(60);
+        }
+        auto bmp = t.Draw();
+        const TRect b = t.chart.Foot().Bounds();
+        const int mid = (b.Top + b.Bottom) / 2;
+        auto redIn = [&](int top, int bottom) {
+            int n = 0;
+            for (int y = top; y < bottom; ++y)
+                for (int x = b.Left; x < b.Right; ++x) {
+                    const QRgb c = bmp->Image().pixel(x, y);
+                    if (qRed(c) > 150 && qGreen(c) < 120 && qBlue(c) < 120) ++n;
+                }
+            return n;
+        };
+        EXPECT_GT(redIn(mid, b.Bottom), 4 * redIn(b.Top, mid));
+        if (custom) {
+            EXPECT_EQ(b.Top, 60);
+            EXPECT_EQ(b.Left, 100);
+            EXPECT_GT(t.chart.ChartRect().Bottom, b.Bottom);
+        }
+    }
 }
 
 TEST(TitleFrameRoom, TheBoxEdgesAreInside) {
