@@ -159,7 +159,14 @@ int TCustomSeries::stackedPosition(int index, double v) {
     const double b = StackBase(index, false) + v;
     if (FSettings.Stacked == cssStack) return std::min(MandatoryToPixel(b), end);
     const double t = StackBase(index, true);
-    return t != 0 ? MandatoryToPixel(b * 100 / t) : end;
+    return t != 0 ? MandatoryToPixel(stackPercent(t, b)) : end;
+}
+
+// The share of the pile of the value's sign: positive values fill 0 to 100 %
+// above the origin, negative ones 0 to -100 % below it (a negative share
+// drawn above the origin would lie over the positive piles and hide them).
+double TCustomSeries::stackPercent(double total, double v) {
+    return total == 0 ? 0 : v * 100 / std::abs(total);
 }
 
 static bool stacks(TCustomSeriesStack s) {
@@ -189,7 +196,15 @@ int TCustomSeries::OriginPixel(int index) {
 }
 
 double TCustomSeries::stackedExtreme(bool highest, double base) {
-    if (FSettings.Stacked == cssStack100) return highest ? 100 : 0;
+    if (FSettings.Stacked == cssStack100) {
+        if (highest) return 100;
+        // 0, or the lowest end of a pile below the origin.
+        double r = 0;
+        for (int i = 0; i < PointCount() && !(i % 4096 == 0 && DrawTimeIsUp()); ++i)
+            if (const double v = MandatoryValue(i); v < 0)
+                r = std::min(r, stackPercent(StackBase(i, true), StackBase(i, false) + v));
+        return r;
+    }
     if (FSettings.Stacked != cssStack) return base;
     double r = base;
     TSeriesChart* c = ParentChart();
