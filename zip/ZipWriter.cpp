@@ -431,6 +431,11 @@ void TZipWriter::WriteCentralDirectory(TBuild& b) {
                 startVolume = b.Volume;
             }
         }
+        // The directory this build leaves in the component is that of the
+        // archive it wrote: a later update reads each kept entry's extra
+        // field from where its header stands now.
+        e->CentralHeaderOffset = static_cast<std::uint32_t>(b.Output->Position());
+        e->CentralExtraLength = static_cast<std::uint16_t>(extraBytes.size());
         e->WriteCentral(*b.Output, extraBytes);
         b.VolumeBytes += headerSize;
         size += headerSize;
