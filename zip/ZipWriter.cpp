@@ -293,10 +293,21 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         return false;
     }
     bool skip = false;
+    const std::string nameBefore = e.FullName();
     Fire(OnStartZip, name, e, skip);
     if (skip) {
         b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
+    }
+    // A name the handler gave is stored and checked as any other.
+    if (e.FullName() != nameBefore) {
+        if (OEMConvert && OemRoundTrip(e.FullName()) != e.FullName()) e.Flags |= kUtf8NameFlag;
+        if (b.Names.count(e.FullName()) > 0) {
+            bool retry = false;
+            Fire(OnSkippingFile, TSkipReason::srNoOverwrite, name, -1, retry);
+            b.TotalBytes -= static_cast<std::int64_t>(size);
+            return false;
+        }
     }
     // A header keeps the name's length in 16 bits.
     if (e.StoredName().size() > 0xFFFF)

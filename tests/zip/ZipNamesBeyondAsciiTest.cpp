@@ -21,7 +21,8 @@ std::string UnzipNamesHex(const std::string& archive, const std::string& into, i
     std::filesystem::remove_all(into);
     std::filesystem::create_directories(into);
     std::string out;
-    *exitCode = cbtest::runCommand("cd " + Quote(into) + " && LC_ALL=C.UTF-8 unzip -q " + Quote(archive) + " 2>&1", &out);
+    *exitCode =
+        cbtest::runCommand("cd " + Quote(into) + " && LC_ALL=C.UTF-8 unzip -q " + Quote(archive) + " 2>&1", &out);
     std::vector<std::string> found;
     for (const auto& e : std::filesystem::recursive_directory_iterator(into))
         if (e.is_regular_file()) found.push_back(std::filesystem::relative(e.path(), into).string());
@@ -62,9 +63,9 @@ TEST(ZipNames, NamesBeyondAsciiReachEveryReaderAsTheyStand) {
         bool Extra;        // the headers carry the name in UTF-8 beside it
     };
     const TCase cases[] = {
-        {"copy \xC3\xBC.cub", true},                // code page 437 holds it
-        {"caf\xC3\xA9 \xE2\x82\xAC.cub", true},     // it does not: the euro sign
-        {"\xF0\x9F\x93\xA6 box.cub", true},         // above U+FFFF
+        {"copy \xC3\xBC.cub", true},             // code page 437 holds it
+        {"caf\xC3\xA9 \xE2\x82\xAC.cub", true},  // it does not: the euro sign
+        {"\xF0\x9F\x93\xA6 box.cub", true},      // above U+FFFF
         {"Sales copy.cub", false},
     };
     for (const TCase& c : cases) {
@@ -140,4 +141,55 @@ TEST(ZipNames, NamesBeyondAsciiInBlocks) {
     int rc = -1;
     EXPECT_EQ(UnzipNamesHex(root + "join/one.zip", root + "out", &rc),
               Hex("caf\xC3\xA9 \xE2\x82\xAC.txt") + "\n" + Hex("copy \xC3\xBC.cub") + "\n" + Hex("plain.bin") + "\n");
+}
+
+// A name an OnStartZip handler gives the entry is stored and checked as any
+// other: beyond code page 437 it is marked UTF-8, and one already taken in
+// the archive leaves the file out as a second entry of a name is.
+TEST(ZipNames, ANameAHandlerGivesIsStoredAndCheckedAsAnyOther) {
+    cbtest::TempDir dir;
+    const std::string root = dir.path().string() + "/";
+    cbtest::writeFile(root + "a.txt", "first file");
+    cbtest::writeFile(root + "b.txt", "second file");
+    struct TCase {
+        const char* NameOfB;   // what the handler calls b.txt
+        int Written;           // files ZipFiles counts
+        const char* Contents;  // name and data of each entry, as Python reads them
+        const char* Skipped;   // the files left out as taken names
+    };
+    const TCase cases[] = {
+        {"\xE2\x82\xACuro.txt", 2, "a.txt first file\n\xE2\x82\xACuro.txt second file\n", ""},
+        {"a.txt", 1, "a.txt first file\n", "b.txt "},
+        {"b.txt", 2, "a.txt first file\nb.txt second file\n", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.NameOfB);
+        const std::string archive = root + "h.zip";
+        std::remove(archive.c_str());
+        TZipWriter zip;
+        zip.SetZipName(archive);
+        zip.FilesList() = {root + "a.txt", root + "b.txt"};
+        zip.OnStartZip = [&](const std::string& name, TZipHeaderInfo& header, bool&) {
+            if (NameOf(name) == "b.txt") header.SetFileName(c.NameOfB);
+        };
+        std::string skipped;
+        zip.OnSkippingFile = [&](TSkipReason reason, const std::string& name, int, bool&) {
+            if (reason == TSkipReason::srNoOverwrite) skipped += NameOf(name) + " ";
+        };
+        EXPECT_EQ(zip.ZipFiles(), c.Written);
+        EXPECT_EQ(skipped, c.Skipped);
+        std::string out;
+        ASSERT_EQ(RunPython("import zipfile\n"
+                            "z = zipfile.ZipFile(" +
+                                Quote(archive) +
+                                ")\n"
+                                "assert z.testzip() is None\n"
+                                "for i in z.infolist(): print(i.filename, z.read(i).decode())\n",
+                            &out),
+                  0)
+            << out;
+        EXPECT_EQ(out, c.Contents);
+        out.clear();
+        EXPECT_EQ(cbtest::runCommand("LC_ALL=C.UTF-8 unzip -t " + Quote(archive) + " 2>&1", &out), 0) << out;
+    }
 }
