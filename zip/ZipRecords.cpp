@@ -3,6 +3,7 @@
 #include "platform/rtl/LittleEndian.h"
 #include "platform/rtl/Strings.h"
 
+#include "zip/Crc32.h"
 #include "zip/ZipErrors.h"
 #include "zip/ZipUtils.h"
 
@@ -118,12 +119,30 @@ void TZipHeaderInfo::WriteCentral(cb::rtl::TStream& stream, std::string_view ext
     WriteHeader(stream, true, static_cast<std::uint16_t>(extra.size()), extra);
 }
 
-void TZipHeaderInfo::WriteLocal(cb::rtl::TStream& stream) {
+void TZipHeaderInfo::WriteLocal(cb::rtl::TStream& stream, std::string_view extra) {
     const std::int64_t position = stream.Position();
     if (static_cast<std::uint64_t>(position) >= kMaxZipSize)
         throw EZipTooLarge("Cannot write the header of \"" + FullName() + "\": it would start at 4 GiB or more");
     LocalHeaderOffset = static_cast<std::uint32_t>(position);
-    WriteHeader(stream, false, LocalExtraLength, {});
+    if (!extra.empty()) LocalExtraLength = static_cast<std::uint16_t>(std::min<std::size_t>(extra.size(), 0xFFFF));
+    WriteHeader(stream, false, LocalExtraLength, extra);
+}
+
+std::string TZipHeaderInfo::UnicodePathField() const {
+    const std::string name = FullName();
+    // A field keeps its size in 16 bits; a name too long for it goes without.
+    if (name.size() > 0xFFFF - 9 ||
+        std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
+    // Tag, size, version 1, the CRC-32 of the name as stored, the name.
+    const std::string stored = StoredName();
+    std::string field(9, '\0');
+    auto* p = reinterpret_cast<std::uint8_t*>(field.data());
+    SetLE16(p, 0x7075);
+    SetLE16(p + 2, static_cast<std::uint16_t>(5 + name.size()));
+    p[4] = 1;
+    SetLE32(p + 5, cb::zip::Crc32(stored.data(), stored.size()));
+    return field + name;
 }
 
 void TZipHeaderInfo::SetNameFromStored(std::string name, bool convert) {

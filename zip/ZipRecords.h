@@ -2,7 +2,8 @@
 // The records of a zip archive: the entry record (local and central
 // header), the end-of-central-directory record and the sorted entry list
 // that forms an archive's directory. Little-endian, no ZIP64, no data
-// descriptors written, no extra fields created.
+// descriptors written; the only extra field created carries a name beyond
+// ASCII in UTF-8.
 #include "platform/rtl/Streams.h"
 #include "zip/ObjectList.h"
 
@@ -97,8 +98,14 @@ public:
     // the comment.
     void WriteCentral(cb::rtl::TStream& stream, std::string_view extra = {}) const;
     // Records the position as LocalHeaderOffset, then writes 30 bytes and
-    // the name (no extra field bytes).
-    void WriteLocal(cb::rtl::TStream& stream);
+    // the name; with extra, also those bytes as the extra field (else the
+    // field's length stays LocalExtraLength and its bytes are the caller's).
+    void WriteLocal(cb::rtl::TStream& stream, std::string_view extra = {});
+    // For a name beyond ASCII, the extra field that carries it in UTF-8 beside
+    // the name as stored (Info-ZIP's Unicode path field, 0x7075): readers
+    // that take a name from an MS-DOS host as Latin-1, as unzip does on
+    // Linux, read this one. Empty for a plain ASCII name.
+    std::string UnicodePathField() const;
     // False with the stream back where it was when no valid record is there.
     bool ReadCentral(cb::rtl::TStream& stream, const TNextVolumeFunc& nextVolume = {});
     bool ReadLocal(cb::rtl::TStream& stream);

@@ -220,6 +220,7 @@ TFileIdentity IdentityOf(const std::string& name) {
 }  // namespace
 
 bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& e) {
+    b.NameExtra.clear();
     const bool isDirEntry = !name.empty() && name.back() == '/';
     const TFileInfo info = GetFileInfo(isDirEntry ? name.substr(0, name.size() - 1) : name);
     const bool literal = FLiteralFiles.count(name) > 0;
@@ -292,14 +293,28 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
         return false;
     }
     bool skip = false;
+    const std::string nameBefore = e.FullName();
     Fire(OnStartZip, name, e, skip);
     if (skip) {
         b.TotalBytes -= static_cast<std::int64_t>(size);
         return false;
     }
+    // A name the handler gave is stored and checked as any other.
+    if (e.FullName() != nameBefore) {
+        if (OEMConvert && OemRoundTrip(e.FullName()) != e.FullName()) e.Flags |= kUtf8NameFlag;
+        if (b.Names.count(e.FullName()) > 0) {
+            bool retry = false;
+            Fire(OnSkippingFile, TSkipReason::srNoOverwrite, name, -1, retry);
+            b.TotalBytes -= static_cast<std::int64_t>(size);
+            return false;
+        }
+    }
     // A header keeps the name's length in 16 bits.
     if (e.StoredName().size() > 0xFFFF)
         throw EZipError("Cannot zip \"" + name + "\": its name in the archive is longer than 65535 bytes");
+    // A name beyond ASCII also goes in UTF-8 in an extra field of both headers.
+    b.NameExtra = e.UnicodePathField();
+    e.LocalExtraLength = e.CentralExtraLength = static_cast<std::uint16_t>(b.NameExtra.size());
 
     // The entry's data on its way to the volumes: removed once copied onto
     // them, or when anything fails.
@@ -319,7 +334,7 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
     if (!b.Multi || isDirEntry) {
         if (static_cast<std::uint64_t>(b.Output->Position()) + e.LocalHeaderSize() >= kMaxZipSize)
             TooLarge("the archive");
-        e.WriteLocal(*b.Output);
+        e.WriteLocal(*b.Output, b.NameExtra);
         b.VolumeBytes += e.LocalHeaderSize();
     }
 
@@ -384,7 +399,7 @@ bool TZipWriter::AddOneFile(TBuild& b, const std::string& name, TZipHeaderInfo& 
                 const std::int64_t end = b.Output->Position();
                 if (static_cast<std::uint64_t>(end) >= kMaxZipSize) TooLarge("the archive");
                 b.Output->Seek(e.LocalHeaderOffset, TSeekOrigin::soBeginning);
-                e.WriteLocal(*b.Output);
+                e.WriteLocal(*b.Output, b.NameExtra);
                 b.Output->Seek(end, TSeekOrigin::soBeginning);
             }
         } catch (const cb::rtl::EReadError& err) {
@@ -406,6 +421,9 @@ void TZipWriter::Bookkeep(TBuild& b, std::unique_ptr<TZipHeaderInfo> entry, cons
     b.NewDir->Add(raw);
     entry.release();
     b.Names.insert(raw->FullName());
+    // A new file's extra field goes in its central header too.
+    if (!name.empty() && !b.NameExtra.empty()) b.CentralExtras[raw] = b.NameExtra;
+    b.NameExtra.clear();
     if (Dispose && !name.empty() && name.back() != '/') b.DisposeList.push_back(name);
 }
 
@@ -431,6 +449,11 @@ void TZipWriter::WriteCentralDirectory(TBuild& b) {
                 startVolume = b.Volume;
             }
         }
+        // The directory this build leaves in the component is that of the
+        // archive it wrote: a later update reads each kept entry's extra
+        // field from where its header stands now.
+        e->CentralHeaderOffset = static_cast<std::uint32_t>(b.Output->Position());
+        e->CentralExtraLength = static_cast<std::uint16_t>(extraBytes.size());
         e->WriteCentral(*b.Output, extraBytes);
         b.VolumeBytes += headerSize;
         size += headerSize;

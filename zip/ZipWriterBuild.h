@@ -24,6 +24,9 @@ struct TZipWriter::TBuild {
     std::unique_ptr<TSortedZip> NewDir;  // owning, archive order: the new directory
     TEndCentral NewEnd;
     std::map<const TZipHeaderInfo*, std::string> CentralExtras;  // local: one build; carried over from the old archive
+    // The extra field of the file being added (its name in UTF-8), written
+    // in both its headers.
+    std::string NameExtra;
     std::vector<std::string> DisposeList;
     std::vector<std::string> Files;  // the files to add, as the file list expands
     std::string Password;

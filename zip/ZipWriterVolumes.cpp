@@ -361,7 +361,7 @@ void TZipWriter::NextVolume(TBuild& b) {
 }
 
 void TZipWriter::CopyDataToVolumes(TBuild& b, TZipHeaderInfo& e) {
-    e.WriteLocal(*b.Output);
+    e.WriteLocal(*b.Output, b.NameExtra);
     b.DataTemp->Flush();
     const std::int64_t tempSize = b.DataTemp->Size();
     b.DataTemp->Seek(0, TSeekOrigin::soBeginning);
@@ -471,11 +471,10 @@ namespace {
 
 // The ".zfc" copy of a directory: its central headers and end record.
 void WriteZfc(cb::rtl::TStream& out, const TSortedZip& directory, const TEndCentral& endCentral) {
-    std::uint32_t size = 0;
-    for (int i = 0; i < directory.Count(); ++i) {
-        directory.Items(i)->WriteCentral(out);
-        size += directory.Items(i)->CentralHeaderSize();
-    }
+    // The headers without their extra fields.
+    const std::int64_t start = out.Position();
+    for (int i = 0; i < directory.Count(); ++i) directory.Items(i)->WriteCentral(out);
+    const auto size = static_cast<std::uint32_t>(out.Position() - start);
     TEndCentral end;
     end.Assign(endCentral);
     end.DirectoryOffset = 0;
