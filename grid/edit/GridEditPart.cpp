@@ -823,7 +823,9 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     if (allow) {
                         inserted = true;
                         bound += lastCol - firstCol + 1;
-                        FGrid.AppendRow();
+                        // The new row ends the normal area: above the
+                        // footer rows, whose texts stay in them.
+                        FGrid.InsertRows(FGrid.RowCount() - FGrid.FixedFooters(), 1);
                         lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
                         nc = firstCol;
                         nr = row + 1;
@@ -848,7 +850,8 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                 } else if (insert) {
                     inserted = true;
                     bound += lastRow - firstRow + 1;
-                    FGrid.SetColCount(FGrid.ColCount() + 1);
+                    // Likewise before the fixed right columns.
+                    FGrid.InsertCols(FGrid.ColCount() - FGrid.FixedRightCols(), 1);
                     lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
                     nc = col + span.X + 1;
                     nr = firstRow;

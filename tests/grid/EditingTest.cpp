@@ -1201,6 +1201,57 @@ TEST_F(EditingGrid, AdvanceInsertAddsARowUnlessRefused) {
     EXPECT_EQ(Grid.Row(), 4);
 }
 
+// A row or column added at the end of the normal area goes above the fixed
+// footer rows and before the fixed right columns: what they show stays in
+// them, and the new empty cell becomes current.
+TEST_F(EditingGrid, AdvanceInsertAddsInsideTheFootersAndFixedRightColumns) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    Grid.Navigation.AdvanceInsert = true;
+    struct TCase {
+        const char* Name;
+        TAdvanceDirection Direction;
+        int Footers, RightCols;
+    };
+    const TCase cases[] = {
+        {"a row above one footer", adLeftRight, 1, 0},
+        {"a row above two footers", adLeftRight, 2, 1},
+        {"a column before one fixed right column", adTopBottom, 0, 1},
+        {"a column before two fixed right columns", adTopBottom, 1, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Grid.SetFixedFooters(0);
+        Grid.SetFixedRightCols(0);
+        Grid.SetColCount(6);
+        Grid.SetRowCount(6);
+        Grid.ClearAllCells();
+        Grid.SetFixedFooters(c.Footers);
+        Grid.SetFixedRightCols(c.RightCols);
+        Grid.Navigation.AdvanceDirection = c.Direction;
+        const int lastCol = 5 - c.RightCols, lastRow = 5 - c.Footers;
+        for (int k = 0; k < c.Footers; ++k) Grid.SetCells(2, lastRow + 1 + k, "footer " + std::to_string(k));
+        for (int k = 0; k < c.RightCols; ++k) Grid.SetCells(lastCol + 1 + k, 2, "total " + std::to_string(k));
+        int added = -1;
+        Grid.OnAutoAddRow = [&](QObject*, int row) { added = row; };
+        Grid.OnAutoInsertCol = [&](QObject*, int col) { added = col; };
+        Grid.FocusCell(lastCol, lastRow, true);
+        Grid.AdvanceCell(lastCol, lastRow, false, false, true);
+        const bool rows = c.Direction == adLeftRight;
+        EXPECT_EQ(Grid.RowCount(), 6 + rows);
+        EXPECT_EQ(Grid.ColCount(), 6 + !rows);
+        EXPECT_EQ(added, rows ? lastRow + 1 : lastCol + 1);
+        EXPECT_EQ(Grid.Col(), rows ? 1 : lastCol + 1);
+        EXPECT_EQ(Grid.Row(), rows ? lastRow + 1 : 1);
+        for (int k = 0; k < c.Footers; ++k)
+            EXPECT_EQ(Grid.Cells(2, lastRow + 1 + rows + k), "footer " + std::to_string(k));
+        for (int k = 0; k < c.RightCols; ++k)
+            EXPECT_EQ(Grid.Cells(lastCol + 1 + !rows + k, 2), "total " + std::to_string(k));
+        EXPECT_EQ(Grid.Cells(Grid.Col(), Grid.Row()), "");
+    }
+    Grid.SetFixedFooters(0);
+    Grid.SetFixedRightCols(0);
+}
+
 TEST_F(EditingGrid, AdvanceSkipsCoveredAndUneditableCellsAndStopsAfterOnePass) {
     Grid.Navigation.AdvanceOnEnter = true;
     Grid.MergeCellRange(1, 1, 2, 1);
