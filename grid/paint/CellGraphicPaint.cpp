@@ -661,8 +661,14 @@ TPoint TExtStringGrid::CalcRotatedTextOrigin(TCanvas& canvas, TRect rect, int an
     const double rad = theta * std::numbers::pi / 180.0;
     const double c = std::abs(std::cos(rad));
     const double s = std::abs(std::sin(rad));
-    rect.Right -= 2;
-    rect.Bottom -= 2;
+    // The turned box lies where plain text would: inside the cell's lines
+    // (the rectangle handed in holds them) less the text margins, so the
+    // clip two pixels in from the lines' rectangle never cuts it.
+    const TPoint margin = HeldTextMargin(*this);
+    rect.Left += 1 + margin.X;
+    rect.Top += 1 + margin.Y;
+    rect.Right -= 1 + margin.X;
+    rect.Bottom -= 1 + margin.Y;
     const int u = int(std::lround(c * cy));
     const int v = int(std::lround(s * cx));
     const int w = int(std::lround(s * cy));
@@ -688,8 +694,7 @@ TPoint TExtStringGrid::CalcRotatedTextOrigin(TCanvas& canvas, TRect rect, int an
         o = {left + w + z, top + u};
     else
         o = {left + w, top};
-    const TPoint margin = HeldTextMargin(*this);
-    return {o.X - margin.X, o.Y - margin.Y};
+    return o;
 }
 
 }  // namespace cb::grid

@@ -462,17 +462,70 @@ TEST_F(Drawn, RadioItemsCommentsAndPies) {
     EXPECT_EQ(Px(img, p.Left + 1 + 5, p.Top + 1 + 10), 0xFFFFFFu);
 }
 
+// Turned text is drawn whole at every angle and alignment: its ink keeps
+// off the edges of the cell it is clipped to (a cut glyph leaves ink right
+// on the cut) and lies on the side the alignment names.
+TEST_F(Drawn, RotatedTextIsDrawnWholeAtEveryAngleAndAlignment) {
+    grid.SetRowHeights(1, 110);
+    grid.SetColWidths(1, 110);
+    struct TPlace {
+        const char* Name;
+        TAlignment H;
+        TVAlignment V;
+    };
+    const TPlace places[] = {{"top left", taLeftJustify, vtaTop},
+                             {"bottom right", taRightJustify, vtaBottom},
+                             {"centre", taCenter, vtaCenter}};
+    for (const int angle : {0, 45, 90, 135, 180, 270, 315, -90})
+        for (const TPlace& place : places) {
+            SCOPED_TRACE(std::to_string(angle) + " " + place.Name);
+            grid.RemoveCellGraphic(1, 1);
+            TCellGraphic* turned = grid.CreateCellGraphic(1, 1);
+            turned->CellType = ctRotated;
+            turned->CellAngle = angle;
+            grid.SetCellText(1, 1, "Rotated");
+            grid.OnGetAlignment = [&](QObject*, int, int, TAlignment& h, TVAlignment& v) {
+                h = place.H;
+                v = place.V;
+            };
+            const QImage img = Shot();
+            const TRect cell = Cell(1, 1);
+            TRect ink{cell.Right, cell.Bottom, cell.Left, cell.Top};
+            for (int x = cell.Left; x < cell.Right; ++x)
+                for (int y = cell.Top; y < cell.Bottom; ++y)
+                    if (IsDark(Px(img, x, y))) {
+                        ink.Left = std::min(ink.Left, x);
+                        ink.Top = std::min(ink.Top, y);
+                        ink.Right = std::max(ink.Right, x + 1);
+                        ink.Bottom = std::max(ink.Bottom, y + 1);
+                    }
+            ASSERT_LT(ink.Left, ink.Right);
+            // The clip is the cell less two pixels on every side.
+            EXPECT_GT(ink.Left, cell.Left + 2);
+            EXPECT_GT(ink.Top, cell.Top + 2);
+            EXPECT_LT(ink.Right, cell.Right - 2);
+            EXPECT_LT(ink.Bottom, cell.Bottom - 2);
+            const int midX = (cell.Left + cell.Right) / 2, midY = (cell.Top + cell.Bottom) / 2;
+            if (place.H == taLeftJustify) EXPECT_LT(ink.Left, midX - 20);
+            if (place.H == taRightJustify) EXPECT_GT(ink.Right, midX + 20);
+            if (place.V == vtaTop) EXPECT_LT(ink.Top, midY - 20);
+            if (place.V == vtaBottom) EXPECT_GT(ink.Bottom, midY + 20);
+        }
+    grid.OnGetAlignment = nullptr;
+}
+
 TEST_F(Drawn, RotatedTextOrigin) {
     cb::gfx::TCanvas canvas;
     canvas.Font().Assign(grid.Font());
     const int w = canvas.TextWidth("Turned");
     const TRect r{10, 20, 110, 120};
     const TPoint o = grid.CalcRotatedTextOrigin(canvas, r, 90, vtaTop, taLeftJustify, "Turned");
-    EXPECT_EQ(o.X, 10 - 2);
-    EXPECT_EQ(o.Y, 20 + w - 2);
+    // Inside the lines' pixel and the text margins, as plain text starts.
+    EXPECT_EQ(o.X, 10 + 1 + 2);
+    EXPECT_EQ(o.Y, 20 + 1 + 2 + w);
     const TPoint flat = grid.CalcRotatedTextOrigin(canvas, r, 0, vtaTop, taLeftJustify, "Turned");
-    EXPECT_EQ(flat.X, 8);
-    EXPECT_EQ(flat.Y, 18);
+    EXPECT_EQ(flat.X, 13);
+    EXPECT_EQ(flat.Y, 23);
 }
 
 }  // namespace
