@@ -3,6 +3,7 @@
 // order; advancing; edits that meet row and column changes, scrolling and
 // the focus leaving.
 #include "grid/ExtStringGrid.h"
+#include "grid/util/GridLimits.h"
 #include "grid/edit/CharFilter.h"
 #include "grid/edit/GridEditPart.h"
 #include "grid/edit/InplaceEdit.h"
@@ -1250,6 +1251,33 @@ TEST_F(EditingGrid, AdvanceInsertAddsInsideTheFootersAndFixedRightColumns) {
     }
     Grid.SetFixedFooters(0);
     Grid.SetFixedRightCols(0);
+}
+
+// A grid holding the most rows (columns) it can gets none more: the advance
+// at its end stays where it is and reports no added row or column.
+TEST_F(EditingGrid, AdvanceInsertAtTheMostRowsOrColumnsReportsNoneAdded) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    Grid.Navigation.AdvanceInsert = true;
+    int reported = 0;
+    Grid.OnAutoAddRow = [&](QObject*, int) { ++reported; };
+    Grid.OnAutoInsertCol = [&](QObject*, int) { ++reported; };
+    for (const TAdvanceDirection dir : {adLeftRight, adTopBottom}) {
+        SCOPED_TRACE(int(dir));
+        Grid.Navigation.AdvanceDirection = dir;
+        Grid.SetColCount(dir == adTopBottom ? kMaxGridCols : 5);
+        Grid.SetRowCount(dir == adLeftRight ? kMaxGridRows : 6);
+        const int cols = Grid.ColCount(), rows = Grid.RowCount();
+        reported = 0;
+        Grid.FocusCell(cols - 1, rows - 1, true);
+        Grid.AdvanceCell(cols - 1, rows - 1, false, false, true);
+        EXPECT_EQ(reported, 0);
+        EXPECT_EQ(Grid.ColCount(), cols);
+        EXPECT_EQ(Grid.RowCount(), rows);
+        EXPECT_EQ(Grid.Col(), cols - 1);
+        EXPECT_EQ(Grid.Row(), rows - 1);
+    }
+    Grid.SetColCount(5);
+    Grid.SetRowCount(6);
 }
 
 TEST_F(EditingGrid, AdvanceSkipsCoveredAndUneditableCellsAndStopsAfterOnePass) {
