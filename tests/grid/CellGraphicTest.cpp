@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -512,6 +513,98 @@ TEST_F(Drawn, RotatedTextIsDrawnWholeAtEveryAngleAndAlignment) {
             if (place.V == vtaBottom) EXPECT_GT(ink.Bottom, midY + 20);
         }
     grid.OnGetAlignment = nullptr;
+}
+
+// Bars and pies at and past the ends of their range: nothing filled at 0
+// or below, everything at 100 or above, and never a pixel outside the cell.
+TEST_F(Drawn, BarsAndPiesAtTheEndsOfTheirRange) {
+    grid.SetRowHeights(1, 30);
+    const struct {
+        int Value;
+        bool Empty, Full;
+    } cases[] = {{-25, true, false}, {0, true, false}, {100, false, true}, {150, false, true}, {INT_MAX, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        grid.RemoveCellGraphic(1, 1);
+        grid.RemoveCellGraphic(2, 1);
+        TCellGraphic* bar = grid.CreateCellGraphic(1, 1);
+        bar->CellType = ctProgress;
+        bar->CellColor = 0x0000FF;
+        bar->CellColorTo = 0x00FF00;
+        grid.SetCellText(1, 1, std::to_string(c.Value));
+        TCellGraphic* pie = grid.CreateCellGraphic(2, 1);
+        pie->CellType = ctProgressPie;
+        pie->CellAngle = c.Value;
+        pie->CellColor = 0x00FF00;
+        const QImage img = Shot();
+        const TRect b = Cell(1, 1);
+        EXPECT_EQ(Px(img, b.Left + 2, b.Top + 3) == 0x0000FFu, !c.Empty);
+        EXPECT_EQ(Px(img, b.Right - 3, b.Top + 3) == 0x0000FFu, c.Full);
+        const TRect p = Cell(2, 1);
+        int filled = 0;
+        for (const TPoint at : {TPoint{15, 10}, TPoint{5, 10}, TPoint{10, 16}, TPoint{14, 5}, TPoint{6, 5}})
+            filled += Px(img, p.Left + 1 + at.X, p.Top + 1 + at.Y) == 0x00FF00u;
+        EXPECT_EQ(filled, c.Full ? 5 : 0);
+        for (const TRect& n : {Cell(0, 1), Cell(3, 1), Cell(1, 2), Cell(2, 2)})
+            for (int x = n.Left + 1; x < n.Right - 1; ++x)
+                for (int y = n.Top + 1; y < n.Bottom - 1; ++y) {
+                    const TColor px = Px(img, x, y);
+                    ASSERT_TRUE(px != 0x0000FFu && px != 0x00FF00u) << "spilled into a neighbour";
+                }
+    }
+}
+
+// The theme's check box and radio items need visual styles: without them
+// nothing is drawn. A data check box whose text and check-true text are both
+// empty is checked. Images of ctImages without an image list take no room.
+TEST_F(Drawn, ThemedControlsDataCheckBoxesAndImagesWithoutTheirMeans) {
+    const auto ink = [](const QImage& img, const TRect& c) {
+        int n = 0;
+        for (int x = c.Left + 1; x < c.Right - 2; ++x)
+            for (int y = c.Top + 1; y < c.Bottom - 2; ++y) n += Px(img, x, y) != 0xFFFFFFu;
+        return n;
+    };
+    grid.ControlLook.SetControlStyle(csTheme);
+    grid.CreateCellGraphic(1, 1)->CellType = ctCheckBox;
+    TCellGraphic* radio = grid.CreateCellGraphic(2, 1);
+    radio->CellType = ctRadio;
+    radio->RadioItems = {"", ""};
+    radio->CellIndex = 0;
+    for (const bool styles : {true, false}) {
+        SCOPED_TRACE(styles);
+        grid.XPLook = styles;
+        const QImage img = Shot();
+        EXPECT_EQ(ink(img, Cell(1, 1)) > 0, styles);
+        EXPECT_EQ(ink(img, Cell(2, 1)) > 0, styles);
+    }
+    grid.XPLook = true;
+
+    grid.CreateCellGraphic(1, 2)->CellType = ctDataCheckBox;
+    std::string checkTrue;
+    grid.OnGetCheckTrue = [&](QObject*, int, int, std::string& text) { text = checkTrue; };
+    for (const char* t : {"", "Y"}) {
+        checkTrue = t;
+        bool checked = false;
+        ASSERT_TRUE(grid.GetCheckBoxState(1, 2, checked));
+        EXPECT_EQ(checked, checkTrue.empty()) << t;
+    }
+
+    grid.GridImages = nullptr;
+    TCellGraphic* many = grid.CreateCellGraphic(3, 2);
+    many->CellType = ctImages;
+    many->ImageIndexes = {0, 1};
+    many->CellHAlign = haBeforeText;
+    grid.SetCellText(3, 2, "Text");
+    grid.SetCellText(3, 3, "Text");
+    const QImage img = Shot();
+    const auto firstDark = [&](const TRect& c) {
+        for (int x = c.Left; x < c.Right; ++x)
+            for (int y = c.Top; y < c.Bottom; ++y)
+                if (IsDark(Px(img, x, y))) return x - c.Left;
+        return -1;
+    };
+    EXPECT_EQ(firstDark(Cell(3, 2)), firstDark(Cell(3, 3)));
+    EXPECT_GT(firstDark(Cell(3, 2)), 0);
 }
 
 TEST_F(Drawn, RotatedTextOrigin) {

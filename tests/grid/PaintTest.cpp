@@ -369,6 +369,98 @@ TEST_F(PaintGrid, ActiveCellHeaders) {
     EXPECT_EQ(Px(img, MidX(Cell(0, 3)), MidY(Cell(0, 3))), 0x00FF00u);
 }
 
+// The header's sort glyph: shown only with more than two rows; beside a
+// left-aligned text wider than its cell it stands 6 pixels in from the
+// content's right edge (the content ends a pixel inside the fixed cell). Its
+// white edges are the only pure white in the header.
+TEST_F(PaintGrid, SortGlyphNeedsThreeRowsAndStaysInsideAWideHeader) {
+    grid.SetCells(1, 0, "A header text far wider than its cell");
+    grid.SortSettings.Show = true;
+    grid.SortSettings.Column = 1;
+    const auto whiteSpan = [&](const QImage& img) {
+        const TRect c = Cell(1, 0);
+        std::pair<int, int> span{-1, -1};
+        for (int x = c.Left + 2; x < c.Right - 2; ++x)
+            for (int y = c.Top + 2; y < c.Bottom - 2; ++y)
+                if (Px(img, x, y) == cb::gfx::clWhite) {
+                    if (span.first < 0) span.first = x;
+                    span.second = x;
+                }
+        return span;
+    };
+    const auto [lo, hi] = whiteSpan(grid.RenderToImage());
+    EXPECT_EQ((lo + hi) / 2, Cell(1, 0).Right - 1 - 6);
+    EXPECT_EQ(hi - lo, 8);
+    grid.SetRowCount(2);
+    EXPECT_EQ(whiteSpan(grid.RenderToImage()).first, -1);
+}
+
+// With URLShow a link is drawn without its protocol, underlined, in the
+// link colour: as wide as its text without the prefix with the underline,
+// and a text holding both "mailto:" and "://" loses what comes up to "://".
+TEST_F(PaintGrid, LinksShowWithoutTheirProtocolUnderlinedInTheLinkColour) {
+    grid.SetURLShow(true);
+    grid.SetURLColor(0xFF0000);
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } cases[] = {{"http://x.org", "x.org"}, {"mailto:a@b.c", "a@b.c"}, {"mailto:a://bc", "bc"}};
+    cb::gfx::TCanvas measure;
+    measure.Font().Assign(grid.Font());
+    int row = 1;
+    for (const auto& c : cases) grid.SetCells(1, row++, c.Text);
+    grid.SetCells(2, 1, "plain");
+    const QImage img = grid.RenderToImage();
+    row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TRect r = Cell(1, row++);
+        int blue = 0, other = 0, left = r.Right, right = -1;
+        for (int x = r.Left; x < r.Right - 1; ++x)
+            for (int y = r.Top; y < r.Bottom - 1; ++y) {
+                const TColor px = Px(img, x, y);
+                if (px == cb::gfx::clWhite) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                // Blue on white: the blue component stays full.
+                (cb::gfx::GetBValue(px) == 0xFF && cb::gfx::GetRValue(px) < 0xFF ? blue : other)++;
+            }
+        EXPECT_GT(blue, 0);
+        EXPECT_EQ(other, 0) << "drawn in the link colour only";
+        // The underline runs the shown text's width.
+        EXPECT_NEAR(right - left + 1, measure.TextWidth(c.Shown), 2);
+    }
+    const TRect p = Cell(2, 1);
+    for (int x = p.Left; x < p.Right - 1; ++x)
+        for (int y = p.Top; y < p.Bottom - 1; ++y) {
+            const TColor px = Px(img, x, y);
+            EXPECT_FALSE(px != cb::gfx::clWhite && cb::gfx::GetBValue(px) > cb::gfx::GetRValue(px))
+                << "a text without a link keeps the font's colour";
+        }
+}
+
+// A formula cell is drawn as what EvaluateCellText gives (its text here),
+// and AutoNumAlign aligns it right only when that is a number.
+TEST_F(PaintGrid, AFormulaIsAlignedByWhatItEvaluatesTo) {
+    struct TFormulaGrid : TExtStringGrid {
+        std::string EvaluateCellText(int col, int row) const override {
+            const std::string text = GetCellText(col, row);
+            return text == "=6*7" ? "42" : text;
+        }
+    };
+    for (const bool evaluates : {false, true}) {
+        SCOPED_TRACE(evaluates);
+        TFormulaGrid formula;
+        TExtStringGrid plain;
+        TExtStringGrid& g = evaluates ? formula : plain;
+        g.resize(420, 260);
+        g.AutoNumAlign = true;
+        g.SetCells(1, 1, "=6*7");
+        TVAlignment v = vtaTop;
+        EXPECT_EQ(g.ResolveTextAlignment(1, 1, v), evaluates ? taRightJustify : taLeftJustify);
+    }
+}
+
 // Multi-line cells of one grid do not change how another grid draws.
 TEST(PaintWordWrap, SettingIsPerGrid) {
     auto make = [](bool multi) {
