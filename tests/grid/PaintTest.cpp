@@ -1,10 +1,13 @@
 #include "grid/ExtStringGrid.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -459,6 +462,82 @@ TEST_F(PaintGrid, AFormulaIsAlignedByWhatItEvaluatesTo) {
         TVAlignment v = vtaTop;
         EXPECT_EQ(g.ResolveTextAlignment(1, 1, v), evaluates ? taRightJustify : taLeftJustify);
     }
+}
+
+// What the focus, the selection frame and the row indicator add, seen as
+// the pixels they change: the focus rectangle only on the edges of the
+// current cell, only with the focus, without HideFocusRect and without
+// goRowSelect; the selection frame on the selection's outer edges only, the
+// resizer's square at its bottom-right; the indicator's first colour shows
+// the fixed colour through.
+TEST_F(PaintGrid, FocusRectangleSelectionFrameAndRowIndicator) {
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(grid.hasFocus());
+    grid.FocusCell(2, 2, true);
+    const auto changed = [](const QImage& a, const QImage& b, const TRect& r) {
+        std::vector<TPoint> at;
+        for (int x = r.Left; x < r.Right; ++x)
+            for (int y = r.Top; y < r.Bottom; ++y)
+                if (a.pixel(x, y) != b.pixel(x, y)) at.push_back({x, y});
+        return at;
+    };
+    const QImage without = [&] {
+        grid.HideFocusRect = true;
+        QImage img = grid.RenderToImage();
+        grid.HideFocusRect = false;
+        return img;
+    }();
+    const TRect c = Cell(2, 2);
+    const std::vector<TPoint> focus = changed(without, grid.RenderToImage(), {0, 0, grid.width(), grid.height()});
+    EXPECT_GT(focus.size(), size_t(c.Width()));
+    for (const TPoint& p : focus) {
+        ASSERT_TRUE(p.X >= c.Left - 1 && p.X < c.Right + 1 && p.Y >= c.Top - 1 && p.Y < c.Bottom + 1);
+        ASSERT_TRUE(p.X <= c.Left || p.X >= c.Right - 2 || p.Y <= c.Top || p.Y >= c.Bottom - 2) << "on its edges only";
+    }
+    grid.SetOptions(grid.Options() | goRowSelect);
+    const QImage rowSelect = grid.RenderToImage();
+    grid.HideFocusRect = true;
+    EXPECT_EQ(grid.RenderToImage(), rowSelect) << "no focus rectangle with goRowSelect";
+    grid.HideFocusRect = false;
+    grid.SetOptions(grid.Options() & ~goRowSelect);
+    grid.clearFocus();
+    EXPECT_EQ(grid.RenderToImage(), without);
+
+    grid.SetSelection({2, 2, 3, 3});
+    const QImage plain = grid.RenderToImage();
+    grid.SetSelectionRectangle(true);
+    const QImage framed = grid.RenderToImage();
+    grid.SetSelectionResizer(true);
+    const QImage resizer = grid.RenderToImage();
+    const TRect a = Cell(2, 2), b = Cell(3, 3);
+    EXPECT_EQ(Px(framed, a.Left + 1, MidY(a)), cb::gfx::clBlack);   // left edge
+    EXPECT_EQ(Px(framed, MidX(a), a.Top + 1), cb::gfx::clBlack);    // top edge
+    EXPECT_EQ(Px(framed, b.Right - 2, MidY(b)), cb::gfx::clBlack);  // right edge
+    EXPECT_EQ(Px(framed, MidX(b), b.Bottom - 2), cb::gfx::clBlack);
+    EXPECT_EQ(Px(framed, a.Right - 2, MidY(a)), Px(plain, a.Right - 2, MidY(a))) << "no inner line";
+    EXPECT_EQ(Px(framed, MidX(Cell(1, 2)), MidY(Cell(1, 2))), Px(plain, MidX(Cell(1, 2)), MidY(Cell(1, 2))));
+    EXPECT_NE(Px(framed, b.Right - 4, b.Bottom - 4), cb::gfx::clBlack);
+    EXPECT_EQ(Px(resizer, b.Right - 4, b.Bottom - 4), cb::gfx::clBlack) << "the resizer's square";
+
+    grid.SetSelection({4, 7, 4, 7});
+    grid.SetFixedColor(0xC0C0C0);
+    cb::gfx::TBitmap indicator(8, 8);
+    QImage bits(8, 8, QImage::Format_ARGB32);
+    bits.fill(Qt::red);
+    bits.setPixel(4, 4, qRgb(0, 0, 255));
+    indicator.SetImage(bits);
+    grid.SetRowIndicator(indicator);
+    grid.FocusCell(2, 3, true);
+    const QImage shown = grid.RenderToImage();
+    const TRect h = Cell(0, 3);
+    // At the top-left of the content, a pixel inside the fixed cell's line.
+    EXPECT_EQ(Px(shown, h.Left + 1 + 4, h.Top + 1 + 4), 0xFF0000u) << "the indicator's own pixel";
+    EXPECT_EQ(Px(shown, h.Left + 1 + 1, h.Top + 1 + 1), 0xC0C0C0u) << "its first colour shows the fixed colour";
+    const TRect other = Cell(0, 4);
+    EXPECT_EQ(Px(shown, other.Left + 1 + 4, other.Top + 1 + 4), 0xC0C0C0u) << "only in the current row";
 }
 
 // Multi-line cells of one grid do not change how another grid draws.
