@@ -82,10 +82,21 @@ TRect PlaceGraphic(const TRect& rect, int w, int h, TCellHAlign hAlign, TCellVAl
         p.Left = w < width ? rect.Left + (width - w) / 2 : rect.Left + 1;
         break;
     case haBeforeText:
-        p.Left = textAlign == taLeftJustify ? rect.Left + 1 : std::max(rect.Right - room - w, rect.Left + 1);
+        if (textAlign == taLeftJustify)
+            p.Left = rect.Left + 1;
+        else if (textAlign == taCenter && room > 0)
+            // Centred text stands in the middle: the graphic just before it.
+            p.Left = std::max(rect.Left + std::max(0, width - room) / 2 - w, rect.Left + 1);
+        else
+            p.Left = std::max(rect.Right - room - w, rect.Left + 1);
         break;
     case haAfterText:
-        p.Left = textAlign == taRightJustify ? rect.Right - 1 - w : rect.Left + room;
+        if (textAlign == taRightJustify)
+            p.Left = rect.Right - 1 - w;
+        else if (textAlign == taCenter && room > 0)
+            p.Left = rect.Left + (width + room) / 2;
+        else
+            p.Left = rect.Left + room;
         break;
     case haFull:
         p.Left = rect.Left;

@@ -607,6 +607,38 @@ TEST_F(Drawn, ThemedControlsDataCheckBoxesAndImagesWithoutTheirMeans) {
     EXPECT_GT(firstDark(Cell(3, 2)), 0);
 }
 
+// An image placed before or after the text stands beside it, not over it,
+// however the text is aligned: before its first ink, or after its last.
+TEST_F(Drawn, ImagesBeforeOrAfterTheTextStandBesideItInEveryAlignment) {
+    for (const TCellHAlign place : {haBeforeText, haAfterText})
+        for (const TAlignment align : {taLeftJustify, taCenter, taRightJustify}) {
+            SCOPED_TRACE(std::to_string(int(place)) + " " + std::to_string(int(align)));
+            grid.SetCellText(1, 1, "Member");
+            grid.SetCellAlignment(1, 1, align);
+            grid.SetCellImageIndex(1, 1, 0, place, vaCenter);
+            const QImage img = Shot();
+            const TRect c = Cell(1, 1);
+            int imageLeft = c.Right, imageRight = -1, textLeft = c.Right, textRight = -1;
+            for (int x = c.Left; x < c.Right; ++x)
+                for (int y = c.Top; y < c.Bottom; ++y) {
+                    const TColor px = Px(img, x, y);
+                    if (px == 0x0000FFu) {  // the red image
+                        imageLeft = std::min(imageLeft, x);
+                        imageRight = std::max(imageRight, x);
+                    } else if (IsDark(px)) {
+                        textLeft = std::min(textLeft, x);
+                        textRight = std::max(textRight, x);
+                    }
+                }
+            ASSERT_EQ(imageRight - imageLeft + 1, 16);
+            ASSERT_LE(textLeft, textRight);
+            if (place == haBeforeText)
+                EXPECT_LT(imageRight, textLeft);
+            else
+                EXPECT_GT(imageLeft, textRight);
+        }
+}
+
 TEST_F(Drawn, RotatedTextOrigin) {
     cb::gfx::TCanvas canvas;
     canvas.Font().Assign(grid.Font());
