@@ -820,10 +820,15 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     bool allow = true;
                     FGrid.Fire(FGrid.OnCanAddRow, &FGrid, allow);
                     if (ended(col, row)) return;
-                    if (allow) {
+                    const int before = FGrid.RowCount();
+                    // The new row ends the normal area: above the footer
+                    // rows, whose texts stay in them. A grid holding the
+                    // most rows it can takes none: the cell stays.
+                    if (allow) FGrid.InsertRows(before - FGrid.FixedFooters(), 1);
+                    if (ended(col, row)) return;
+                    if (allow && FGrid.RowCount() > before) {
                         inserted = true;
                         bound += lastCol - firstCol + 1;
-                        FGrid.AppendRow();
                         lastRow = FGrid.RowCount() - FGrid.FixedFooters() - 1;
                         nc = firstCol;
                         nr = row + 1;
@@ -846,9 +851,13 @@ void TGridEditPart::AdvanceCell(int col, int row, bool force, bool showEditor, b
                     nr = firstRow;
                     if (nc >= FGrid.ColCount()) nc = firstCol;
                 } else if (insert) {
+                    // Likewise before the fixed right columns.
+                    const int before = FGrid.ColCount();
+                    FGrid.InsertCols(before - FGrid.FixedRightCols(), 1);
+                    if (ended(col, row)) return;
+                    if (FGrid.ColCount() == before) return;
                     inserted = true;
                     bound += lastRow - firstRow + 1;
-                    FGrid.SetColCount(FGrid.ColCount() + 1);
                     lastCol = FGrid.ColCount() - FGrid.FixedRightCols() - 1;
                     nc = col + span.X + 1;
                     nr = firstRow;

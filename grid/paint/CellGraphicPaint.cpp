@@ -82,10 +82,21 @@ TRect PlaceGraphic(const TRect& rect, int w, int h, TCellHAlign hAlign, TCellVAl
         p.Left = w < width ? rect.Left + (width - w) / 2 : rect.Left + 1;
         break;
     case haBeforeText:
-        p.Left = textAlign == taLeftJustify ? rect.Left + 1 : std::max(rect.Right - room - w, rect.Left + 1);
+        if (textAlign == taLeftJustify)
+            p.Left = rect.Left + 1;
+        else if (textAlign == taCenter && room > 0)
+            // Centred text stands in the middle: the graphic just before it.
+            p.Left = std::max(rect.Left + std::max(0, width - room) / 2 - w, rect.Left + 1);
+        else
+            p.Left = std::max(rect.Right - room - w, rect.Left + 1);
         break;
     case haAfterText:
-        p.Left = textAlign == taRightJustify ? rect.Right - 1 - w : rect.Left + room;
+        if (textAlign == taRightJustify)
+            p.Left = rect.Right - 1 - w;
+        else if (textAlign == taCenter && room > 0)
+            p.Left = rect.Left + (width + room) / 2;
+        else
+            p.Left = rect.Left + room;
         break;
     case haFull:
         p.Left = rect.Left;
@@ -661,8 +672,14 @@ TPoint TExtStringGrid::CalcRotatedTextOrigin(TCanvas& canvas, TRect rect, int an
     const double rad = theta * std::numbers::pi / 180.0;
     const double c = std::abs(std::cos(rad));
     const double s = std::abs(std::sin(rad));
-    rect.Right -= 2;
-    rect.Bottom -= 2;
+    // The turned box lies where plain text would: inside the cell's lines
+    // (the rectangle handed in holds them) less the text margins, so the
+    // clip two pixels in from the lines' rectangle never cuts it.
+    const TPoint margin = HeldTextMargin(*this);
+    rect.Left += 1 + margin.X;
+    rect.Top += 1 + margin.Y;
+    rect.Right -= 1 + margin.X;
+    rect.Bottom -= 1 + margin.Y;
     const int u = int(std::lround(c * cy));
     const int v = int(std::lround(s * cx));
     const int w = int(std::lround(s * cy));
@@ -688,8 +705,7 @@ TPoint TExtStringGrid::CalcRotatedTextOrigin(TCanvas& canvas, TRect rect, int an
         o = {left + w + z, top + u};
     else
         o = {left + w, top};
-    const TPoint margin = HeldTextMargin(*this);
-    return {o.X - margin.X, o.Y - margin.Y};
+    return o;
 }
 
 }  // namespace cb::grid

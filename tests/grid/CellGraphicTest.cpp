@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 
@@ -462,17 +463,194 @@ TEST_F(Drawn, RadioItemsCommentsAndPies) {
     EXPECT_EQ(Px(img, p.Left + 1 + 5, p.Top + 1 + 10), 0xFFFFFFu);
 }
 
+// Turned text is drawn whole at every angle and alignment: its ink keeps
+// off the edges of the cell it is clipped to (a cut glyph leaves ink right
+// on the cut) and lies on the side the alignment names.
+TEST_F(Drawn, RotatedTextIsDrawnWholeAtEveryAngleAndAlignment) {
+    grid.SetRowHeights(1, 110);
+    grid.SetColWidths(1, 110);
+    struct TPlace {
+        const char* Name;
+        TAlignment H;
+        TVAlignment V;
+    };
+    const TPlace places[] = {{"top left", taLeftJustify, vtaTop},
+                             {"bottom right", taRightJustify, vtaBottom},
+                             {"centre", taCenter, vtaCenter}};
+    for (const int angle : {0, 45, 90, 135, 180, 270, 315, -90})
+        for (const TPlace& place : places) {
+            SCOPED_TRACE(std::to_string(angle) + " " + place.Name);
+            grid.RemoveCellGraphic(1, 1);
+            TCellGraphic* turned = grid.CreateCellGraphic(1, 1);
+            turned->CellType = ctRotated;
+            turned->CellAngle = angle;
+            grid.SetCellText(1, 1, "Rotated");
+            grid.OnGetAlignment = [&](QObject*, int, int, TAlignment& h, TVAlignment& v) {
+                h = place.H;
+                v = place.V;
+            };
+            const QImage img = Shot();
+            const TRect cell = Cell(1, 1);
+            TRect ink{cell.Right, cell.Bottom, cell.Left, cell.Top};
+            for (int x = cell.Left; x < cell.Right; ++x)
+                for (int y = cell.Top; y < cell.Bottom; ++y)
+                    if (IsDark(Px(img, x, y))) {
+                        ink.Left = std::min(ink.Left, x);
+                        ink.Top = std::min(ink.Top, y);
+                        ink.Right = std::max(ink.Right, x + 1);
+                        ink.Bottom = std::max(ink.Bottom, y + 1);
+                    }
+            ASSERT_LT(ink.Left, ink.Right);
+            // The clip is the cell less two pixels on every side.
+            EXPECT_GT(ink.Left, cell.Left + 2);
+            EXPECT_GT(ink.Top, cell.Top + 2);
+            EXPECT_LT(ink.Right, cell.Right - 2);
+            EXPECT_LT(ink.Bottom, cell.Bottom - 2);
+            const int midX = (cell.Left + cell.Right) / 2, midY = (cell.Top + cell.Bottom) / 2;
+            if (place.H == taLeftJustify) EXPECT_LT(ink.Left, midX - 20);
+            if (place.H == taRightJustify) EXPECT_GT(ink.Right, midX + 20);
+            if (place.V == vtaTop) EXPECT_LT(ink.Top, midY - 20);
+            if (place.V == vtaBottom) EXPECT_GT(ink.Bottom, midY + 20);
+        }
+    grid.OnGetAlignment = nullptr;
+}
+
+// Bars and pies at and past the ends of their range: nothing filled at 0
+// or below, everything at 100 or above, and never a pixel outside the cell.
+TEST_F(Drawn, BarsAndPiesAtTheEndsOfTheirRange) {
+    grid.SetRowHeights(1, 30);
+    const struct {
+        int Value;
+        bool Empty, Full;
+    } cases[] = {{-25, true, false}, {0, true, false}, {100, false, true}, {150, false, true}, {INT_MAX, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        grid.RemoveCellGraphic(1, 1);
+        grid.RemoveCellGraphic(2, 1);
+        TCellGraphic* bar = grid.CreateCellGraphic(1, 1);
+        bar->CellType = ctProgress;
+        bar->CellColor = 0x0000FF;
+        bar->CellColorTo = 0x00FF00;
+        grid.SetCellText(1, 1, std::to_string(c.Value));
+        TCellGraphic* pie = grid.CreateCellGraphic(2, 1);
+        pie->CellType = ctProgressPie;
+        pie->CellAngle = c.Value;
+        pie->CellColor = 0x00FF00;
+        const QImage img = Shot();
+        const TRect b = Cell(1, 1);
+        EXPECT_EQ(Px(img, b.Left + 2, b.Top + 3) == 0x0000FFu, !c.Empty);
+        EXPECT_EQ(Px(img, b.Right - 3, b.Top + 3) == 0x0000FFu, c.Full);
+        const TRect p = Cell(2, 1);
+        int filled = 0;
+        for (const TPoint at : {TPoint{15, 10}, TPoint{5, 10}, TPoint{10, 16}, TPoint{14, 5}, TPoint{6, 5}})
+            filled += Px(img, p.Left + 1 + at.X, p.Top + 1 + at.Y) == 0x00FF00u;
+        EXPECT_EQ(filled, c.Full ? 5 : 0);
+        for (const TRect& n : {Cell(0, 1), Cell(3, 1), Cell(1, 2), Cell(2, 2)})
+            for (int x = n.Left + 1; x < n.Right - 1; ++x)
+                for (int y = n.Top + 1; y < n.Bottom - 1; ++y) {
+                    const TColor px = Px(img, x, y);
+                    ASSERT_TRUE(px != 0x0000FFu && px != 0x00FF00u) << "spilled into a neighbour";
+                }
+    }
+}
+
+// The theme's check box and radio items need visual styles: without them
+// nothing is drawn. A data check box whose text and check-true text are both
+// empty is checked. Images of ctImages without an image list take no room.
+TEST_F(Drawn, ThemedControlsDataCheckBoxesAndImagesWithoutTheirMeans) {
+    const auto ink = [](const QImage& img, const TRect& c) {
+        int n = 0;
+        for (int x = c.Left + 1; x < c.Right - 2; ++x)
+            for (int y = c.Top + 1; y < c.Bottom - 2; ++y) n += Px(img, x, y) != 0xFFFFFFu;
+        return n;
+    };
+    grid.ControlLook.SetControlStyle(csTheme);
+    grid.CreateCellGraphic(1, 1)->CellType = ctCheckBox;
+    TCellGraphic* radio = grid.CreateCellGraphic(2, 1);
+    radio->CellType = ctRadio;
+    radio->RadioItems = {"", ""};
+    radio->CellIndex = 0;
+    for (const bool styles : {true, false}) {
+        SCOPED_TRACE(styles);
+        grid.XPLook = styles;
+        const QImage img = Shot();
+        EXPECT_EQ(ink(img, Cell(1, 1)) > 0, styles);
+        EXPECT_EQ(ink(img, Cell(2, 1)) > 0, styles);
+    }
+    grid.XPLook = true;
+
+    grid.CreateCellGraphic(1, 2)->CellType = ctDataCheckBox;
+    std::string checkTrue;
+    grid.OnGetCheckTrue = [&](QObject*, int, int, std::string& text) { text = checkTrue; };
+    for (const char* t : {"", "Y"}) {
+        checkTrue = t;
+        bool checked = false;
+        ASSERT_TRUE(grid.GetCheckBoxState(1, 2, checked));
+        EXPECT_EQ(checked, checkTrue.empty()) << t;
+    }
+
+    grid.GridImages = nullptr;
+    TCellGraphic* many = grid.CreateCellGraphic(3, 2);
+    many->CellType = ctImages;
+    many->ImageIndexes = {0, 1};
+    many->CellHAlign = haBeforeText;
+    grid.SetCellText(3, 2, "Text");
+    grid.SetCellText(3, 3, "Text");
+    const QImage img = Shot();
+    const auto firstDark = [&](const TRect& c) {
+        for (int x = c.Left; x < c.Right; ++x)
+            for (int y = c.Top; y < c.Bottom; ++y)
+                if (IsDark(Px(img, x, y))) return x - c.Left;
+        return -1;
+    };
+    EXPECT_EQ(firstDark(Cell(3, 2)), firstDark(Cell(3, 3)));
+    EXPECT_GT(firstDark(Cell(3, 2)), 0);
+}
+
+// An image placed before or after the text stands beside it, not over it,
+// however the text is aligned: before its first ink, or after its last.
+TEST_F(Drawn, ImagesBeforeOrAfterTheTextStandBesideItInEveryAlignment) {
+    for (const TCellHAlign place : {haBeforeText, haAfterText})
+        for (const TAlignment align : {taLeftJustify, taCenter, taRightJustify}) {
+            SCOPED_TRACE(std::to_string(int(place)) + " " + std::to_string(int(align)));
+            grid.SetCellText(1, 1, "Member");
+            grid.SetCellAlignment(1, 1, align);
+            grid.SetCellImageIndex(1, 1, 0, place, vaCenter);
+            const QImage img = Shot();
+            const TRect c = Cell(1, 1);
+            int imageLeft = c.Right, imageRight = -1, textLeft = c.Right, textRight = -1;
+            for (int x = c.Left; x < c.Right; ++x)
+                for (int y = c.Top; y < c.Bottom; ++y) {
+                    const TColor px = Px(img, x, y);
+                    if (px == 0x0000FFu) {  // the red image
+                        imageLeft = std::min(imageLeft, x);
+                        imageRight = std::max(imageRight, x);
+                    } else if (IsDark(px)) {
+                        textLeft = std::min(textLeft, x);
+                        textRight = std::max(textRight, x);
+                    }
+                }
+            ASSERT_EQ(imageRight - imageLeft + 1, 16);
+            ASSERT_LE(textLeft, textRight);
+            if (place == haBeforeText)
+                EXPECT_LT(imageRight, textLeft);
+            else
+                EXPECT_GT(imageLeft, textRight);
+        }
+}
+
 TEST_F(Drawn, RotatedTextOrigin) {
     cb::gfx::TCanvas canvas;
     canvas.Font().Assign(grid.Font());
     const int w = canvas.TextWidth("Turned");
     const TRect r{10, 20, 110, 120};
     const TPoint o = grid.CalcRotatedTextOrigin(canvas, r, 90, vtaTop, taLeftJustify, "Turned");
-    EXPECT_EQ(o.X, 10 - 2);
-    EXPECT_EQ(o.Y, 20 + w - 2);
+    // Inside the lines' pixel and the text margins, as plain text starts.
+    EXPECT_EQ(o.X, 10 + 1 + 2);
+    EXPECT_EQ(o.Y, 20 + 1 + 2 + w);
     const TPoint flat = grid.CalcRotatedTextOrigin(canvas, r, 0, vtaTop, taLeftJustify, "Turned");
-    EXPECT_EQ(flat.X, 8);
-    EXPECT_EQ(flat.Y, 18);
+    EXPECT_EQ(flat.X, 13);
+    EXPECT_EQ(flat.Y, 23);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "grid/edit/InplaceEdit.h"
 #include "grid/edit/LookupCompletion.h"
 #include "grid/markup/RichText.h"
+#include "grid/util/GridLimits.h"
 #include "grid/util/TextUtils.h"
 #include "platform/rtl/FormatSettings.h"
 #include "tests/grid/EditingTestSupport.h"
@@ -1180,6 +1181,42 @@ TEST_F(EditingGrid, AdvanceFollowsReadingOrderAndItsEnds) {
     }
 }
 
+// The normal area ends before the footer rows and the fixed right
+// columns: advancing wraps inside it both ways.
+TEST_F(EditingGrid, AdvanceWrapsInsideTheFootersAndFixedRightColumns) {
+    Grid.SetColCount(6);
+    Grid.SetRowCount(7);
+    Grid.SetFixedRightCols(1);  // normal columns 1..4
+    Grid.SetFixedFooters(1);    // normal rows 1..5
+    Grid.Navigation.AdvanceOnEnter = true;
+    struct TStep {
+        const char* Name;
+        TAdvanceDirection Direction;
+        int FromCol, FromRow;
+        bool Forward;
+        int Col, Row;
+    };
+    const std::vector<TStep> steps = {
+        {"left-right past the last normal column", adLeftRight, 4, 2, true, 1, 3},
+        {"left-right back past the first", adLeftRight, 1, 3, false, 4, 2},
+        {"left-right from the last normal cell", adLeftRight, 4, 5, true, 1, 1},
+        {"left-right back from the first normal cell", adLeftRight, 1, 1, false, 4, 5},
+        {"top-bottom past the last normal row", adTopBottom, 2, 5, true, 3, 1},
+        {"top-bottom from the last normal cell", adTopBottom, 4, 5, true, 1, 1},
+        {"top-bottom back from the first normal cell", adTopBottom, 1, 1, false, 4, 5},
+    };
+    for (const TStep& s : steps) {
+        SCOPED_TRACE(s.Name);
+        Grid.Navigation.AdvanceDirection = s.Direction;
+        Grid.FocusCell(s.FromCol, s.FromRow, true);
+        Grid.AdvanceCell(s.FromCol, s.FromRow, false, false, s.Forward);
+        EXPECT_EQ(Grid.Col(), s.Col);
+        EXPECT_EQ(Grid.Row(), s.Row);
+    }
+    Grid.SetFixedRightCols(0);
+    Grid.SetFixedFooters(0);
+}
+
 TEST_F(EditingGrid, AdvanceInsertAddsARowUnlessRefused) {
     Grid.SetColCount(4);
     Grid.SetRowCount(4);
@@ -1199,6 +1236,77 @@ TEST_F(EditingGrid, AdvanceInsertAddsARowUnlessRefused) {
     EXPECT_EQ(added, 4);
     EXPECT_EQ(Grid.Col(), 1);
     EXPECT_EQ(Grid.Row(), 4);
+}
+
+// A row or column added at the end of the normal area goes above the fixed
+// footer rows and before the fixed right columns: what they show stays in
+// them, and the new empty cell becomes current.
+TEST_F(EditingGrid, AdvanceInsertAddsInsideTheFootersAndFixedRightColumns) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    Grid.Navigation.AdvanceInsert = true;
+    struct TCase {
+        const char* Name;
+        TAdvanceDirection Direction;
+        int Footers, RightCols;
+    };
+    const TCase cases[] = {
+        {"a row above one footer", adLeftRight, 1, 0},
+        {"a row above two footers", adLeftRight, 2, 1},
+        {"a column before one fixed right column", adTopBottom, 0, 1},
+        {"a column before two fixed right columns", adTopBottom, 1, 2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Grid.SetFixedFooters(0);
+        Grid.SetFixedRightCols(0);
+        Grid.SetColCount(6);
+        Grid.SetRowCount(6);
+        Grid.ClearAllCells();
+        Grid.SetFixedFooters(c.Footers);
+        Grid.SetFixedRightCols(c.RightCols);
+        Grid.Navigation.AdvanceDirection = c.Direction;
+        const int lastCol = 5 - c.RightCols, lastRow = 5 - c.Footers;
+        for (int k = 0; k < c.Footers; ++k) Grid.SetCells(2, lastRow + 1 + k, "footer " + std::to_string(k));
+        for (int k = 0; k < c.RightCols; ++k) Grid.SetCells(lastCol + 1 + k, 2, "total " + std::to_string(k));
+        int added = -1;
+        Grid.OnAutoAddRow = [&](QObject*, int row) { added = row; };
+        Grid.OnAutoInsertCol = [&](QObject*, int col) { added = col; };
+        Grid.FocusCell(lastCol, lastRow, true);
+        Grid.AdvanceCell(lastCol, lastRow, false, false, true);
+        const bool rows = c.Direction == adLeftRight;
+        EXPECT_EQ(Grid.RowCount(), 6 + rows);
+        EXPECT_EQ(Grid.ColCount(), 6 + !rows);
+        EXPECT_EQ(added, rows ? lastRow + 1 : lastCol + 1);
+        EXPECT_EQ(Grid.Col(), rows ? 1 : lastCol + 1);
+        EXPECT_EQ(Grid.Row(), rows ? lastRow + 1 : 1);
+        for (int k = 0; k < c.Footers; ++k)
+            EXPECT_EQ(Grid.Cells(2, lastRow + 1 + rows + k), "footer " + std::to_string(k));
+        for (int k = 0; k < c.RightCols; ++k)
+            EXPECT_EQ(Grid.Cells(lastCol + 1 + !rows + k, 2), "total " + std::to_string(k));
+        EXPECT_EQ(Grid.Cells(Grid.Col(), Grid.Row()), "");
+    }
+    Grid.SetFixedFooters(0);
+    Grid.SetFixedRightCols(0);
+}
+
+// A grid holding the most columns it can gets none more: the advance at
+// its end stays where it is and reports no added column. (A grid of the
+// most rows takes a gigabyte; the row path keeps the same guard.)
+TEST_F(EditingGrid, AdvanceInsertAtTheMostColumnsReportsNoneAdded) {
+    Grid.Navigation.AdvanceOnEnter = true;
+    Grid.Navigation.AdvanceInsert = true;
+    Grid.Navigation.AdvanceDirection = adTopBottom;
+    int reported = 0;
+    Grid.OnAutoInsertCol = [&](QObject*, int) { ++reported; };
+    Grid.SetColCount(kMaxGridCols);
+    const int cols = Grid.ColCount(), rows = Grid.RowCount();
+    Grid.FocusCell(cols - 1, rows - 1, true);
+    Grid.AdvanceCell(cols - 1, rows - 1, false, false, true);
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(Grid.ColCount(), cols);
+    EXPECT_EQ(Grid.Col(), cols - 1);
+    EXPECT_EQ(Grid.Row(), rows - 1);
+    Grid.SetColCount(5);
 }
 
 TEST_F(EditingGrid, AdvanceSkipsCoveredAndUneditableCellsAndStopsAfterOnePass) {

@@ -1,10 +1,13 @@
 #include "grid/ExtStringGrid.h"
 #include "tests/grid/GridTestSupport.h"
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -367,6 +370,174 @@ TEST_F(PaintGrid, ActiveCellHeaders) {
     EXPECT_EQ(Px(img, MidX(Cell(2, 0)), MidY(Cell(2, 0))), 0x123456u);
     EXPECT_EQ(Px(img, MidX(Cell(3, 0)), MidY(Cell(3, 0))), 0xC0C0C0u);
     EXPECT_EQ(Px(img, MidX(Cell(0, 3)), MidY(Cell(0, 3))), 0x00FF00u);
+}
+
+// The header's sort glyph: shown only with more than two rows; beside a
+// left-aligned text wider than its cell it stands 6 pixels in from the
+// content's right edge (the content ends a pixel inside the fixed cell). Its
+// white edges are the only pure white in the header.
+TEST_F(PaintGrid, SortGlyphNeedsThreeRowsAndStaysInsideAWideHeader) {
+    grid.SetCells(1, 0, "A header text far wider than its cell");
+    grid.SortSettings.Show = true;
+    grid.SortSettings.Column = 1;
+    const auto whiteSpan = [&](const QImage& img) {
+        const TRect c = Cell(1, 0);
+        std::pair<int, int> span{-1, -1};
+        for (int x = c.Left + 2; x < c.Right - 2; ++x)
+            for (int y = c.Top + 2; y < c.Bottom - 2; ++y)
+                if (Px(img, x, y) == cb::gfx::clWhite) {
+                    if (span.first < 0) span.first = x;
+                    span.second = x;
+                }
+        return span;
+    };
+    const auto [lo, hi] = whiteSpan(grid.RenderToImage());
+    EXPECT_EQ((lo + hi) / 2, Cell(1, 0).Right - 1 - 6);
+    EXPECT_EQ(hi - lo, 8);
+    grid.SetRowCount(2);
+    EXPECT_EQ(whiteSpan(grid.RenderToImage()).first, -1);
+}
+
+// With URLShow a link is drawn without its protocol, underlined, in the
+// link colour: as wide as its text without the prefix with the underline,
+// and a text holding both "mailto:" and "://" loses what comes up to "://".
+TEST_F(PaintGrid, LinksShowWithoutTheirProtocolUnderlinedInTheLinkColour) {
+    grid.SetURLShow(true);
+    grid.SetURLColor(0xFF0000);
+    const struct {
+        const char* Text;
+        const char* Shown;
+    } cases[] = {{"http://x.org", "x.org"}, {"mailto:a@b.c", "a@b.c"}, {"mailto:a://bc", "bc"}};
+    cb::gfx::TCanvas measure;
+    measure.Font().Assign(grid.Font());
+    int row = 1;
+    for (const auto& c : cases) grid.SetCells(1, row++, c.Text);
+    grid.SetCells(2, 1, "plain");
+    const QImage img = grid.RenderToImage();
+    row = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const TRect r = Cell(1, row++);
+        int blue = 0, other = 0, left = r.Right, right = -1;
+        for (int x = r.Left; x < r.Right - 1; ++x)
+            for (int y = r.Top; y < r.Bottom - 1; ++y) {
+                const TColor px = Px(img, x, y);
+                if (px == cb::gfx::clWhite) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                // Blue on white: the blue component stays full.
+                (cb::gfx::GetBValue(px) == 0xFF && cb::gfx::GetRValue(px) < 0xFF ? blue : other)++;
+            }
+        EXPECT_GT(blue, 0);
+        EXPECT_EQ(other, 0) << "drawn in the link colour only";
+        // The underline runs the shown text's width.
+        EXPECT_NEAR(right - left + 1, measure.TextWidth(c.Shown), 2);
+    }
+    const TRect p = Cell(2, 1);
+    for (int x = p.Left; x < p.Right - 1; ++x)
+        for (int y = p.Top; y < p.Bottom - 1; ++y) {
+            const TColor px = Px(img, x, y);
+            EXPECT_FALSE(px != cb::gfx::clWhite && cb::gfx::GetBValue(px) > cb::gfx::GetRValue(px))
+                << "a text without a link keeps the font's colour";
+        }
+}
+
+// A formula cell is drawn as what EvaluateCellText gives (its text here),
+// and AutoNumAlign aligns it right only when that is a number.
+TEST_F(PaintGrid, AFormulaIsAlignedByWhatItEvaluatesTo) {
+    struct TFormulaGrid : TExtStringGrid {
+        std::string EvaluateCellText(int col, int row) const override {
+            const std::string text = GetCellText(col, row);
+            return text == "=6*7" ? "42" : text;
+        }
+    };
+    for (const bool evaluates : {false, true}) {
+        SCOPED_TRACE(evaluates);
+        TFormulaGrid formula;
+        TExtStringGrid plain;
+        TExtStringGrid& g = evaluates ? formula : plain;
+        g.resize(420, 260);
+        g.AutoNumAlign = true;
+        g.SetCells(1, 1, "=6*7");
+        TVAlignment v = vtaTop;
+        EXPECT_EQ(g.ResolveTextAlignment(1, 1, v), evaluates ? taRightJustify : taLeftJustify);
+    }
+}
+
+// What the focus, the selection frame and the row indicator add, seen as
+// the pixels they change: the focus rectangle only on the edges of the
+// current cell, only with the focus, without HideFocusRect and without
+// goRowSelect; the selection frame on the selection's outer edges only, the
+// resizer's square at its bottom-right; the indicator's first colour shows
+// the fixed colour through.
+TEST_F(PaintGrid, FocusRectangleSelectionFrameAndRowIndicator) {
+    grid.show();
+    QApplication::setActiveWindow(&grid);
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(grid.hasFocus());
+    grid.FocusCell(2, 2, true);
+    const auto changed = [](const QImage& a, const QImage& b, const TRect& r) {
+        std::vector<TPoint> at;
+        for (int x = r.Left; x < r.Right; ++x)
+            for (int y = r.Top; y < r.Bottom; ++y)
+                if (a.pixel(x, y) != b.pixel(x, y)) at.push_back({x, y});
+        return at;
+    };
+    const QImage without = [&] {
+        grid.HideFocusRect = true;
+        QImage img = grid.RenderToImage();
+        grid.HideFocusRect = false;
+        return img;
+    }();
+    const TRect c = Cell(2, 2);
+    const std::vector<TPoint> focus = changed(without, grid.RenderToImage(), {0, 0, grid.width(), grid.height()});
+    EXPECT_GT(focus.size(), size_t(c.Width()));
+    for (const TPoint& p : focus) {
+        ASSERT_TRUE(p.X >= c.Left - 1 && p.X < c.Right + 1 && p.Y >= c.Top - 1 && p.Y < c.Bottom + 1);
+        ASSERT_TRUE(p.X <= c.Left || p.X >= c.Right - 2 || p.Y <= c.Top || p.Y >= c.Bottom - 2) << "on its edges only";
+    }
+    grid.SetOptions(grid.Options() | goRowSelect);
+    const QImage rowSelect = grid.RenderToImage();
+    grid.HideFocusRect = true;
+    EXPECT_EQ(grid.RenderToImage(), rowSelect) << "no focus rectangle with goRowSelect";
+    grid.HideFocusRect = false;
+    grid.SetOptions(grid.Options() & ~goRowSelect);
+    grid.clearFocus();
+    EXPECT_EQ(grid.RenderToImage(), without);
+
+    grid.SetSelection({2, 2, 3, 3});
+    const QImage plain = grid.RenderToImage();
+    grid.SetSelectionRectangle(true);
+    const QImage framed = grid.RenderToImage();
+    grid.SetSelectionResizer(true);
+    const QImage resizer = grid.RenderToImage();
+    const TRect a = Cell(2, 2), b = Cell(3, 3);
+    EXPECT_EQ(Px(framed, a.Left + 1, MidY(a)), cb::gfx::clBlack);   // left edge
+    EXPECT_EQ(Px(framed, MidX(a), a.Top + 1), cb::gfx::clBlack);    // top edge
+    EXPECT_EQ(Px(framed, b.Right - 2, MidY(b)), cb::gfx::clBlack);  // right edge
+    EXPECT_EQ(Px(framed, MidX(b), b.Bottom - 2), cb::gfx::clBlack);
+    EXPECT_EQ(Px(framed, a.Right - 2, MidY(a)), Px(plain, a.Right - 2, MidY(a))) << "no inner line";
+    EXPECT_EQ(Px(framed, MidX(Cell(1, 2)), MidY(Cell(1, 2))), Px(plain, MidX(Cell(1, 2)), MidY(Cell(1, 2))));
+    EXPECT_NE(Px(framed, b.Right - 4, b.Bottom - 4), cb::gfx::clBlack);
+    EXPECT_EQ(Px(resizer, b.Right - 4, b.Bottom - 4), cb::gfx::clBlack) << "the resizer's square";
+
+    grid.SetSelection({4, 7, 4, 7});
+    grid.SetFixedColor(0xC0C0C0);
+    cb::gfx::TBitmap indicator(8, 8);
+    QImage bits(8, 8, QImage::Format_ARGB32);
+    bits.fill(Qt::red);
+    bits.setPixel(4, 4, qRgb(0, 0, 255));
+    indicator.SetImage(bits);
+    grid.SetRowIndicator(indicator);
+    grid.FocusCell(2, 3, true);
+    const QImage shown = grid.RenderToImage();
+    const TRect h = Cell(0, 3);
+    // At the top-left of the content, a pixel inside the fixed cell's line.
+    EXPECT_EQ(Px(shown, h.Left + 1 + 4, h.Top + 1 + 4), 0xFF0000u) << "the indicator's own pixel";
+    EXPECT_EQ(Px(shown, h.Left + 1 + 1, h.Top + 1 + 1), 0xC0C0C0u) << "its first colour shows the fixed colour";
+    const TRect other = Cell(0, 4);
+    EXPECT_EQ(Px(shown, other.Left + 1 + 4, other.Top + 1 + 4), 0xC0C0C0u) << "only in the current row";
 }
 
 // Multi-line cells of one grid do not change how another grid draws.

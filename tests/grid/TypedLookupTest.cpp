@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 using namespace cb::grid;
 
 namespace {
@@ -63,6 +66,43 @@ TEST(TypedLookup, ClearingAllCellsForgetsTheTypedText) {
     Type(g, "b");
     EXPECT_EQ(g.LookupText(), "b");
     EXPECT_EQ(g.Row(), 3);
+}
+
+// Without AutoGotoIncremental each key is the whole lookup text; the
+// footer rows are no normal rows to find; a grid that edits looks nothing
+// up; with the sort column shown that column is searched.
+TEST(TypedLookup, EachKeyAloneFindsANormalRowOfTheSearchedColumn) {
+    TExtStringGrid g;
+    g.SetColCount(3);
+    g.SetRowCount(6);
+    g.SetFixedFooters(1);
+    for (const auto& [row, text] :
+         std::vector<std::pair<int, const char*>>{{1, "apple"}, {2, "banana"}, {3, "berry"}, {5, "zoo"}})
+        g.SetCells(1, row, text);
+    g.SetCells(2, 4, "Kiwi");
+    g.resize(300, 200);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    g.Navigation.AutoGotoWhenSorted = true;
+    g.FocusCell(2, 4, true);
+    Type(g, "b");
+    EXPECT_EQ(g.LookupText(), "b");
+    EXPECT_EQ(g.Row(), 2);
+    Type(g, "e");
+    EXPECT_EQ(g.LookupText(), "e");
+    EXPECT_EQ(g.Row(), 2) << "no row starts with e: the row stays";
+    Type(g, "z");
+    EXPECT_EQ(g.Row(), 2) << "the footer row is not searched";
+    g.SortSettings.Show = true;
+    g.SortSettings.Column = 2;
+    Type(g, "K");
+    EXPECT_EQ(g.Row(), 4);
+    g.SetOptions(g.Options() | goEditing);
+    g.FocusCell(1, 1, true);
+    g.SetLookupText("");
+    Type(g, "k");
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(g.LookupText(), "");
 }
 
 TEST(TypedLookup, ALetterWithALongerUpperCaseFindsItsRow) {
