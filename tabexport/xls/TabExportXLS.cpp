@@ -1291,8 +1291,11 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
         FBody.Clear();
         FBody.U16(std::uint16_t(n));
         for (size_t k = start; k < start + n; ++k) {
+            // The block between the two corners, whichever order they come in.
             const auto& m = *merged[k];
-            for (int v : {m.FirstRow - 1, m.LastRow - 1, m.FirstCol - 1, m.LastCol - 1}) FBody.U16(std::uint16_t(v));
+            for (int v : {std::min(m.FirstRow, m.LastRow) - 1, std::max(m.FirstRow, m.LastRow) - 1,
+                          std::min(m.FirstCol, m.LastCol) - 1, std::max(m.FirstCol, m.LastCol) - 1})
+                FBody.U16(std::uint16_t(v));
         }
         FSheets.Record(biff::kMERGEDCELLS, FBody);
     }

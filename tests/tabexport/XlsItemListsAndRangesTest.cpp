@@ -59,3 +59,42 @@ TEST(XlsItemLists, ItemsStayWhileMoreAreAdded) {
     ASSERT_EQ(anchors.size(), 5);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(anchors[i].toArray()[3].toInt(), 4 + 2 * i) << "image " << i;
 }
+
+// A merged range is the block between its two corners, whichever order
+// they are given in: the record holds it first row and column first, as
+// readers take it.
+TEST(XlsRanges, MergedRangesFromEitherCorner) {
+    struct TCase {
+        TxlsMergedCells Given;            // FirstCol, FirstRow, LastCol, LastRow (1-based)
+        std::vector<int> FirstLastRowCol;  // as written: first row, last row, first col, last col (0-based)
+    } cases[] = {
+        {{1, 5, 3, 6}, {4, 5, 0, 2}},
+        {{3, 6, 1, 5}, {4, 5, 0, 2}},
+        {{2, 8, 1, 9}, {7, 8, 0, 1}},
+        {{1, 9, 2, 8}, {7, 8, 0, 1}},
+        {{4, 2, 4, 2}, {1, 1, 3, 3}},
+    };
+    const std::string dir = TempDir() + "/";
+    auto grid = MakeGrid({{"a", "b"}});
+    TTabExportXLS x;
+    x.ExportSource = esStringGrid;
+    x.StringGrid = grid.get();
+    for (const TCase& c : cases) x.MergedCells.push_back(c.Given);
+    x.FileName = dir + "merged.xls";
+    x.Execute();
+    const std::string data = WorkbookStream(x.FileName);
+    std::vector<std::vector<int>> written;
+    for (std::size_t pos = 0; pos + 4 <= data.size();) {
+        auto u16 = [&](std::size_t at) { return int(std::uint8_t(data[at]) | (std::uint8_t(data[at + 1]) << 8)); };
+        const int id = u16(pos), len = u16(pos + 2);
+        if (id == 0x00E5)
+            for (int k = 0; k < u16(pos + 4); ++k) {
+                const std::size_t at = pos + 6 + 8 * std::size_t(k);
+                written.push_back({u16(at), u16(at + 2), u16(at + 4), u16(at + 6)});
+            }
+        pos += 4 + std::size_t(len);
+    }
+    ASSERT_EQ(written.size(), std::size(cases));
+    for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], cases[i].FirstLastRowCol) << "range " << i;
+    EXPECT_EQ(DumpXls(x.FileName)["sheets"].toArray()[0].toObject()["merged"].toInt(), int(std::size(cases)));
+}
