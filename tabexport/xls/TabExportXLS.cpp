@@ -1211,6 +1211,10 @@ TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& c) const {
         bottom = std::max<long long>(top + p.Height, 0);
         right = std::max<long long>(left + p.Width, 0);
     }
+    // The block between the two corners: an anchor that runs right to left
+    // or bottom to top is drawn by no reader.
+    if (top > bottom) std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
     a.TopRow = std::uint16_t(std::clamp<long long>(top, 0, kMaxRows - 1));
     a.LeftCol = std::uint16_t(std::clamp<long long>(left, 0, kMaxCols - 1));
     a.BottomRow = std::uint16_t(std::clamp<long long>(bottom, 0, kMaxRows - 1));

@@ -98,3 +98,42 @@ TEST(XlsRanges, MergedRangesFromEitherCorner) {
     for (std::size_t i = 0; i < written.size(); ++i) EXPECT_EQ(written[i], cases[i].FirstLastRowCol) << "range " << i;
     EXPECT_EQ(DumpXls(x.FileName)["sheets"].toArray()[0].toObject()["merged"].toInt(), int(std::size(cases)));
 }
+
+// A chart placed by its own corners covers the block between them in
+// either order; placed below or right of the data with a negative height
+// or width, it covers that many rows or columns on the other side of its
+// corner. A chart anchored right to left or bottom to top is drawn by no
+// reader.
+TEST(XlsRanges, ChartCornersInEitherOrder) {
+    struct TCase {
+        TxlsChartPosition Position;
+        std::vector<int> LeftTopRightBottom;  // 0-based columns and rows of the anchor
+    } cases[] = {
+        {{{}, {3, 8, 6, 20}, cptCustom}, {2, 5, 7, 19}},
+        {{{}, {8, 3, 20, 6}, cptCustom}, {2, 5, 7, 19}},
+        {{{}, {3, 8, 20, 6}, cptCustom}, {2, 5, 7, 19}},
+        {{{cpBottom, -3, 0, 0, 5}, {}, cptAuto}, {0, 1, 5, 4}},  // the data ends in row 3 (0-based)
+        {{{cpRight, 10, 0, 0, -2}, {}, cptAuto}, {0, 0, 2, 10}},
+    };
+    const std::string dir = TempDir() + "/";
+    TRows rows({ectString, ectFloat}, {{"a", "1"}, {"b", "3"}, {"c", "2"}});
+    int n = 0;
+    for (const TCase& c : cases) {
+        TTabExportXLS x;
+        x.ExportSource = esCustom;
+        x.CustomSource = &rows.Source;
+        TxlsChart chart;
+        chart.CategoryLabelsColumn = "Column0";
+        chart.Series.emplace_back().DataColumn = "Column1";
+        chart.Position = c.Position;
+        x.Charts.push_back(chart);
+        x.FileName = dir + "corners" + std::to_string(n) + ".xls";
+        x.Execute();
+        const QJsonArray anchors = DumpXls(x.FileName)["anchors"].toArray();
+        ASSERT_EQ(anchors.size(), 1);
+        const QJsonArray a = anchors[0].toArray();
+        EXPECT_EQ((std::vector<int>{a[1].toInt(), a[3].toInt(), a[5].toInt(), a[7].toInt()}), c.LeftTopRightBottom)
+            << "case " << n;
+        ++n;
+    }
+}
