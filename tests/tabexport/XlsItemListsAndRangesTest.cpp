@@ -1,8 +1,10 @@
-// The exporter's item lists as a caller fills them, and ranges given
-// corner to corner in either order, read back from the written workbook.
+// The exporter's item lists as a caller fills them, ranges given corner to
+// corner in either order, and columns widened for the numbers they show,
+// read back from the written workbook.
 #include "TabExportTestSupport.h"
 
 #include "tabexport/xls/TabExportXLS.h"
+#include "tests/common/TestSupport.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -136,4 +138,29 @@ TEST(XlsRanges, ChartCornersInEitherOrder) {
             << "case " << n;
         ++n;
     }
+}
+
+// Columns widened to their cells hold each number as its column's picture
+// shows it (grouped thousands, decimals, a currency sign), in the cell's
+// own font: LibreOffice shows every number, none as "###".
+TEST(XlsRanges, WidenedColumnsHoldTheNumbersAsShown) {
+    TRows rows({ectFloat, ectCurrency, ectInteger, ectFloat},
+               {{"1234567.25", "1234567", "123456789", "98765432.5"}, {"-1234567890123.5", "7", "-1", "2"}});
+    const std::string dir = TempDir() + "/";
+    TTabExportXLS x;
+    x.ExportSource = esCustom;
+    x.CustomSource = &rows.Source;
+    x.AllowCaptions = false;
+    x.AutoCalcColWidth = true;
+    auto& big = x.FieldFormats.Add();
+    big.FieldName = rows.Source.Columns().Items(3).ColumnName();
+    big.Font.Size = 20;
+    x.FileName = dir + "numbers.xls";
+    x.Execute();
+    RunProgram("/usr/bin/soffice", {"-env:UserInstallation=" + cbtest::officeProfile(dir + "lo-profile"), "--headless",
+                                    "--convert-to", "pdf", "--outdir", dir + "pdf/", x.FileName});
+    const std::string shown = RunProgram("/usr/bin/pdftotext", {"-layout", dir + "pdf/numbers.pdf", "-"});
+    for (const char* text : {"1,234,567.25", "-1,234,567,890,123.50", "$1,234,567.00", "123,456,789", "98,765,432.50"})
+        EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
+    EXPECT_EQ(shown.find("###"), std::string::npos) << shown;
 }
