@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace cb::tabexport {
 
@@ -143,6 +145,7 @@ struct TWrappedCell {
 
 // The ROW record of a row with wrapping cells, and those cells.
 struct TWrappedRow {
+    int Row = 0;
     std::uint64_t Position = 0;
     std::vector<TWrappedCell> Cells;
 };
@@ -237,6 +240,20 @@ private:
     std::vector<std::uint16_t> FColumnXF;
     std::uint64_t FColInfoPos = 0;
     std::vector<TWrappedRow> FWrappedRows;
+    // The rows of the sheet whose cells need more than its row height (a
+    // taller font, wrapped lines): their height in points, and the last
+    // column they hold a cell in.
+    struct TRowHeight {
+        double Points = 0;
+        int LastCol = 0;
+    };
+    std::map<int, TRowHeight> FRowHeights;
+    // A cell in the font of style XF stands in the row.
+    void FitRowToFont(int row, int col, std::uint16_t xf);
+    // A row's height in twips.
+    double RowTwips(int row) const;
+    // ROW records for the rows of FRowHeights whose record was not written yet.
+    void WriteTallRows();
     std::vector<TxlsSheet*> FWritten;  // local
     // The sheet built from the exporter's own settings when it has none.
     std::unique_ptr<TxlsSheet> FImplicit;
@@ -503,6 +520,7 @@ bool TXlsWorkbookWriter::Run() {
         FWidths.clear();
         FColumnXF.clear();
         FWrappedRows.clear();
+        FRowHeights.clear();
         for (int c = 0; c < s.Columns().Count(); ++c) {
             // A column is 0 to 255 characters wide.
             FWidths.push_back(std::clamp(s.Columns().GetColumn(c).Width, 0, 255));
@@ -774,7 +792,7 @@ void TXlsWorkbookWriter::FitColumnsToPage(TxlsSheet& s) {
 
 void TXlsWorkbookWriter::BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells) {
     if (cells.empty()) return;
-    FWrappedRows.push_back({FSheets.Position(), std::move(cells)});
+    FWrappedRows.push_back({s.CurrentRow, FSheets.Position(), std::move(cells)});
     FBody.Clear();
     FBody.U16(std::uint16_t(s.CurrentRow));
     FBody.U16(0);
@@ -831,9 +849,48 @@ void TXlsWorkbookWriter::PatchRowHeights() {
             const double line = FRowHeight * std::clamp(font.Size, 10, 409) / 10.0;
             height = std::max(height, WrappedLines(cell.Text, font, width) * line);
         }
+        // A taller font in a cell that does not wrap.
+        if (auto it = FRowHeights.find(row.Row); it != FRowHeights.end()) height = std::max(height, it->second.Points);
+        FRowHeights[row.Row].Points = height;
         std::uint8_t b[2];
         cb::rtl::SetLE16(b, std::uint16_t(std::clamp(height * 20, 1.0, 8190.0)));
         FSheets.Patch(row.Position + 4 + 6, b, 2);
+    }
+}
+
+void TXlsWorkbookWriter::FitRowToFont(int row, int col, std::uint16_t xf) {
+    const TxlsXFormat* style = FStyles.Find(xf);
+    if (!style || !style->Font || style->Font->Size <= 10) return;
+    // As the lines of a wrapped cell: the sheet's row height grown with the font.
+    const double points = FRowHeight * std::min(style->Font->Size, 409) / 10.0;
+    if (points <= FRowHeight) return;
+    TRowHeight& h = FRowHeights[row];
+    h.Points = std::max(h.Points, points);
+    h.LastCol = std::max(h.LastCol, col);
+}
+
+double TXlsWorkbookWriter::RowTwips(int row) const {
+    auto it = FRowHeights.find(row);
+    const double points = it != FRowHeights.end() ? std::max(it->second.Points, FRowHeight) : FRowHeight;
+    return std::clamp(points * 20, 1.0, 8190.0);
+}
+
+void TXlsWorkbookWriter::WriteTallRows() {
+    std::set<int> written;
+    for (const TWrappedRow& row : FWrappedRows) written.insert(row.Row);
+    for (const auto& [row, height] : FRowHeights) {
+        if (written.count(row)) continue;
+        FBody.Clear();
+        FBody.U16(std::uint16_t(row));
+        FBody.U16(0);
+        FBody.U16(std::uint16_t(std::min(height.LastCol + 1, kMaxCols)));
+        FBody.U16(std::uint16_t(RowTwips(row)));
+        FBody.U16(0);
+        FBody.U16(0);
+        // A height of its own, and the flag that must be set.
+        FBody.U16(0x0140);
+        FBody.U16(kDefaultXF);
+        FSheets.Record(biff::kROW, FBody);
     }
 }
 
@@ -1150,9 +1207,10 @@ TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     a.RightCol = std::uint16_t(k - 1);
     a.RightOffset = std::uint16_t(std::clamp(std::round((pw + w) * 1024 / pw), 0.0, 1023.0));
     h *= 15;
-    double rh = FRowHeight * 20;
+    double rh = RowTwips(image.Row);
     int r = image.Row;
     do {
+        rh = RowTwips(r);
         h -= rh;
         ++r;
     } while (h >= 0 && r < kMaxRows);
@@ -1312,6 +1370,7 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
     for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid())
             LabelSST(link.Row - 1, link.Col - 1, FStyles.GetCellStyle("General", &link.Format), link.Title);
+    WriteTallRows();
     TxlsSheetDrawing drawing = SheetDrawing(sheet);
     if (!drawing.Empty()) {
         drawing.DrawingId = int(FDrawings.size()) + 1;
@@ -1338,6 +1397,7 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
 
 void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std::string& text, bool widen) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     std::uint32_t index = FSst.Add(text);
     std::uint8_t b[10];
     CellHead(b, row, col, xf);
@@ -1348,6 +1408,7 @@ void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std:
 
 void TXlsWorkbookWriter::Number(int row, int col, std::uint16_t xf, double v, bool widen) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     if (!std::isfinite(v)) {
         // A sheet's numbers are finite: the spreadsheet's own result for
         // what is not is the error #NUM!.
@@ -1378,6 +1439,7 @@ void TXlsWorkbookWriter::Blank(int row, int col, std::uint16_t xf, bool widen) {
 
 void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, bool widen) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     std::uint8_t b[8];
     CellHead(b, row, col, xf);
     b[6] = v ? 1 : 0;
@@ -1388,6 +1450,7 @@ void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, boo
 
 void TXlsWorkbookWriter::Formula(int row, int col, std::uint16_t xf, int firstRow, int lastRow, TxlsAggregate agg) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     FBody.Clear();
     FBody.U16(std::uint16_t(row));
     FBody.U16(std::uint16_t(col));

@@ -9,6 +9,9 @@
 #include <QImage>
 #include <QJsonArray>
 
+#include <map>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 using namespace cb::tabexport;
@@ -163,4 +166,53 @@ TEST(XlsRanges, WidenedColumnsHoldTheNumbersAsShown) {
     for (const char* text : {"1,234,567.25", "-1,234,567,890,123.50", "$1,234,567.00", "123,456,789", "98,765,432.50"})
         EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << shown;
     EXPECT_EQ(shown.find("###"), std::string::npos) << shown;
+}
+
+// A row holding text in a font taller than the sheet's rows is as high as
+// that font needs, whichever writer put the cell there (header line,
+// caption, data, aggregate, footer line, explicit cell): readers lay rows
+// out at the height the file gives them, and a taller text would run over
+// its neighbours. Rows of the usual font keep the sheet's height.
+TEST(XlsRanges, RowsAsHighAsTheirTallestFont) {
+    TRows rows({ectString, ectFloat}, {{"a", "1"}, {"b", "2"}});
+    const std::string dir = TempDir() + "/";
+    TTabExportXLS x;
+    x.ExportSource = esCustom;
+    x.CustomSource = &rows.Source;
+    x.Header.SetText("Title\n");
+    x.Options.HeaderFormat.Font.Size = 20;
+    x.HeaderRows = 2;
+    x.Options.CaptionsFormat.Font.Size = 16;
+    auto& big = x.FieldFormats.Add();
+    big.FieldName = rows.Source.Columns().Items(1).ColumnName();
+    big.Font.Size = 24;
+    big.Aggregate = aggSum;
+    x.Options.AggregateFormat.Font.Size = 24;
+    x.Footer.SetText("small print");
+    TxlsCell note;
+    note.Col = 1;
+    note.Row = 9;
+    note.SetValue(std::string("explicit"));
+    note.Format.Font.Size = 30;
+    x.Cells.push_back(note);
+    x.FileName = dir + "heights.xls";
+    x.Execute();
+    const std::string out = RunProgram(
+        "/usr/bin/python3",
+        {"-c",
+         "import sys, xlrd\n"
+         "sh = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+         "print(' '.join('%d:%d' % (r, sh.rowinfo_map[r].height) for r in sorted(sh.rowinfo_map)))\n",
+         x.FileName});
+    std::map<int, int> heights;  // row: twips
+    std::istringstream in(out);
+    for (std::string pair; in >> pair;) heights[std::stoi(pair)] = std::stoi(pair.substr(pair.find(':') + 1));
+    // Rows: 0 header (20 pt), 1 empty header row, 2 captions (16 pt), 3-4 data (24 pt), 5 sum (24 pt),
+    // 6 footer; the explicit cell in row 8 (30 pt).
+    const std::map<int, int> least = {{0, 510}, {2, 408}, {3, 612}, {4, 612}, {5, 612}, {8, 765}};
+    for (const auto& [row, twips] : least) {
+        ASSERT_TRUE(heights.count(row)) << "row " << row << " has a height of its own; read: " << out;
+        EXPECT_GE(heights[row], twips) << "row " << row;
+    }
+    for (int row : {1, 6, 7}) EXPECT_FALSE(heights.count(row) && heights[row] != 255) << "row " << row << ": " << out;
 }
