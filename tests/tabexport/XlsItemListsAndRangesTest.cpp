@@ -195,8 +195,23 @@ TEST(XlsRanges, RowsAsHighAsTheirTallestFont) {
     note.SetValue(std::string("explicit"));
     note.Format.Font.Size = 30;
     x.Cells.push_back(note);
+    // A picture 50 pixels (750 twips) high from the header row (510 twips)
+    // ends in the empty row below it (255 twips).
+    QImage red(100, 50, QImage::Format_RGB888);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(dir + "red.bmp"), "BMP"));
+    TxlsPicture& picture = x.Pictures().Add();
+    picture.SetFileName(dir + "red.bmp");
+    TxlsImage& image = x.Images.Add();
+    image.PictureName = picture.Name();
+    image.Col = 3;
+    image.Row = 0;
     x.FileName = dir + "heights.xls";
     x.Execute();
+    const QJsonArray anchors = DumpXls(x.FileName)["anchors"].toArray();
+    ASSERT_EQ(anchors.size(), 1);
+    EXPECT_EQ(anchors[0].toArray()[7].toInt(), 1) << "bottom row";
+    EXPECT_NEAR(anchors[0].toArray()[8].toInt(), (750 - 510) * 256 / 255, 1) << "bottom offset";
     const std::string out = RunProgram(
         "/usr/bin/python3",
         {"-c",
