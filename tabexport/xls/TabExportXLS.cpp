@@ -1066,9 +1066,10 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
             c.Pixels = std::max(c.Pixels, TextPixels(cb::rtl::FormatDateTime(column.Format, d), c.XF, indent));
         // So does a number cell its number (grouped thousands, decimals, a
         // currency sign).
-        if (double v = 0; s.AutoCalcColWidth && !c.Full && c.Type == column.ColType &&
-                          (c.Type == ectInteger || c.Type == ectBigint || c.Type == ectFloat || c.Type == ectCurrency) &&
-                          !column.Format.empty() && TryReadNumber(c.Text, v))
+        if (double v = 0;
+            s.AutoCalcColWidth && !c.Full && c.Type == column.ColType &&
+            (c.Type == ectInteger || c.Type == ectBigint || c.Type == ectFloat || c.Type == ectCurrency) &&
+            !column.Format.empty() && TryReadNumber(c.Text, v))
             c.Pixels = std::max(c.Pixels, TextPixels(cb::rtl::FormatFloat(column.Format, v), c.XF, indent));
         if (c.Full) continue;
         const std::uint16_t plain = c.XF;

@@ -70,14 +70,11 @@ TEST(XlsItemLists, ItemsStayWhileMoreAreAdded) {
 // readers take it.
 TEST(XlsRanges, MergedRangesFromEitherCorner) {
     struct TCase {
-        TxlsMergedCells Given;            // FirstCol, FirstRow, LastCol, LastRow (1-based)
+        TxlsMergedCells Given;             // FirstCol, FirstRow, LastCol, LastRow (1-based)
         std::vector<int> FirstLastRowCol;  // as written: first row, last row, first col, last col (0-based)
     } cases[] = {
-        {{1, 5, 3, 6}, {4, 5, 0, 2}},
-        {{3, 6, 1, 5}, {4, 5, 0, 2}},
-        {{2, 8, 1, 9}, {7, 8, 0, 1}},
-        {{1, 9, 2, 8}, {7, 8, 0, 1}},
-        {{4, 2, 4, 2}, {1, 1, 3, 3}},
+        {{1, 5, 3, 6}, {4, 5, 0, 2}}, {{3, 6, 1, 5}, {4, 5, 0, 2}}, {{2, 8, 1, 9}, {7, 8, 0, 1}},
+        {{1, 9, 2, 8}, {7, 8, 0, 1}}, {{4, 2, 4, 2}, {1, 1, 3, 3}},
     };
     const std::string dir = TempDir() + "/";
     auto grid = MakeGrid({{"a", "b"}});
@@ -212,13 +209,13 @@ TEST(XlsRanges, RowsAsHighAsTheirTallestFont) {
     ASSERT_EQ(anchors.size(), 1);
     EXPECT_EQ(anchors[0].toArray()[7].toInt(), 1) << "bottom row";
     EXPECT_NEAR(anchors[0].toArray()[8].toInt(), (750 - 510) * 256 / 255, 1) << "bottom offset";
-    const std::string out = RunProgram(
-        "/usr/bin/python3",
-        {"-c",
-         "import sys, xlrd\n"
-         "sh = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
-         "print(' '.join('%d:%d' % (r, sh.rowinfo_map[r].height) for r in sorted(sh.rowinfo_map)))\n",
-         x.FileName});
+    const std::string out =
+        RunProgram("/usr/bin/python3",
+                   {"-c",
+                    "import sys, xlrd\n"
+                    "sh = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+                    "print(' '.join('%d:%d' % (r, sh.rowinfo_map[r].height) for r in sorted(sh.rowinfo_map)))\n",
+                    x.FileName});
     std::map<int, int> heights;  // row: twips
     std::istringstream in(out);
     for (std::string pair; in >> pair;) heights[std::stoi(pair)] = std::stoi(pair.substr(pair.find(':') + 1));
