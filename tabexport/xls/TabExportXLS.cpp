@@ -248,6 +248,7 @@ private:
         int LastCol = 0;
     };
     std::map<int, TRowHeight> FRowHeights;
+    std::set<int> FRowsWithRecord;  // rows whose ROW record is written
     // A cell in the font of style XF stands in the row.
     void FitRowToFont(int row, int col, std::uint16_t xf);
     // A row's height in twips.
@@ -521,6 +522,7 @@ bool TXlsWorkbookWriter::Run() {
         FColumnXF.clear();
         FWrappedRows.clear();
         FRowHeights.clear();
+        FRowsWithRecord.clear();
         for (int c = 0; c < s.Columns().Count(); ++c) {
             // A column is 0 to 255 characters wide.
             FWidths.push_back(std::clamp(s.Columns().GetColumn(c).Width, 0, 255));
@@ -791,13 +793,15 @@ void TXlsWorkbookWriter::FitColumnsToPage(TxlsSheet& s) {
 }
 
 void TXlsWorkbookWriter::BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells) {
-    if (cells.empty()) return;
-    FWrappedRows.push_back({s.CurrentRow, FSheets.Position(), std::move(cells)});
+    // A row of wrapping cells, or of a taller font, has a height of its own.
+    if (cells.empty() && !FRowHeights.count(s.CurrentRow)) return;
+    FRowsWithRecord.insert(s.CurrentRow);
+    if (!cells.empty()) FWrappedRows.push_back({s.CurrentRow, FSheets.Position(), std::move(cells)});
     FBody.Clear();
     FBody.U16(std::uint16_t(s.CurrentRow));
     FBody.U16(0);
     FBody.U16(std::uint16_t(std::min(s.StartDataCol + s.Columns().Count(), kMaxCols)));
-    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
+    FBody.U16(std::uint16_t(std::lround(RowTwips(s.CurrentRow))));
     FBody.U16(0);
     FBody.U16(0);
     // A height of its own (set below), and the flag that must be set.
@@ -876,10 +880,10 @@ double TXlsWorkbookWriter::RowTwips(int row) const {
 }
 
 void TXlsWorkbookWriter::WriteTallRows() {
-    std::set<int> written;
-    for (const TWrappedRow& row : FWrappedRows) written.insert(row.Row);
+    // Rows whose cells are written one by one (header and footer lines, the
+    // aggregates, explicit cells) have theirs after the cells.
     for (const auto& [row, height] : FRowHeights) {
-        if (written.count(row)) continue;
+        if (FRowsWithRecord.count(row)) continue;
         FBody.Clear();
         FBody.U16(std::uint16_t(row));
         FBody.U16(0);
@@ -948,6 +952,7 @@ void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
             if (xf != plain) wrapped.push_back({i, caption, xf, 0});
             WidenColumn(pixels, i);
         }
+        FitRowToFont(s.CurrentRow, s.StartDataCol + i, xf);
         captions[size_t(i)] = {xf, std::move(caption)};
     }
     BeginWrappedRow(s, std::move(wrapped));
@@ -1076,6 +1081,9 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         c.XF = WrapWhereNarrowed(s, c.XF, c.Pixels, p);
         if (c.XF != plain) wrapped.push_back({p, c.Text, c.XF, indent});
     }
+    for (int p = 0; p < int(cells.size()); ++p)
+        if ((!cells[size_t(p)].Text.empty() || cells[size_t(p)].Full) && cells[size_t(p)].Type != ectUnknown)
+            FitRowToFont(s.CurrentRow, s.StartDataCol + p, cells[size_t(p)].XF);
     BeginWrappedRow(s, std::move(wrapped));
     for (int p = 0; p < int(cells.size()) && p < s.Row().Count(); ++p) {
         const TCell& c = cells[size_t(p)];

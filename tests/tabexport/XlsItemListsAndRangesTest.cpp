@@ -227,4 +227,20 @@ TEST(XlsRanges, RowsAsHighAsTheirTallestFont) {
         EXPECT_GE(heights[row], twips) << "row " << row;
     }
     for (int row : {1, 6, 7}) EXPECT_FALSE(heights.count(row) && heights[row] != 255) << "row " << row << ": " << out;
+    // The captions' and the data rows' heights come before their cells, as
+    // a row block has them.
+    const std::string data = WorkbookStream(x.FileName);
+    std::map<int, std::size_t> rowRecord, firstCell;  // row: record number
+    std::size_t n = 0;
+    for (std::size_t pos = 0; pos + 4 <= data.size(); ++n) {
+        auto u16 = [&](std::size_t at) { return int(std::uint8_t(data[at]) | (std::uint8_t(data[at + 1]) << 8)); };
+        const int id = u16(pos), len = u16(pos + 2);
+        if (id == 0x0208) rowRecord.emplace(u16(pos + 4), n);
+        if (id == 0x00FD || id == 0x0203 || id == 0x0006) firstCell.emplace(u16(pos + 4), n);
+        pos += 4 + std::size_t(len);
+    }
+    for (int row : {2, 3, 4}) {
+        ASSERT_TRUE(rowRecord.count(row) && firstCell.count(row)) << "row " << row;
+        EXPECT_LT(rowRecord[row], firstCell[row]) << "row " << row;
+    }
 }
