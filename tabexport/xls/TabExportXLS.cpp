@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace cb::tabexport {
 
@@ -143,6 +145,7 @@ struct TWrappedCell {
 
 // The ROW record of a row with wrapping cells, and those cells.
 struct TWrappedRow {
+    int Row = 0;
     std::uint64_t Position = 0;
     std::vector<TWrappedCell> Cells;
 };
@@ -237,6 +240,21 @@ private:
     std::vector<std::uint16_t> FColumnXF;
     std::uint64_t FColInfoPos = 0;
     std::vector<TWrappedRow> FWrappedRows;
+    // The rows of the sheet whose cells need more than its row height (a
+    // taller font, wrapped lines): their height in points, and the last
+    // column they hold a cell in.
+    struct TRowHeight {
+        double Points = 0;
+        int LastCol = 0;
+    };
+    std::map<int, TRowHeight> FRowHeights;
+    std::set<int> FRowsWithRecord;  // rows whose ROW record is written
+    // A cell in the font of style XF stands in the row.
+    void FitRowToFont(int row, int col, std::uint16_t xf);
+    // A row's height in twips.
+    double RowTwips(int row) const;
+    // ROW records for the rows of FRowHeights whose record was not written yet.
+    void WriteTallRows();
     std::vector<TxlsSheet*> FWritten;  // local
     // The sheet built from the exporter's own settings when it has none.
     std::unique_ptr<TxlsSheet> FImplicit;
@@ -503,6 +521,8 @@ bool TXlsWorkbookWriter::Run() {
         FWidths.clear();
         FColumnXF.clear();
         FWrappedRows.clear();
+        FRowHeights.clear();
+        FRowsWithRecord.clear();
         for (int c = 0; c < s.Columns().Count(); ++c) {
             // A column is 0 to 255 characters wide.
             FWidths.push_back(std::clamp(s.Columns().GetColumn(c).Width, 0, 255));
@@ -773,13 +793,15 @@ void TXlsWorkbookWriter::FitColumnsToPage(TxlsSheet& s) {
 }
 
 void TXlsWorkbookWriter::BeginWrappedRow(TxlsSheet& s, std::vector<TWrappedCell> cells) {
-    if (cells.empty()) return;
-    FWrappedRows.push_back({FSheets.Position(), std::move(cells)});
+    // A row of wrapping cells, or of a taller font, has a height of its own.
+    if (cells.empty() && !FRowHeights.count(s.CurrentRow)) return;
+    FRowsWithRecord.insert(s.CurrentRow);
+    if (!cells.empty()) FWrappedRows.push_back({s.CurrentRow, FSheets.Position(), std::move(cells)});
     FBody.Clear();
     FBody.U16(std::uint16_t(s.CurrentRow));
     FBody.U16(0);
     FBody.U16(std::uint16_t(std::min(s.StartDataCol + s.Columns().Count(), kMaxCols)));
-    FBody.U16(std::uint16_t(std::lround(FRowHeight * 20)));
+    FBody.U16(std::uint16_t(std::lround(RowTwips(s.CurrentRow))));
     FBody.U16(0);
     FBody.U16(0);
     // A height of its own (set below), and the flag that must be set.
@@ -831,9 +853,48 @@ void TXlsWorkbookWriter::PatchRowHeights() {
             const double line = FRowHeight * std::clamp(font.Size, 10, 409) / 10.0;
             height = std::max(height, WrappedLines(cell.Text, font, width) * line);
         }
+        // A taller font in a cell that does not wrap.
+        if (auto it = FRowHeights.find(row.Row); it != FRowHeights.end()) height = std::max(height, it->second.Points);
+        FRowHeights[row.Row].Points = height;
         std::uint8_t b[2];
         cb::rtl::SetLE16(b, std::uint16_t(std::clamp(height * 20, 1.0, 8190.0)));
         FSheets.Patch(row.Position + 4 + 6, b, 2);
+    }
+}
+
+void TXlsWorkbookWriter::FitRowToFont(int row, int col, std::uint16_t xf) {
+    const TxlsXFormat* style = FStyles.Find(xf);
+    if (!style || !style->Font || style->Font->Size <= 10) return;
+    // As the lines of a wrapped cell: the sheet's row height grown with the font.
+    const double points = FRowHeight * std::min(style->Font->Size, 409) / 10.0;
+    if (points <= FRowHeight) return;
+    TRowHeight& h = FRowHeights[row];
+    h.Points = std::max(h.Points, points);
+    h.LastCol = std::max(h.LastCol, col);
+}
+
+double TXlsWorkbookWriter::RowTwips(int row) const {
+    auto it = FRowHeights.find(row);
+    const double points = it != FRowHeights.end() ? std::max(it->second.Points, FRowHeight) : FRowHeight;
+    return std::clamp(points * 20, 1.0, 8190.0);
+}
+
+void TXlsWorkbookWriter::WriteTallRows() {
+    // Rows whose cells are written one by one (header and footer lines, the
+    // aggregates, explicit cells) have theirs after the cells.
+    for (const auto& [row, height] : FRowHeights) {
+        if (FRowsWithRecord.count(row)) continue;
+        FBody.Clear();
+        FBody.U16(std::uint16_t(row));
+        FBody.U16(0);
+        FBody.U16(std::uint16_t(std::min(height.LastCol + 1, kMaxCols)));
+        FBody.U16(std::uint16_t(RowTwips(row)));
+        FBody.U16(0);
+        FBody.U16(0);
+        // A height of its own, and the flag that must be set.
+        FBody.U16(0x0140);
+        FBody.U16(kDefaultXF);
+        FSheets.Record(biff::kROW, FBody);
     }
 }
 
@@ -891,6 +952,7 @@ void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
             if (xf != plain) wrapped.push_back({i, caption, xf, 0});
             WidenColumn(pixels, i);
         }
+        FitRowToFont(s.CurrentRow, s.StartDataCol + i, xf);
         captions[size_t(i)] = {xf, std::move(caption)};
     }
     BeginWrappedRow(s, std::move(wrapped));
@@ -1007,11 +1069,21 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
                           (c.Type == ectDate || c.Type == ectTime || c.Type == ectDateTime) &&
                           TryReadDateTime(c.Text, d) && d > 1)
             c.Pixels = std::max(c.Pixels, TextPixels(cb::rtl::FormatDateTime(column.Format, d), c.XF, indent));
+        // So does a number cell its number (grouped thousands, decimals, a
+        // currency sign).
+        if (double v = 0;
+            s.AutoCalcColWidth && !c.Full && c.Type == column.ColType &&
+            (c.Type == ectInteger || c.Type == ectBigint || c.Type == ectFloat || c.Type == ectCurrency) &&
+            !column.Format.empty() && TryReadNumber(c.Text, v))
+            c.Pixels = std::max(c.Pixels, TextPixels(cb::rtl::FormatFloat(column.Format, v), c.XF, indent));
         if (c.Full) continue;
         const std::uint16_t plain = c.XF;
         c.XF = WrapWhereNarrowed(s, c.XF, c.Pixels, p);
         if (c.XF != plain) wrapped.push_back({p, c.Text, c.XF, indent});
     }
+    for (int p = 0; p < int(cells.size()); ++p)
+        if ((!cells[size_t(p)].Text.empty() || cells[size_t(p)].Full) && cells[size_t(p)].Type != ectUnknown)
+            FitRowToFont(s.CurrentRow, s.StartDataCol + p, cells[size_t(p)].XF);
     BeginWrappedRow(s, std::move(wrapped));
     for (int p = 0; p < int(cells.size()) && p < s.Row().Count(); ++p) {
         const TCell& c = cells[size_t(p)];
@@ -1144,9 +1216,10 @@ TxlsAnchor TXlsWorkbookWriter::Anchor(TxlsSheet& s, const TxlsImage& image) {
     a.RightCol = std::uint16_t(k - 1);
     a.RightOffset = std::uint16_t(std::clamp(std::round((pw + w) * 1024 / pw), 0.0, 1023.0));
     h *= 15;
-    double rh = FRowHeight * 20;
+    double rh = RowTwips(image.Row);
     int r = image.Row;
     do {
+        rh = RowTwips(r);
         h -= rh;
         ++r;
     } while (h >= 0 && r < kMaxRows);
@@ -1211,6 +1284,10 @@ TxlsAnchor TXlsWorkbookWriter::ChartAnchor(const TxlsChart& c) const {
         bottom = std::max<long long>(top + p.Height, 0);
         right = std::max<long long>(left + p.Width, 0);
     }
+    // The block between the two corners: an anchor that runs right to left
+    // or bottom to top is drawn by no reader.
+    if (top > bottom) std::swap(top, bottom);
+    if (left > right) std::swap(left, right);
     a.TopRow = std::uint16_t(std::clamp<long long>(top, 0, kMaxRows - 1));
     a.LeftCol = std::uint16_t(std::clamp<long long>(left, 0, kMaxCols - 1));
     a.BottomRow = std::uint16_t(std::clamp<long long>(bottom, 0, kMaxRows - 1));
@@ -1291,14 +1368,18 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
         FBody.Clear();
         FBody.U16(std::uint16_t(n));
         for (size_t k = start; k < start + n; ++k) {
+            // The block between the two corners, whichever order they come in.
             const auto& m = *merged[k];
-            for (int v : {m.FirstRow - 1, m.LastRow - 1, m.FirstCol - 1, m.LastCol - 1}) FBody.U16(std::uint16_t(v));
+            for (int v : {std::min(m.FirstRow, m.LastRow) - 1, std::max(m.FirstRow, m.LastRow) - 1,
+                          std::min(m.FirstCol, m.LastCol) - 1, std::max(m.FirstCol, m.LastCol) - 1})
+                FBody.U16(std::uint16_t(v));
         }
         FSheets.Record(biff::kMERGEDCELLS, FBody);
     }
     for (const TxlsHyperlink& link : sheet.Hyperlinks)
         if (link.IsValid())
             LabelSST(link.Row - 1, link.Col - 1, FStyles.GetCellStyle("General", &link.Format), link.Title);
+    WriteTallRows();
     TxlsSheetDrawing drawing = SheetDrawing(sheet);
     if (!drawing.Empty()) {
         drawing.DrawingId = int(FDrawings.size()) + 1;
@@ -1325,6 +1406,7 @@ void TXlsWorkbookWriter::EndSheet(TxlsSheet& sheet, int) {
 
 void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std::string& text, bool widen) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     std::uint32_t index = FSst.Add(text);
     std::uint8_t b[10];
     CellHead(b, row, col, xf);
@@ -1335,6 +1417,7 @@ void TXlsWorkbookWriter::LabelSST(int row, int col, std::uint16_t xf, const std:
 
 void TXlsWorkbookWriter::Number(int row, int col, std::uint16_t xf, double v, bool widen) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     if (!std::isfinite(v)) {
         // A sheet's numbers are finite: the spreadsheet's own result for
         // what is not is the error #NUM!.
@@ -1365,6 +1448,7 @@ void TXlsWorkbookWriter::Blank(int row, int col, std::uint16_t xf, bool widen) {
 
 void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, bool widen) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     std::uint8_t b[8];
     CellHead(b, row, col, xf);
     b[6] = v ? 1 : 0;
@@ -1375,6 +1459,7 @@ void TXlsWorkbookWriter::BoolErr(int row, int col, std::uint16_t xf, bool v, boo
 
 void TXlsWorkbookWriter::Formula(int row, int col, std::uint16_t xf, int firstRow, int lastRow, TxlsAggregate agg) {
     CheckCell(row, col);
+    FitRowToFont(row, col, xf);
     FBody.Clear();
     FBody.U16(std::uint16_t(row));
     FBody.U16(std::uint16_t(col));

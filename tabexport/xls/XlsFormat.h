@@ -3,6 +3,7 @@
 // palette, font, borders, fill, alignment and wrap, and the per-column
 // field formats with their aggregates.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,7 @@ struct TxlsFieldFormat : TxlsFormat {
 
 class TxlsFieldFormats {
 public:
+    // The new item stays where it is while more are added.
     TxlsFieldFormat& Add();
     int Count() const { return int(FItems.size()); }
     TxlsFieldFormat& Items(int index) { return FItems.at(size_t(index)); }
@@ -227,7 +229,7 @@ public:
     const TxlsFieldFormat* Find(const std::string& fieldName) const;
 
 private:
-    std::vector<TxlsFieldFormat> FItems;
+    std::deque<TxlsFieldFormat> FItems;  // items keep their place as the list grows
 };
 
 using TxlsFormats = std::vector<TxlsFormat>;

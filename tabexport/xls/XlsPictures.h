@@ -1,5 +1,6 @@
 #pragma once
 // Pictures of a workbook and their placements on a sheet.
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,7 +81,8 @@ struct TxlsImage {
 
 class TxlsImages {
 public:
-    // A new image titled "Image_<n>" with the smallest free n.
+    // A new image titled "Image_<n>" with the smallest free n; it stays
+    // where it is while more are added.
     TxlsImage& Add();
     TxlsImage& GetItem(int index) { return FItems.at(size_t(index)); }
     const TxlsImage& GetItem(int index) const { return FItems.at(size_t(index)); }
@@ -89,7 +91,7 @@ public:
     int IndexOfTitle(const std::string& title) const;
 
 private:
-    std::vector<TxlsImage> FItems;
+    std::deque<TxlsImage> FItems;  // items keep their place as the list grows
 };
 
 }  // namespace cb::tabexport
