@@ -289,7 +289,10 @@ public:
         return item;
     }
 
-    int Compare(int r1, int r2) {
+    // Ascending: the order the caller applies the result in (the sort's
+    // direction, or an index entry's), which the blank rule keeps blanks
+    // first or last in.
+    int Compare(int r1, int r2, bool ascending) {
         const std::size_t a = Read(r1), b = Read(r2);
         int res = 0;
         switch (FFormat.Style) {
@@ -347,7 +350,6 @@ public:
         if (ss.IgnoreBlanks && Empty(a) != Empty(b)) {
             // Empty cells first (blFirst) or last in either direction.
             const bool firstPlace = ss.BlankPos == blFirst;
-            const bool ascending = ss.Direction == sdAscending;
             const int emptyFirst = (firstPlace == ascending) ? -1 : 1;
             res = Empty(a) ? emptyFirst : -emptyFirst;
         }
@@ -557,11 +559,11 @@ public:
             FUserCode = FUserCode || style == ssCustom || style == ssRaw;
         }
     }
-    int CompareCells(int col, int r1, int r2) { return Keys(col).Compare(r1, r2); }
+    int CompareCells(int col, int r1, int r2, bool ascending) { return Keys(col).Compare(r1, r2, ascending); }
     // With SortSettings.Full, ties go to the columns right of col.
     int CompareRows(int col, int r1, int r2) {
         for (;; ++col) {
-            const int res = CompareCells(col, r1, r2);
+            const int res = CompareCells(col, r1, r2, FGrid.SortSettings.Direction == sdAscending);
             if (res != 0 || !FGrid.SortSettings.Full || col > FGrid.ColCount() - 2) return res;
         }
     }
@@ -569,8 +571,10 @@ public:
         const TSortIndexList& list = FGrid.SortIndexes;
         for (int k = 0; k < list.Count(); ++k) {
             const int entry = list.Item(k);
-            const int res = CompareCells(TSortIndexList::Column(entry), r1, r2);
-            if (res != 0) return TSortIndexList::Descending(entry) ? -res : res;
+            // Blanks keep their place in the entry's own direction.
+            const bool descending = TSortIndexList::Descending(entry);
+            const int res = CompareCells(TSortIndexList::Column(entry), r1, r2, !descending);
+            if (res != 0) return descending ? -res : res;
             if (!FGrid.SortSettings.Full) return 0;
         }
         return 0;

@@ -180,6 +180,35 @@ TEST(SortTest, TiesFooterBlanksAndFixedColumn) {
     }
 }
 
+// An index entry's own direction decides where blanks go: a descending
+// entry (a second Shift-click on its header) keeps them first or last as a
+// descending plain sort does, whatever direction the plain sort was left in.
+TEST(SortTest, BlanksKeepTheirPlaceInEachIndexEntrysDirection) {
+    const struct {
+        bool entryDescending;
+        TSortBlankPosition pos;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, blFirst, {"", "", "a", "b", "c"}},
+        {false, blLast, {"a", "b", "c", "", ""}},
+        {true, blFirst, {"", "", "c", "b", "a"}},
+        {true, blLast, {"c", "b", "a", "", ""}},
+    };
+    for (const auto& c : cases)
+        for (TSortDirection plain : {sdAscending, sdDescending}) {
+            SCOPED_TRACE(std::string(c.entryDescending ? "descending" : "ascending") + " entry, blanks " +
+                         (c.pos == blFirst ? "first" : "last") + ", plain direction " + std::to_string(plain));
+            TExtStringGrid grid;
+            Fill(grid, {"b", "", "a", "c", ""});
+            grid.SortSettings.IgnoreBlanks = true;
+            grid.SortSettings.BlankPos = c.pos;
+            grid.SortSettings.Direction = plain;
+            grid.SortIndexes.AddIndex(1, !c.entryDescending);
+            grid.SortByIndex();
+            EXPECT_EQ(Column(grid, 1), c.expected);
+        }
+}
+
 TEST(SortTest, IndexedSortWithDirections) {
     TExtStringGrid grid;
     Fill(grid, {"b", "a", "b", "a"});
