@@ -106,13 +106,46 @@ bool ReadNumber(std::string_view text, const std::string& prefix, const std::str
     return cb::rtl::TryStrToFloat(t, value);
 }
 
-// Date (and an optional time after a blank) in the short date format; 0
-// when the text is none.
+// A time of day as the settings write it: "h", "h:n" or "h:n:s", on the
+// 12-hour clock when the AM or PM string follows (case ignored). False when
+// the text is none.
+bool ReadTimeOfDay(std::string_view text, double& time) {
+    const auto& fs = cb::rtl::FormatSettings();
+    std::string t = cb::rtl::Trim(text);
+    int half = 0;  // 1 AM, 2 PM
+    const auto dropSuffix = [&](const std::string& marker, int which) {
+        if (half || marker.empty() || t.size() <= marker.size()) return;
+        if (cb::rtl::CompareText(t.substr(t.size() - marker.size()), marker) != 0) return;
+        t = cb::rtl::Trim(t.substr(0, t.size() - marker.size()));
+        half = which;
+    };
+    dropSuffix(fs.TimeAMString, 1);
+    dropSuffix(fs.TimePMString, 2);
+    dropSuffix("AM", 1);
+    dropSuffix("PM", 2);
+    if (!ParseTimeText(t, time)) return false;
+    if (half) {
+        const int hour = int(time * 24 + 1e-9);
+        if (hour > 12) return false;               // 13:00 PM
+        if (half == 1 && hour == 12) time -= 0.5;  // 12:30 AM is after midnight
+        if (half == 2 && hour != 12) time += 0.5;
+    }
+    return true;
+}
+
+// Date (and an optional time after a blank) in the short date format, or a
+// time alone; 0 when the text is none.
 double ReadDate(std::string_view text) {
     TDateTime date = 0;
     auto blank = text.find(' ');
-    if (!ParseShortDate(std::string(text.substr(0, blank)), date)) return 0;
+    if (!ParseShortDate(std::string(text.substr(0, blank)), date)) {
+        double time = 0;
+        return ReadTimeOfDay(text, time) ? time : 0;
+    }
     if (blank == std::string_view::npos) return date;
+    double time = 0;
+    if (ReadTimeOfDay(text.substr(blank + 1), time)) return date + time;
+    // Hours, minutes and seconds as far as they read.
     int h = 0, m = 0, s = 0;
     char sep = cb::rtl::FormatSettings().TimeSeparator;
     std::string t(text.substr(blank + 1));

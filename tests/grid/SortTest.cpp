@@ -3,6 +3,7 @@
 #include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
+#include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -560,6 +561,52 @@ TEST(SortTest, ColumnsAndTextsAtTheEnds) {
         TExtStringGrid grid;
         Fill(grid, c.texts);
         grid.OnGetFormat = [&](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = c.style; };
+        grid.SortSettings.Column = 1;
+        grid.SortByColumn();
+        EXPECT_EQ(Column(grid, 1), c.expected);
+    }
+}
+
+// Date-times as the user's regional settings write them: a 12-hour clock
+// with its AM and PM strings, a day-first date with points, a time alone.
+TEST(SortTest, DateTimesInTheUsersRegionalSettings) {
+    auto& fs = cb::rtl::FormatSettings();
+    const auto saved = fs;
+    auto restore = cb::rtl::OnScopeExit([&] { fs = saved; });
+    const struct {
+        const char* name;
+        QLocale locale;
+        std::vector<std::string> texts, expected;
+    } cases[] = {
+        {"12-hour clock",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1/2/2024 10:30 PM", "1/2/2024 11:00 AM", "1/2/2024 12:05 AM", "1/1/2024 11:59 PM", "1/2/2024 12:10 PM",
+          "1/2/2024"},
+         {"1/1/2024 11:59 PM", "1/2/2024", "1/2/2024 12:05 AM", "1/2/2024 11:00 AM", "1/2/2024 12:10 PM",
+          "1/2/2024 10:30 PM"}},
+        {"AM and PM in lower case",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1/2/2024 1:00 pm", "1/2/2024 2:00 am"},
+         {"1/2/2024 2:00 am", "1/2/2024 1:00 pm"}},
+        {"day first with points",
+         QLocale(QLocale::German, QLocale::Germany),
+         {"02.01.2024 10:30", "31.12.2023", "02.01.2024 09:15:30", "15.06.2023"},
+         {"15.06.2023", "31.12.2023", "02.01.2024 09:15:30", "02.01.2024 10:30"}},
+        {"times alone",
+         QLocale(QLocale::German, QLocale::Germany),
+         {"10:30", "9:15", "23:59:59", "0:00"},
+         {"0:00", "9:15", "10:30", "23:59:59"}},
+        {"times alone, 12-hour clock",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1:00 PM", "11:00 AM", "12:30 AM"},
+         {"12:30 AM", "11:00 AM", "1:00 PM"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs = cb::os::FormatSettingsOf(c.locale);
+        TExtStringGrid grid;
+        Fill(grid, c.texts);
+        grid.OnGetFormat = [](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = ssDate; };
         grid.SortSettings.Column = 1;
         grid.SortByColumn();
         EXPECT_EQ(Column(grid, 1), c.expected);
