@@ -93,13 +93,16 @@ bool ReadNumber(std::string_view text, const std::string& prefix, const std::str
     const bool plain = (suffix.empty() || text.find(suffix) == std::string_view::npos) &&
                        (prefix.empty() || text.find(prefix) == std::string_view::npos) &&
                        !(financial && has(fs.ThousandSeparator)) &&
-                       (fs.DecimalSeparator == '.' || !has(fs.DecimalSeparator));
+                       (fs.DecimalSeparator == '.' || (!has(fs.DecimalSeparator) && !has('.')));
     if (plain) return cb::rtl::TryStrToFloat(text, value);
     std::string t(text);
     EraseFirst(t, suffix);
     EraseFirst(t, prefix);
     if (financial) t.erase(std::remove(t.begin(), t.end(), fs.ThousandSeparator), t.end());
     if (fs.DecimalSeparator != '.') {
+        // A point is no decimal point here (most often it groups
+        // thousands): such a text is no plain number.
+        if (t.find('.') != std::string::npos) return false;
         auto at = t.find(fs.DecimalSeparator);
         if (at != std::string::npos) t[at] = '.';
     }

@@ -625,6 +625,9 @@ TEST(SortTest, NumbersInALocaleWithADecimalComma) {
         std::vector<std::string> texts, expected;
     } cases[] = {
         {ssNumeric, {"10", "1,5", "1,25"}, {"1,25", "1,5", "10"}},
+        // A point groups thousands here: "3.000" is no plain number (as
+        // "3,000" is none where the comma groups them), never 3.
+        {ssNumeric, {"12", "3.000", "200", "-1.500"}, {"12", "200", "-1.500", "3.000"}},
         {ssFinancial, {"1.000,5", "200", "3.000"}, {"200", "1.000,5", "3.000"}},
         {ssAutomatic, {"10", "1,5", "1,25", "2"}, {"1,25", "1,5", "2", "10"}},
     };
