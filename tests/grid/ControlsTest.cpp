@@ -546,6 +546,28 @@ TEST(FlatComboTest, EnabledAgainAfterLeavingTheFlatLookItHasItsOwnColour) {
     EXPECT_EQ(combo->palette().color(QPalette::Base), QColor(0xF0, 0xE0, 0x10));
 }
 
+// An editable combo leaving the flat look at once gives its text the place
+// the toolkit's 3D look gives it (as a combo made without the flat look
+// has), and gets its flat place back with the flat look.
+TEST(FlatComboTest, TheTextTakesThePlaceOfTheLookShown) {
+    QWidget form;
+    form.resize(400, 60);
+    auto* neverFlat = new TExtGridComboBox(&form);
+    neverFlat->setEditable(true);
+    neverFlat->SetFlat(false);
+    neverFlat->setGeometry(10, 10, 150, 24);
+    auto* combo = new TExtGridComboBox(&form);
+    combo->setEditable(true);
+    combo->setGeometry(200, 10, 150, 24);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect flatPlace = combo->lineEdit()->geometry();
+    combo->SetFlat(false);
+    EXPECT_EQ(combo->lineEdit()->geometry(), neverFlat->lineEdit()->geometry());
+    combo->SetFlat(true);
+    EXPECT_EQ(combo->lineEdit()->geometry(), flatPlace);
+}
+
 // A press whose handler frees the control (or the form it sits on) ends
 // there: nothing of the control is touched afterwards.
 TEST(ControlHandlers, APressWhoseHandlerFreesTheControlEndsThere) {
