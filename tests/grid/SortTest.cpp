@@ -12,6 +12,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <stdexcept>
@@ -376,6 +377,61 @@ TEST(SortTest, SortRowIsAFixedRowAndOnlyItsClicksSort) {
     grid.SortSettings.SetRow(1);
     click(1, 1);
     EXPECT_EQ(Column(grid, 1, 2), (std::vector<std::string>{"`", "a", "b", "c"}));
+}
+
+// Header clicks on a fixed column sort only with SortSettings.FixedCols; a
+// grid of a header and one row is not sorted; with whole-row selection and
+// KeepHorizScroll the columns stay scrolled as they were.
+TEST(SortTest, HeaderClicksOnFixedColumnsSmallGridsAndTheKeptScroll) {
+    TExtStringGrid grid;
+    grid.SetColCount(12);
+    grid.SetRowCount(5);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    for (int r = 1; r < 5; ++r)
+        for (int c = 0; c < 12; ++c) grid.SetCells(c, r, std::string(1, char('a' + (r * 7 + c * 3) % 5)));
+    grid.SortSettings.Show = true;
+    grid.SortSettings.Column = 11;  // clicks on other columns sort ascending
+    std::vector<int> sorted;
+    grid.OnClickSort = [&](QObject*, int col) { sorted.push_back(col); };
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto click = [&](TExtStringGrid& g, int col) {
+        const TRect r = g.CellRect(col, 0);
+        QTest::mouseClick(&g, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    click(grid, 0);
+    EXPECT_TRUE(sorted.empty()) << "a fixed column";
+    grid.SortSettings.FixedCols = true;
+    click(grid, 0);
+    EXPECT_EQ(sorted, (std::vector<int>{0}));
+    const auto sortedBy = [&](int col) {
+        const std::vector<std::string> texts = Column(grid, col);
+        return std::is_sorted(texts.begin(), texts.end());
+    };
+    EXPECT_TRUE(sortedBy(0));
+
+    grid.Navigation.KeepHorizScroll = true;
+    grid.SetOptions(grid.Options() | goRowSelect);
+    grid.SetLeftCol(6);
+    const int left = grid.LeftCol();
+    ASSERT_GT(left, 1);
+    click(grid, left);
+    EXPECT_EQ(sorted.back(), left);
+    EXPECT_TRUE(sortedBy(left));
+    EXPECT_EQ(grid.LeftCol(), left);
+
+    TExtStringGrid small;
+    Fill(small, {"z"});
+    small.SortSettings.Show = true;
+    small.OnClickSort = [&](QObject*, int col) { sorted.push_back(col); };
+    small.resize(200, 100);
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    const std::size_t before = sorted.size();
+    click(small, 1);
+    EXPECT_EQ(sorted.size(), before) << "two rows are not sorted";
 }
 
 // A plain sort orders the sort column's keys as values and reads the next
