@@ -3,6 +3,7 @@
 #include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
+#include "grid/draw/GridImageList.h"
 #include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -264,6 +265,36 @@ TEST(SortTest, CheckBoxesAndNodeGroups) {
     tree.SortSettings.Direction = sdDescending;
     tree.SortByColumn();
     EXPECT_EQ(tree.Row(), 4) << "a plain sort keeps the row number";
+}
+
+// Image cells order by their image index (cells without one first); data
+// check boxes by whether their text is the check-true text, unticked first.
+TEST(SortTest, ImagesAndDataCheckBoxes) {
+    TExtStringGrid images;
+    Fill(images, {"", "", "", ""});
+    TGridImageList list(16, 16);
+    images.GridImages = &list;
+    images.SetCellImageIndex(1, 1, 3, haLeft, vaTop);
+    images.SetCellImageIndex(1, 3, 1, haLeft, vaTop);
+    images.SetCellImageIndex(1, 4, 2, haLeft, vaTop);
+    images.OnGetFormat = [](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = ssImages; };
+    images.SortSettings.Column = 1;
+    images.SortByColumn();
+    EXPECT_EQ(Column(images, 2), (std::vector<std::string>{"1", "2", "3", "0"}));
+    images.SortSettings.Direction = sdDescending;
+    images.SortByColumn();
+    EXPECT_EQ(Column(images, 2), (std::vector<std::string>{"0", "3", "2", "1"}));
+
+    TExtStringGrid boxes;
+    Fill(boxes, {"Y", "N", "Y", "N"});
+    for (int r = 1; r <= 4; ++r) boxes.CreateCellGraphic(1, r)->CellType = ctDataCheckBox;
+    boxes.SortSettings.Column = 1;
+    boxes.SortSettings.Full = false;
+    boxes.SortByColumn();
+    EXPECT_EQ(Column(boxes, 2), (std::vector<std::string>{"1", "3", "0", "2"}));
+    boxes.OnGetCheckTrue = [](QObject*, int, int, std::string& text) { text = "N"; };
+    boxes.SortByColumn();
+    EXPECT_EQ(Column(boxes, 1), (std::vector<std::string>{"Y", "Y", "N", "N"}));
 }
 
 TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
