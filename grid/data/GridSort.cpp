@@ -136,12 +136,36 @@ bool ReadTimeOfDay(std::string_view text, double& time) {
     return true;
 }
 
+// A date in the short date format with its year written in one or two
+// digits given the century the day-month-year readers give it (up to 25 the
+// 2000s, else the 1900s); other texts as they are.
+std::string WithFullYear(std::string_view date) {
+    const auto& fs = cb::rtl::FormatSettings();
+    const std::string f = cb::rtl::UpperCase(fs.ShortDateFormat);
+    const std::size_t d = f.find('D'), m = f.find('M'), y = f.find('Y');
+    if (d == std::string::npos || m == std::string::npos || y == std::string::npos) return std::string(date);
+    const int yearField = int(y > d) + int(y > m);
+    const std::size_t s1 = date.find(fs.DateSeparator);
+    const std::size_t s2 = s1 == std::string_view::npos ? s1 : date.find(fs.DateSeparator, s1 + 1);
+    if (s2 == std::string_view::npos) return std::string(date);
+    const std::size_t from = yearField == 0 ? 0 : yearField == 1 ? s1 + 1 : s2 + 1;
+    const std::size_t to = yearField == 0 ? s1 : yearField == 1 ? s2 : date.size();
+    const std::string_view year = date.substr(from, to - from);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (year.empty() || year.size() > 2 || !std::all_of(year.begin(), year.end(), digit)) return std::string(date);
+    const int value = std::stoi(std::string(year));
+    std::string full(date.substr(0, from));
+    full += std::to_string(value <= 25 ? 2000 + value : 1900 + value);
+    full += date.substr(to);
+    return full;
+}
+
 // Date (and an optional time after a blank) in the short date format, or a
 // time alone; 0 when the text is none.
 double ReadDate(std::string_view text) {
     TDateTime date = 0;
     auto blank = text.find(' ');
-    if (!ParseShortDate(std::string(text.substr(0, blank)), date)) {
+    if (!ParseShortDate(WithFullYear(text.substr(0, blank)), date)) {
         double time = 0;
         return ReadTimeOfDay(text, time) ? time : 0;
     }
