@@ -186,8 +186,16 @@ void TExtGridEditBtn::keyPressEvent(QKeyEvent* event) {
 }
 
 void TExtGridEditBtn::focusInEvent(QFocusEvent* event) {
+    // The toolkit's edit selects everything when the keyboard brings the
+    // focus; without AutoSelect the caret stays where it was.
+    const int caret = cursorPosition();
     QLineEdit::focusInEvent(event);
-    if (AutoSelect && event->reason() != Qt::MouseFocusReason) selectAll();
+    if (AutoSelect && event->reason() != Qt::MouseFocusReason)
+        selectAll();
+    else if (!AutoSelect && hasSelectedText() && event->reason() != Qt::MouseFocusReason) {
+        deselect();
+        setCursorPosition(caret);
+    }
 }
 
 }  // namespace cb::grid

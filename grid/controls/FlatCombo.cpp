@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStyle>
 
@@ -93,12 +94,18 @@ void TExtGridCustomCombo::hidePopup() {
 
 void TExtGridCustomCombo::PlaceLineEdit() {
     if (!lineEdit()) return;
-    if (FFlat) lineEdit()->setGeometry(3, 3, std::max(0, width() - FButtonWidth - 5), std::max(0, height() - 6));
+    if (FFlat) {
+        lineEdit()->setGeometry(3, 3, std::max(0, width() - FButtonWidth - 5), std::max(0, height() - 6));
+        return;
+    }
+    // The toolkit's look places its edit as it lays itself out on a resize.
+    QResizeEvent same(size(), size());
+    QComboBox::resizeEvent(&same);
 }
 
 void TExtGridCustomCombo::resizeEvent(QResizeEvent* event) {
     QComboBox::resizeEvent(event);
-    PlaceLineEdit();
+    if (FFlat) PlaceLineEdit();
 }
 
 void TExtGridCustomCombo::paintEvent(QPaintEvent* event) {

@@ -93,26 +93,86 @@ bool ReadNumber(std::string_view text, const std::string& prefix, const std::str
     const bool plain = (suffix.empty() || text.find(suffix) == std::string_view::npos) &&
                        (prefix.empty() || text.find(prefix) == std::string_view::npos) &&
                        !(financial && has(fs.ThousandSeparator)) &&
-                       (fs.DecimalSeparator == '.' || !has(fs.DecimalSeparator));
+                       (fs.DecimalSeparator == '.' || (!has(fs.DecimalSeparator) && !has('.')));
     if (plain) return cb::rtl::TryStrToFloat(text, value);
     std::string t(text);
     EraseFirst(t, suffix);
     EraseFirst(t, prefix);
     if (financial) t.erase(std::remove(t.begin(), t.end(), fs.ThousandSeparator), t.end());
     if (fs.DecimalSeparator != '.') {
+        // A point is no decimal point here (most often it groups
+        // thousands): such a text is no plain number.
+        if (t.find('.') != std::string::npos) return false;
         auto at = t.find(fs.DecimalSeparator);
         if (at != std::string::npos) t[at] = '.';
     }
     return cb::rtl::TryStrToFloat(t, value);
 }
 
-// Date (and an optional time after a blank) in the short date format; 0
-// when the text is none.
+// A time of day as the settings write it: "h", "h:n" or "h:n:s", on the
+// 12-hour clock when the AM or PM string follows (case ignored). False when
+// the text is none.
+bool ReadTimeOfDay(std::string_view text, double& time) {
+    const auto& fs = cb::rtl::FormatSettings();
+    std::string t = cb::rtl::Trim(text);
+    int half = 0;  // 1 AM, 2 PM
+    const auto dropSuffix = [&](const std::string& marker, int which) {
+        if (half || marker.empty() || t.size() <= marker.size()) return;
+        if (cb::rtl::CompareText(t.substr(t.size() - marker.size()), marker) != 0) return;
+        t = cb::rtl::Trim(t.substr(0, t.size() - marker.size()));
+        half = which;
+    };
+    dropSuffix(fs.TimeAMString, 1);
+    dropSuffix(fs.TimePMString, 2);
+    dropSuffix("AM", 1);
+    dropSuffix("PM", 2);
+    if (!ParseTimeText(t, time)) return false;
+    if (half) {
+        const int hour = int(time * 24 + 1e-9);
+        if (hour > 12) return false;               // 13:00 PM
+        if (half == 1 && hour == 12) time -= 0.5;  // 12:30 AM is after midnight
+        if (half == 2 && hour != 12) time += 0.5;
+    }
+    return true;
+}
+
+// A date in the short date format with its year written in one or two
+// digits given the century the day-month-year readers give it (up to 25 the
+// 2000s, else the 1900s); other texts as they are.
+std::string WithFullYear(std::string_view date) {
+    const auto& fs = cb::rtl::FormatSettings();
+    const std::string f = cb::rtl::UpperCase(fs.ShortDateFormat);
+    const std::size_t d = f.find('D'), m = f.find('M'), y = f.find('Y');
+    if (d == std::string::npos || m == std::string::npos || y == std::string::npos) return std::string(date);
+    const int yearField = int(y > d) + int(y > m);
+    const std::size_t s1 = date.find(fs.DateSeparator);
+    const std::size_t s2 = s1 == std::string_view::npos ? s1 : date.find(fs.DateSeparator, s1 + 1);
+    if (s2 == std::string_view::npos) return std::string(date);
+    const std::size_t from = yearField == 0 ? 0 : yearField == 1 ? s1 + 1 : s2 + 1;
+    const std::size_t to = yearField == 0 ? s1 : yearField == 1 ? s2 : date.size();
+    const std::string_view year = date.substr(from, to - from);
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (year.empty() || year.size() > 2 || !std::all_of(year.begin(), year.end(), digit)) return std::string(date);
+    const int value = std::stoi(std::string(year));
+    std::string full(date.substr(0, from));
+    full += std::to_string(value <= 25 ? 2000 + value : 1900 + value);
+    full += date.substr(to);
+    return full;
+}
+
+// Date (and an optional time after a blank) in the short date format, or a
+// time alone; 0 when the text is none.
 double ReadDate(std::string_view text) {
     TDateTime date = 0;
     auto blank = text.find(' ');
-    if (!ParseShortDate(std::string(text.substr(0, blank)), date)) return 0;
+    if (!ParseShortDate(WithFullYear(text.substr(0, blank)), date)) {
+        double time = 0;
+        return ReadTimeOfDay(text, time) ? time : 0;
+    }
     if (blank == std::string_view::npos) return date;
+    double time = 0;
+    if (ReadTimeOfDay(text.substr(blank + 1), time)) return date + time;
+    // Hours, minutes and seconds as far as they read.
     int h = 0, m = 0, s = 0;
     char sep = cb::rtl::FormatSettings().TimeSeparator;
     std::string t(text.substr(blank + 1));
@@ -289,7 +349,10 @@ public:
         return item;
     }
 
-    int Compare(int r1, int r2) {
+    // Ascending: the order the caller applies the result in (the sort's
+    // direction, or an index entry's), which the blank rule keeps blanks
+    // first or last in.
+    int Compare(int r1, int r2, bool ascending) {
         const std::size_t a = Read(r1), b = Read(r2);
         int res = 0;
         switch (FFormat.Style) {
@@ -347,7 +410,6 @@ public:
         if (ss.IgnoreBlanks && Empty(a) != Empty(b)) {
             // Empty cells first (blFirst) or last in either direction.
             const bool firstPlace = ss.BlankPos == blFirst;
-            const bool ascending = ss.Direction == sdAscending;
             const int emptyFirst = (firstPlace == ascending) ? -1 : 1;
             res = Empty(a) ? emptyFirst : -emptyFirst;
         }
@@ -557,11 +619,11 @@ public:
             FUserCode = FUserCode || style == ssCustom || style == ssRaw;
         }
     }
-    int CompareCells(int col, int r1, int r2) { return Keys(col).Compare(r1, r2); }
+    int CompareCells(int col, int r1, int r2, bool ascending) { return Keys(col).Compare(r1, r2, ascending); }
     // With SortSettings.Full, ties go to the columns right of col.
     int CompareRows(int col, int r1, int r2) {
         for (;; ++col) {
-            const int res = CompareCells(col, r1, r2);
+            const int res = CompareCells(col, r1, r2, FGrid.SortSettings.Direction == sdAscending);
             if (res != 0 || !FGrid.SortSettings.Full || col > FGrid.ColCount() - 2) return res;
         }
     }
@@ -569,8 +631,10 @@ public:
         const TSortIndexList& list = FGrid.SortIndexes;
         for (int k = 0; k < list.Count(); ++k) {
             const int entry = list.Item(k);
-            const int res = CompareCells(TSortIndexList::Column(entry), r1, r2);
-            if (res != 0) return TSortIndexList::Descending(entry) ? -res : res;
+            // Blanks keep their place in the entry's own direction.
+            const bool descending = TSortIndexList::Descending(entry);
+            const int res = CompareCells(TSortIndexList::Column(entry), r1, r2, !descending);
+            if (res != 0) return descending ? -res : res;
             if (!FGrid.SortSettings.Full) return 0;
         }
         return 0;

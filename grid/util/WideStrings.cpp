@@ -19,6 +19,42 @@ std::string Narrow(const std::u16string& text) {
     return QString::fromStdU16String(text).toStdString();
 }
 
+std::string TAnsiStringsForWideStrings::Get(int index) const {
+    return Narrow(FList.Get(index));
+}
+
+int TAnsiStringsForWideStrings::GetCount() const {
+    return FList.GetCount();
+}
+
+void TAnsiStringsForWideStrings::Clear() {
+    FList.Clear();
+}
+
+void TAnsiStringsForWideStrings::Delete(int index) {
+    FList.Delete(index);
+}
+
+void TAnsiStringsForWideStrings::Insert(int index, const std::string& text) {
+    FList.Insert(index, Widen(text));
+}
+
+int TAnsiStringsForWideStrings::Add(const std::string& text) {
+    const int index = GetCount();
+    Insert(index, text);
+    return index;
+}
+
+int TAnsiStringsForWideStrings::IndexOf(const std::string& text) const {
+    return FList.IndexOf(Widen(text));
+}
+
+cb::rtl::TStringList TAnsiStringsForWideStrings::ToStringList() const {
+    cb::rtl::TStringList list;
+    for (int i = 0; i < GetCount(); ++i) list.Add(Get(i));
+    return list;
+}
+
 void* TWideStrings::GetObject(int) const {
     return nullptr;
 }

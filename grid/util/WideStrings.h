@@ -13,7 +13,39 @@
 
 #include <string>
 
+#include <memory>
+
 namespace cb::grid {
+
+class TWideStrings;
+
+// The items of a wide list seen as UTF-8 strings, for code written for
+// string lists: every operation goes to the wide list at once (items
+// narrowed when read, widened when written).
+class TAnsiStringsForWideStrings {
+public:
+    explicit TAnsiStringsForWideStrings(TWideStrings& list) : FList(list) {}
+    TAnsiStringsForWideStrings(const TAnsiStringsForWideStrings&) = delete;
+    TAnsiStringsForWideStrings& operator=(const TAnsiStringsForWideStrings&) = delete;
+
+    std::string Get(int index) const;
+    int GetCount() const;
+    void Clear();
+    void Delete(int index);
+    void Insert(int index, const std::string& text);
+
+    // Built on those, as a string list's.
+    int Count() const { return GetCount(); }
+    std::string operator[](int index) const { return Get(index); }
+    int Add(const std::string& text);
+    // The first item equal to text, case ignored; -1 when none.
+    int IndexOf(const std::string& text) const;
+    cb::rtl::TStringList ToStringList() const;
+    TWideStrings& WideStrings() const { return FList; }
+
+private:
+    TWideStrings& FList;  // owner
+};
 
 class TWideStrings {
 public:
@@ -62,6 +94,10 @@ public:
     virtual void SetText(const char16_t* text);
 
     // --- non-virtual --------------------------------------------------------------
+    // The UTF-8 view of the items (made with the list, freed with it), and
+    // a string list's items (and objects) in place of these.
+    TAnsiStringsForWideStrings& AnsiStrings() { return *FAnsiStrings; }
+    void SetAnsiStrings(const cb::rtl::TStringList& strings) { Assign(strings); }
     int Count() const { return GetCount(); }
     std::u16string operator[](int index) const { return Get(index); }
     const QLocale& Language() const { return FLanguage; }
@@ -92,6 +128,7 @@ public:
     void ReadStored(cb::rtl::TStream& stream);
 
 private:
+    std::unique_ptr<TAnsiStringsForWideStrings> FAnsiStrings = std::make_unique<TAnsiStringsForWideStrings>(*this);
     int FUpdateCount = 0;
     QLocale FLanguage;  // the user's locale when the list was made
 };

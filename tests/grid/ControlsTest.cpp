@@ -294,6 +294,50 @@ TEST(EditBtnTest, ButtonFiresOnPressAndF4) {
     EXPECT_EQ(container.width(), 30);
 }
 
+// The text is selected whole when the focus comes by the keyboard and
+// AutoSelect is on; a click, or AutoSelect off, selects nothing.
+TEST(EditBtnTest, AutoSelectSelectsOnKeyboardFocusOnly) {
+    const struct {
+        const char* name;
+        bool autoSelect;
+        int gesture;  // 0 Tab from before, 1 Shift+Tab from after, 2 click
+        const char* selected;
+    } cases[] = {
+        {"on, Tab", true, 0, "1234"}, {"on, Shift+Tab", true, 1, "1234"}, {"on, click", true, 2, ""},
+        {"off, Tab", false, 0, ""},   {"off, Shift+Tab", false, 1, ""},   {"off, click", false, 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget form;
+        form.resize(300, 120);
+        auto* before = new QLineEdit(&form);
+        before->setGeometry(5, 5, 100, 24);
+        auto* edit = new TExtGridEditBtn(&form);
+        edit->setGeometry(5, 40, 150, 24);
+        edit->setText("1234");
+        edit->setCursorPosition(2);
+        edit->AutoSelect = c.autoSelect;
+        auto* after = new QLineEdit(&form);
+        after->setGeometry(5, 75, 100, 24);
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        if (c.gesture == 0) {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+        } else if (c.gesture == 1) {
+            after->setFocus();
+            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+        } else {
+            before->setFocus();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 10));
+        }
+        ASSERT_TRUE(edit->hasFocus());
+        EXPECT_EQ(edit->selectedText().toStdString(), c.selected);
+        if (!c.autoSelect && c.gesture != 2) EXPECT_EQ(edit->cursorPosition(), 2) << "the caret stays where it was";
+    }
+}
+
 // With the editor off, no way of pasting, cutting or inserting changes the
 // text of the edit with a button or the spin edit; the program's own
 // setText still does. The clipboard holds a known text, which an enabled
@@ -544,6 +588,28 @@ TEST(FlatComboTest, EnabledAgainAfterLeavingTheFlatLookItHasItsOwnColour) {
     combo->SetFlat(true);
     combo->setEnabled(true);
     EXPECT_EQ(combo->palette().color(QPalette::Base), QColor(0xF0, 0xE0, 0x10));
+}
+
+// An editable combo leaving the flat look at once gives its text the place
+// the toolkit's 3D look gives it (as a combo made without the flat look
+// has), and gets its flat place back with the flat look.
+TEST(FlatComboTest, TheTextTakesThePlaceOfTheLookShown) {
+    QWidget form;
+    form.resize(400, 60);
+    auto* neverFlat = new TExtGridComboBox(&form);
+    neverFlat->setEditable(true);
+    neverFlat->SetFlat(false);
+    neverFlat->setGeometry(10, 10, 150, 24);
+    auto* combo = new TExtGridComboBox(&form);
+    combo->setEditable(true);
+    combo->setGeometry(200, 10, 150, 24);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRect flatPlace = combo->lineEdit()->geometry();
+    combo->SetFlat(false);
+    EXPECT_EQ(combo->lineEdit()->geometry(), neverFlat->lineEdit()->geometry());
+    combo->SetFlat(true);
+    EXPECT_EQ(combo->lineEdit()->geometry(), flatPlace);
 }
 
 // A press whose handler frees the control (or the form it sits on) ends

@@ -1232,8 +1232,10 @@ private:
 
     // Two cells of a column (real rows) as the sort compares them, the
     // first after the second when > 0: automatic style (check boxes,
-    // empty cells, texts byte by byte) or alphabetic, then the blank rule.
-    int CompareCells(const TSortModel& s, int c, int a, int b) const {
+    // empty cells, texts byte by byte) or alphabetic, then the blank rule
+    // for the direction the result is applied in (the sort's, or an index
+    // entry's).
+    int CompareCells(const TSortModel& s, int c, int a, int b, bool descending) const {
         const std::string& ta = M.Displayed(c, a);
         const std::string& tb = M.Displayed(c, b);
         const auto sign = [](int v) { return v < 0 ? -1 : v > 0 ? 1 : 0; };
@@ -1255,21 +1257,21 @@ private:
             res = sign(ta.compare(tb));
         }
         if (s.IgnoreBlanks && ta.empty() != tb.empty()) {
-            // Blank cells first (last) in either direction of a plain sort.
-            const int emptyFirst = (!s.BlankLast) == !s.Descending ? -1 : 1;
+            // Blank cells first (last) in either direction.
+            const int emptyFirst = (!s.BlankLast) == !descending ? -1 : 1;
             res = ta.empty() ? emptyFirst : -emptyFirst;
         }
         return res;
     }
     int CompareRows(const TSortModel& s, int c, int a, int b) const {
         for (;; ++c) {
-            const int res = CompareCells(s, c, a, b);
+            const int res = CompareCells(s, c, a, b, s.Descending);
             if (res != 0 || !s.Full || c >= M.Cols - 1) return res;
         }
     }
     int CompareIndexed(const TSortModel& s, int a, int b) const {
         for (const auto& [c, down] : s.Index) {
-            const int res = CompareCells(s, c, a, b);
+            const int res = CompareCells(s, c, a, b, down);
             if (res != 0) return down ? -res : res;
             if (!s.Full) return 0;
         }

@@ -3,6 +3,8 @@
 #include "LifetimeTestSupport.h"
 #include "grid/ExtStringGrid.h"
 #include "grid/data/GridSort.h"
+#include "grid/draw/GridImageList.h"
+#include "platform/desktop/RegionalSettings.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <random>
 #include <stdexcept>
@@ -180,6 +183,35 @@ TEST(SortTest, TiesFooterBlanksAndFixedColumn) {
     }
 }
 
+// An index entry's own direction decides where blanks go: a descending
+// entry (a second Shift-click on its header) keeps them first or last as a
+// descending plain sort does, whatever direction the plain sort was left in.
+TEST(SortTest, BlanksKeepTheirPlaceInEachIndexEntrysDirection) {
+    const struct {
+        bool entryDescending;
+        TSortBlankPosition pos;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {false, blFirst, {"", "", "a", "b", "c"}},
+        {false, blLast, {"a", "b", "c", "", ""}},
+        {true, blFirst, {"", "", "c", "b", "a"}},
+        {true, blLast, {"c", "b", "a", "", ""}},
+    };
+    for (const auto& c : cases)
+        for (TSortDirection plain : {sdAscending, sdDescending}) {
+            SCOPED_TRACE(std::string(c.entryDescending ? "descending" : "ascending") + " entry, blanks " +
+                         (c.pos == blFirst ? "first" : "last") + ", plain direction " + std::to_string(plain));
+            TExtStringGrid grid;
+            Fill(grid, {"b", "", "a", "c", ""});
+            grid.SortSettings.IgnoreBlanks = true;
+            grid.SortSettings.BlankPos = c.pos;
+            grid.SortSettings.Direction = plain;
+            grid.SortIndexes.AddIndex(1, !c.entryDescending);
+            grid.SortByIndex();
+            EXPECT_EQ(Column(grid, 1), c.expected);
+        }
+}
+
 TEST(SortTest, IndexedSortWithDirections) {
     TExtStringGrid grid;
     Fill(grid, {"b", "a", "b", "a"});
@@ -233,6 +265,36 @@ TEST(SortTest, CheckBoxesAndNodeGroups) {
     tree.SortSettings.Direction = sdDescending;
     tree.SortByColumn();
     EXPECT_EQ(tree.Row(), 4) << "a plain sort keeps the row number";
+}
+
+// Image cells order by their image index (cells without one first); data
+// check boxes by whether their text is the check-true text, unticked first.
+TEST(SortTest, ImagesAndDataCheckBoxes) {
+    TExtStringGrid images;
+    Fill(images, {"", "", "", ""});
+    TGridImageList list(16, 16);
+    images.GridImages = &list;
+    images.SetCellImageIndex(1, 1, 3, haLeft, vaTop);
+    images.SetCellImageIndex(1, 3, 1, haLeft, vaTop);
+    images.SetCellImageIndex(1, 4, 2, haLeft, vaTop);
+    images.OnGetFormat = [](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = ssImages; };
+    images.SortSettings.Column = 1;
+    images.SortByColumn();
+    EXPECT_EQ(Column(images, 2), (std::vector<std::string>{"1", "2", "3", "0"}));
+    images.SortSettings.Direction = sdDescending;
+    images.SortByColumn();
+    EXPECT_EQ(Column(images, 2), (std::vector<std::string>{"0", "3", "2", "1"}));
+
+    TExtStringGrid boxes;
+    Fill(boxes, {"Y", "N", "Y", "N"});
+    for (int r = 1; r <= 4; ++r) boxes.CreateCellGraphic(1, r)->CellType = ctDataCheckBox;
+    boxes.SortSettings.Column = 1;
+    boxes.SortSettings.Full = false;
+    boxes.SortByColumn();
+    EXPECT_EQ(Column(boxes, 2), (std::vector<std::string>{"1", "3", "0", "2"}));
+    boxes.OnGetCheckTrue = [](QObject*, int, int, std::string& text) { text = "N"; };
+    boxes.SortByColumn();
+    EXPECT_EQ(Column(boxes, 1), (std::vector<std::string>{"Y", "Y", "N", "N"}));
 }
 
 TEST(SortTest, AFailingCompareLeavesTheGridAsItWas) {
@@ -346,6 +408,61 @@ TEST(SortTest, SortRowIsAFixedRowAndOnlyItsClicksSort) {
     grid.SortSettings.SetRow(1);
     click(1, 1);
     EXPECT_EQ(Column(grid, 1, 2), (std::vector<std::string>{"`", "a", "b", "c"}));
+}
+
+// Header clicks on a fixed column sort only with SortSettings.FixedCols; a
+// grid of a header and one row is not sorted; with whole-row selection and
+// KeepHorizScroll the columns stay scrolled as they were.
+TEST(SortTest, HeaderClicksOnFixedColumnsSmallGridsAndTheKeptScroll) {
+    TExtStringGrid grid;
+    grid.SetColCount(12);
+    grid.SetRowCount(5);
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(1);
+    for (int r = 1; r < 5; ++r)
+        for (int c = 0; c < 12; ++c) grid.SetCells(c, r, std::string(1, char('a' + (r * 7 + c * 3) % 5)));
+    grid.SortSettings.Show = true;
+    grid.SortSettings.Column = 11;  // clicks on other columns sort ascending
+    std::vector<int> sorted;
+    grid.OnClickSort = [&](QObject*, int col) { sorted.push_back(col); };
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const auto click = [&](TExtStringGrid& g, int col) {
+        const TRect r = g.CellRect(col, 0);
+        QTest::mouseClick(&g, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    };
+    click(grid, 0);
+    EXPECT_TRUE(sorted.empty()) << "a fixed column";
+    grid.SortSettings.FixedCols = true;
+    click(grid, 0);
+    EXPECT_EQ(sorted, (std::vector<int>{0}));
+    const auto sortedBy = [&](int col) {
+        const std::vector<std::string> texts = Column(grid, col);
+        return std::is_sorted(texts.begin(), texts.end());
+    };
+    EXPECT_TRUE(sortedBy(0));
+
+    grid.Navigation.KeepHorizScroll = true;
+    grid.SetOptions(grid.Options() | goRowSelect);
+    grid.SetLeftCol(6);
+    const int left = grid.LeftCol();
+    ASSERT_GT(left, 1);
+    click(grid, left);
+    EXPECT_EQ(sorted.back(), left);
+    EXPECT_TRUE(sortedBy(left));
+    EXPECT_EQ(grid.LeftCol(), left);
+
+    TExtStringGrid small;
+    Fill(small, {"z"});
+    small.SortSettings.Show = true;
+    small.OnClickSort = [&](QObject*, int col) { sorted.push_back(col); };
+    small.resize(200, 100);
+    small.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    const std::size_t before = sorted.size();
+    click(small, 1);
+    EXPECT_EQ(sorted.size(), before) << "two rows are not sorted";
 }
 
 // A plain sort orders the sort column's keys as values and reads the next
@@ -537,6 +654,61 @@ TEST(SortTest, ColumnsAndTextsAtTheEnds) {
     }
 }
 
+// Date-times as the user's regional settings write them: a 12-hour clock
+// with its AM and PM strings, a day-first date with points, a time alone.
+TEST(SortTest, DateTimesInTheUsersRegionalSettings) {
+    auto& fs = cb::rtl::FormatSettings();
+    const auto saved = fs;
+    auto restore = cb::rtl::OnScopeExit([&] { fs = saved; });
+    const struct {
+        const char* name;
+        QLocale locale;
+        std::vector<std::string> texts, expected;
+    } cases[] = {
+        {"12-hour clock",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1/2/2024 10:30 PM", "1/2/2024 11:00 AM", "1/2/2024 12:05 AM", "1/1/2024 11:59 PM", "1/2/2024 12:10 PM",
+          "1/2/2024"},
+         {"1/1/2024 11:59 PM", "1/2/2024", "1/2/2024 12:05 AM", "1/2/2024 11:00 AM", "1/2/2024 12:10 PM",
+          "1/2/2024 10:30 PM"}},
+        {"AM and PM in lower case",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1/2/2024 1:00 pm", "1/2/2024 2:00 am"},
+         {"1/2/2024 2:00 am", "1/2/2024 1:00 pm"}},
+        {"day first with points",
+         QLocale(QLocale::German, QLocale::Germany),
+         {"02.01.2024 10:30", "31.12.2023", "02.01.2024 09:15:30", "15.06.2023"},
+         {"15.06.2023", "31.12.2023", "02.01.2024 09:15:30", "02.01.2024 10:30"}},
+        // Two-digit years in the century the short-date readers give them.
+        {"two-digit years, day first",
+         QLocale(QLocale::German, QLocale::Germany),
+         {"02.01.24", "01.01.1999", "31.12.23", "2.1.2024 08:00", "1.1.99"},
+         {"01.01.1999", "1.1.99", "31.12.23", "02.01.24", "2.1.2024 08:00"}},
+        {"two-digit years, month first",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1/2/24", "1/1/1999", "12/31/23 11:00 PM", "6/15/75"},
+         {"6/15/75", "1/1/1999", "12/31/23 11:00 PM", "1/2/24"}},
+        {"times alone",
+         QLocale(QLocale::German, QLocale::Germany),
+         {"10:30", "9:15", "23:59:59", "0:00"},
+         {"0:00", "9:15", "10:30", "23:59:59"}},
+        {"times alone, 12-hour clock",
+         QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1:00 PM", "11:00 AM", "12:30 AM"},
+         {"12:30 AM", "11:00 AM", "1:00 PM"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs = cb::os::FormatSettingsOf(c.locale);
+        TExtStringGrid grid;
+        Fill(grid, c.texts);
+        grid.OnGetFormat = [](QObject*, int, TSortStyle& style, std::string&, std::string&) { style = ssDate; };
+        grid.SortSettings.Column = 1;
+        grid.SortByColumn();
+        EXPECT_EQ(Column(grid, 1), c.expected);
+    }
+}
+
 // Numbers written with a decimal comma and thousand points.
 TEST(SortTest, NumbersInALocaleWithADecimalComma) {
     auto& fs = cb::rtl::FormatSettings();
@@ -549,6 +721,9 @@ TEST(SortTest, NumbersInALocaleWithADecimalComma) {
         std::vector<std::string> texts, expected;
     } cases[] = {
         {ssNumeric, {"10", "1,5", "1,25"}, {"1,25", "1,5", "10"}},
+        // A point groups thousands here: "3.000" is no plain number (as
+        // "3,000" is none where the comma groups them), never 3.
+        {ssNumeric, {"12", "3.000", "200", "-1.500"}, {"12", "200", "-1.500", "3.000"}},
         {ssFinancial, {"1.000,5", "200", "3.000"}, {"200", "1.000,5", "3.000"}},
         {ssAutomatic, {"10", "1,5", "1,25", "2"}, {"1,25", "1,5", "2", "10"}},
     };

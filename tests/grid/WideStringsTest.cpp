@@ -140,6 +140,35 @@ TEST(WideStrings, AssignsToAndFromStringListsAndHoldsNotificationsInAnUpdate) {
     EXPECT_TRUE(combo.updatesEnabled());
 }
 
+// Code that fills string lists fills the wide list through its UTF-8 view:
+// every read and write goes to the wide items at once (characters above
+// U+FFFF too), and assigning a string list to the view replaces the items.
+TEST(WideStrings, TheUtf8ViewReadsAndWritesTheWideItems) {
+    TExtGridUniComboBox combo;
+    TWideStrings& items = combo.Items();
+    TAnsiStringsForWideStrings& view = items.AnsiStrings();
+    EXPECT_EQ(&view.WideStrings(), &items);
+    view.Add("gr\xC3\xBCn");
+    view.Add("\xF0\x9F\x98\x80");
+    view.Insert(0, "a");
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"a", u"gr\u00FCn", u"\U0001F600"}));
+    EXPECT_EQ(combo.count(), 3);
+    items.Add(u"\u03A3");
+    ASSERT_EQ(view.Count(), 4);
+    EXPECT_EQ(view[3], "\xCE\xA3");
+    EXPECT_EQ(view.IndexOf("\xF0\x9F\x98\x80"), 2);
+    view.Delete(0);
+    EXPECT_EQ(view.ToStringList().ToVector(),
+              (std::vector<std::string>{"gr\xC3\xBCn", "\xF0\x9F\x98\x80", "\xCE\xA3"}));
+    cb::rtl::TStringList utf8;
+    utf8.Add("x");
+    utf8.Add("y");
+    items.SetAnsiStrings(utf8);
+    EXPECT_EQ(ItemsOf(items), (std::vector<std::u16string>{u"x", u"y"}));
+    view.Clear();
+    EXPECT_EQ(items.Count(), 0);
+}
+
 }  // namespace
 
 TEST(WideStrings, TextAsOneStringAndTheStoredProperty) {
