@@ -30,13 +30,12 @@ TEST(FormSizeEdges, AFormTooSmallForTheGridLeavesItAndGrownBackRestoresIt) {
         int FormWidth, FormHeight;
         int Width, Height;
     } steps[] = {
-        {500, 350, 400, 250},  // grows with the form
-        {50, 50, 400, 250},    // nothing left for the grid: stays
-        {500, 350, 400, 250},  // back: as it was
-        {450, 320, 350, 220},  // and on from there
-        {60, 320, 350, 220},   // too narrow only
-        {450, 420, 350, 320},
-        {350, 40, 350, 320},  // too low only
+        {500, 350, 400, 250},                       // grows with the form
+        {50, 50, 400, 250},                         // nothing left for the grid: stays
+        {500, 350, 400, 250},                       // back: as it was
+        {450, 320, 350, 220},                       // and on from there
+        {60, 320, 350, 220},                        // too narrow only
+        {450, 420, 350, 320}, {350, 40, 350, 320},  // too low only
         {350, 220, 250, 120},
     };
     for (const auto& s : steps) {

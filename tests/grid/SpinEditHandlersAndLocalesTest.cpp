@@ -145,12 +145,12 @@ TEST(SpinEditLocales, SeparatorsTypedIntoNumbersDatesAndTimes) {
         const char* Keys;
         const char* Want;
     } cases[] = {
-        {"en_US", sptFloat, "3.5", "3.5"},    {"en_US", sptFloat, "3,5", "3.5"},
-        {"en_US", sptNormal, "3/5", "35"},    {"de_DE", sptFloat, "3,5", "3,5"},
-        {"de_DE", sptFloat, "3.5", "3,5"},    {"de_DE", sptFloat, "3.5.2", "3,52"},
-        {"de_DE", sptNormal, "1.000", "1.000"}, {"de_DE", sptDate, "1.2.2024", "1.2.2024"},
+        {"en_US", sptFloat, "3.5", "3.5"},       {"en_US", sptFloat, "3,5", "3.5"},
+        {"en_US", sptNormal, "3/5", "35"},       {"de_DE", sptFloat, "3,5", "3,5"},
+        {"de_DE", sptFloat, "3.5", "3,5"},       {"de_DE", sptFloat, "3.5.2", "3,52"},
+        {"de_DE", sptNormal, "1.000", "1.000"},  {"de_DE", sptDate, "1.2.2024", "1.2.2024"},
         {"de_DE", sptTime, "1:2:3:4", "1:2:34"}, {"fi_FI", sptFloat, "3,5", "3,5"},
-        {"fi_FI", sptTime, "1.2", "1.2"},     {"fi_FI", sptNormal, "1.2", "12"},
+        {"fi_FI", sptTime, "1.2", "1.2"},        {"fi_FI", sptNormal, "1.2", "12"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Locale) + " type " + std::to_string(int(c.Type)) + " keys " + c.Keys);
