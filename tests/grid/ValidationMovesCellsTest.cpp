@@ -38,8 +38,7 @@ TEST_F(ValidationMovesCells, AValidatorThatMovesRowsOrColumnsWritesIntoNoOtherCe
         {"inserts a row above", true, [](TExtStringGrid& g) { g.InsertRows(1, 1); }, -1, -1},
         {"removes the edited column", true, [](TExtStringGrid& g) { g.RemoveCols(2, 1); }, 2, -1},
         {"inserts a column before", true, [](TExtStringGrid& g) { g.InsertCols(1, 1); }, -1, -1},
-        {"refuses with its value and removes the row", false, [](TExtStringGrid& g) { g.RemoveRows(2, 1); }, -1,
-         2},
+        {"refuses with its value and removes the row", false, [](TExtStringGrid& g) { g.RemoveRows(2, 1); }, -1, 2},
         {"refuses with its value and inserts a row", false, [](TExtStringGrid& g) { g.InsertRows(1, 1); }, -1, -1},
     };
     for (const auto& c : cases) {
@@ -47,7 +46,8 @@ TEST_F(ValidationMovesCells, AValidatorThatMovesRowsOrColumnsWritesIntoNoOtherCe
         Grid.SetColCount(5);
         Grid.SetRowCount(6);
         for (int r = 0; r < 6; ++r)
-            for (int col = 0; col < 5; ++col) Grid.SetCells(col, r, "c" + std::to_string(col) + "r" + std::to_string(r));
+            for (int col = 0; col < 5; ++col)
+                Grid.SetCells(col, r, "c" + std::to_string(col) + "r" + std::to_string(r));
         Grid.FocusCell(2, 2, true);
         Open(TOpen::F2);
         ASSERT_TRUE(Grid.EditorShown());
