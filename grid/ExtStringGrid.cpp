@@ -192,8 +192,16 @@ bool TExtStringGrid::eventFilter(QObject* watched, QEvent* event) {
         if (w != FD->FFormWidth || h != FD->FFormHeight) {
             int ow = FD->FFormWidth;
             int oh = FD->FFormHeight;
-            FD->FFormWidth = w;
-            FD->FFormHeight = h;
+            // Sizing with the form, a size the grid cannot take (the form
+            // narrower or lower than the grid's distance to its edges) is
+            // not remembered: grown back, the form gives the grid back the
+            // size it had, not that size plus what the form lost.
+            const bool taken =
+                !SizeWithForm || (std::int64_t{w} + width() - ow > 0 && std::int64_t{h} + height() - oh > 0);
+            if (taken) {
+                FD->FFormWidth = w;
+                FD->FFormHeight = h;
+            }
             FormResized(ow, oh, w, h);
         }
     }

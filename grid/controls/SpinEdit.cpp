@@ -207,7 +207,7 @@ void TExtTimerSpeedButton::paintEvent(QPaintEvent*) {
 
 // --- TExtGridSpinButton --------------------------------------------------------
 
-TExtGridSpinButton::TExtGridSpinButton(QWidget* parent) : QWidget(parent) {
+TExtGridSpinButton::TExtGridSpinButton(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     setFocusPolicy(Qt::TabFocus);
     FUp = new TExtTimerSpeedButton(this);
     FDown = new TExtTimerSpeedButton(this);
@@ -218,17 +218,22 @@ TExtGridSpinButton::TExtGridSpinButton(QWidget* parent) : QWidget(parent) {
         // part: the edit's own arrow buttons
         b->OnPress = [this](QObject* sender) { ArrowPressed(static_cast<TExtTimerSpeedButton*>(sender)); };
     }
+    // Freed and waiting for the calls to be over, it clicks no more.
     FUp->OnClick = [this](QObject*) {
-        if (OnUpClick) cb::rtl::CallOut(OnUpClick, this);
+        if (OnUpClick && !Gone()) cb::rtl::CallOut(OnUpClick, this);
     };
     FDown->OnClick = [this](QObject*) {
-        if (OnDownClick) cb::rtl::CallOut(OnDownClick, this);
+        if (OnDownClick && !Gone()) cb::rtl::CallOut(OnDownClick, this);
     };
     FFocused = FUp;
     resize(15, 25);
 }
 
 TExtGridSpinButton::~TExtGridSpinButton() = default;
+
+bool TExtGridSpinButton::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QWidget::event(event); });
+}
 
 void TExtGridSpinButton::SetDirection(TSpinDirection value) {
     if (value == FDirection) return;
@@ -340,7 +345,7 @@ void TExtGridSpinButton::focusOutEvent(QFocusEvent*) {
 
 // --- TExtGridSpinEdit ----------------------------------------------------------
 
-TExtGridSpinEdit::TExtGridSpinEdit(QWidget* parent) : QLineEdit(parent) {
+TExtGridSpinEdit::TExtGridSpinEdit(QWidget* parent) : QLineEdit(parent), TFreeableWidget(this) {
     FButton = new TExtGridSpinButton(this);
     FButton->setFocusPolicy(Qt::NoFocus);
     FButton->setCursor(Qt::ArrowCursor);
@@ -351,13 +356,18 @@ TExtGridSpinEdit::TExtGridSpinEdit(QWidget* parent) : QLineEdit(parent) {
     // Read-only as a QLineEdit still takes paste() and insert().
     new TEditLock(*this, [this] { return FReadOnly || !FEditorEnabled; });
     setText("0");
+    // Freed and waiting for the calls to be over, it reports nothing more.
     connect(this, &QLineEdit::textChanged, this, [this] {
-        if (OnChange) cb::rtl::CallOut(OnChange, this);
+        if (OnChange && !Gone()) cb::rtl::CallOut(OnChange, this);
     });
     LayoutButton();
 }
 
 TExtGridSpinEdit::~TExtGridSpinEdit() = default;
+
+bool TExtGridSpinEdit::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QLineEdit::event(event); });
+}
 
 bool TExtGridSpinEdit::TypedValue(std::int64_t& value) const {
     return ReadWhole(text().toStdString(), value);
@@ -599,8 +609,16 @@ bool TExtGridSpinEdit::AcceptsChar(char& key) {
     bool ok = (key >= '0' && key <= '9') || key == '+' || key == '-' || key == fs.DecimalSeparator ||
               key == fs.ThousandSeparator || key == fs.TimeSeparator || key == fs.DateSeparator ||
               (static_cast<unsigned char>(key) < ' ' && key != '\r');
-    if (key == fs.TimeSeparator && FSpinType != sptTime && key != '-') ok = false;
-    if (key == fs.DateSeparator && FSpinType != sptDate && key != '-') ok = false;
+    // A date or time separator stays out of the other kinds, unless it is
+    // also a separator the kind takes itself: '-' (the sign), the number
+    // separators in numbers ('.' separates dates and groups digits in many
+    // locales) and one separator of both a date and a time.
+    const bool number = FSpinType == sptNormal || FSpinType == sptFloat;
+    const bool ownSeparator = key == '-' || (number && (key == fs.DecimalSeparator || key == fs.ThousandSeparator)) ||
+                              (FSpinType == sptDate && key == fs.DateSeparator) ||
+                              (FSpinType == sptTime && key == fs.TimeSeparator);
+    if (key == fs.TimeSeparator && FSpinType != sptTime && !ownSeparator) ok = false;
+    if (key == fs.DateSeparator && FSpinType != sptDate && !ownSeparator) ok = false;
     std::string t = text().toStdString();
     if (FSpinType == sptFloat && key != '\b' && key != '\r' && key != '\x1b') {
         if (key == fs.ThousandSeparator) key = fs.DecimalSeparator;
@@ -698,6 +716,7 @@ void TExtGridSpinEdit::focusInEvent(QFocusEvent* event) {
 
 void TExtGridSpinEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    if (Gone()) return;
     try {
         switch (FSpinType) {
         case sptNormal: {

@@ -5,6 +5,7 @@
 #include "grid/controls/ControlPaint.h"
 #include "grid/util/DateUtils.h"
 #include "grid/util/GridTypes.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QLineEdit>
@@ -73,7 +74,8 @@ private:
 
 // The pair of arrows: up above down (vertical) or down left of up
 // (horizontal). Space clicks the focused arrow, Up and Down click theirs.
-class TExtGridSpinButton : public QWidget {
+// Its click handlers may free it (FreeableWidget.h).
+class TExtGridSpinButton : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TExtGridSpinButton(QWidget* parent = nullptr);
     ~TExtGridSpinButton() override;
@@ -96,6 +98,7 @@ public:
     std::function<void(QObject*)> OnDownClick;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -113,7 +116,9 @@ private:
     bool FXPLook = false;
 };
 
-class TExtGridSpinEdit : public QLineEdit {
+// Its handlers (OnChange in a step, a typed key, a paste or the range
+// applied as the focus leaves) may free it (FreeableWidget.h).
+class TExtGridSpinEdit : public QLineEdit, public cb::desktop::TFreeableWidget {
 public:
     explicit TExtGridSpinEdit(QWidget* parent = nullptr);
     ~TExtGridSpinEdit() override;
@@ -182,6 +187,7 @@ public:
     std::function<void(QObject*)> OnChange;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -343,6 +343,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
     if (!FEditInProgress || FValidating) return true;
     FEditInProgress = false;
     FValidating = true;
+    FStorageChangedInValidation = false;
     // The validation's handlers may free the grid, and this part with it:
     // the validation ends there (in a gesture of the grid, the gesture too).
     // The part goes only with the grid, whose deletion waits for the calls.
@@ -359,18 +360,17 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         TExtStringGridCheck* checker = FGrid.CellChecker;
         if (checker && checker->AutoCorrect) {
             value = cb::rtl::CallOut([&] { return checker->Correct(col, row, value); });
-            if (!alive) return valid;
-            if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
+            if (!alive || CellMovedInValidation(col, row)) return valid;
         }
         FGrid.Fire(FGrid.OnCellValidate, &FGrid, col, row, value, valid);
-        if (!alive) return valid;
-        // The handler may have taken the cell away: nothing is written then.
-        if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
+        // The handler may have taken the cell away, or moved the rows or
+        // columns so that another cell stands where it stood: nothing is
+        // written then.
+        if (!alive || CellMovedInValidation(col, row)) return valid;
         checker = FGrid.CellChecker;
         if (checker && checker->AutoMarkError) {
             value = cb::rtl::CallOut([&] { return checker->MarkError(col, row, value); });
-            if (!alive) return valid;
-            if (col >= FGrid.ColCount() || row >= FGrid.RowCount()) return valid;
+            if (!alive || CellMovedInValidation(col, row)) return valid;
         }
         // A refused value leaves the old text, unless the validator gave
         // another value to correct.
@@ -385,7 +385,7 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
             // gestures ends the gesture.
             const std::function<void()> report = [&] { FGrid.CellsChanged({col, row, col, row}); };
             FGrid.Fire(report);
-            if (!alive) return valid;
+            if (!alive || CellMovedInValidation(col, row)) return valid;
         }
         FMemoryText = StoredText(col, row);
         if (!valid) {
@@ -395,6 +395,10 @@ bool TGridEditPart::ValidateEditedCell(const std::string& newText) {
         }
     }
     return valid;
+}
+
+bool TGridEditPart::CellMovedInValidation(int col, int row) const {
+    return FStorageChangedInValidation || col >= FGrid.ColCount() || row >= FGrid.RowCount();
 }
 
 bool TGridEditPart::MoveBackToEditedCell() {
@@ -760,6 +764,7 @@ void TGridEditPart::Scrolled() {
 }
 
 void TGridEditPart::BeforeStorageChange() {
+    if (FValidating) FStorageChangedInValidation = true;
     if (!FEditor || FValidating) return;
     if (!CommitEditor()) CancelEditor();
 }

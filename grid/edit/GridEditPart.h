@@ -146,6 +146,9 @@ private:
     // the focus leaves the grid); false when refused.
     bool CheckWrittenValue();
     bool MoveBackToEditedCell();
+    // Whether the cell a validation writes to (real column) is gone or
+    // moved by its handlers.
+    bool CellMovedInValidation(int col, int row) const;
     bool EditedCellInView() const;
     // A left press on the grid outside the edited cell's own controls:
     // outside the cells, on a fixed cell, on a cell's button, check box
@@ -167,6 +170,9 @@ private:
     // An edit was started and its value is not validated yet.
     bool FEditInProgress = false;
     bool FValidating = false;
+    // Rows or columns changed while a validation's handlers ran: the edited
+    // cell is no longer where the edit began.
+    bool FStorageChangedInValidation = false;
     bool FAdvancing = false;
     bool FEditingSwitchedOff = false;
     bool FLeaving = false;

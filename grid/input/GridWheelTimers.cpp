@@ -41,6 +41,10 @@ void TExtStringGrid::Wheel(QWheelEvent* event) {
     const int x = held(event->position().x());
     const int y = held(event->position().y());
     const int delta = event->angleDelta().y();
+    // A grid of its header row alone with FixedRowAlways takes no wheel at
+    // all, its handler not asked either; Ctrl with IntelliZoom still zooms.
+    const bool zooming = (event->modifiers() & Qt::ControlModifier) && IntelliZoom;
+    if (EnableWheel && !zooming && RowCount() == 1 && FixedRowAlways()) return;
     bool handled = false;
     Fire(OnMouseWheel, this, event->modifiers(), delta, x, y, handled);
     if (handled) return;
@@ -53,7 +57,7 @@ void TExtStringGrid::Wheel(QWheelEvent* event) {
     // Lines per notch: none for a setting below 0. Positive: towards the
     // user. At most 2^31 / 120 notches of 2^31 lines: within 64 bits.
     const std::int64_t lines = std::int64_t(std::max(WheelScrollLines, 0)) * -notches;
-    if ((event->modifiers() & Qt::ControlModifier) && IntelliZoom) {
+    if (zooming) {
         Zoom(cb::rtl::HoldInRange(lines, INT_MIN, INT_MAX));
         return;
     }
@@ -63,7 +67,6 @@ void TExtStringGrid::Wheel(QWheelEvent* event) {
         for (std::int64_t i = 0; i < steps; ++i) notches < 0 ? DoMouseWheelDown() : DoMouseWheelUp();
         return;
     }
-    if (RowCount() == 1 && FixedRowAlways()) return;
     const int firstRow = FixedRows();
     const int lastRow = RowCount() - FixedFooters() - 1;
     if (lastRow < firstRow || ColCount() <= FixedCols()) return;

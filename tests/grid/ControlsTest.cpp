@@ -6,6 +6,7 @@
 #include "grid/controls/UnitEdit.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "tests/common/DeferredDeletes.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -661,6 +662,10 @@ TEST(ControlHandlers, APressWhoseHandlerFreesTheControlEndsThere) {
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(pressed, &press);
+            // A kit widget (the spin button) freed inside its own call waits,
+            // hidden, for the calls to be over; the others go at once.
+            EXPECT_TRUE(pressed.isNull() || !pressed->isVisible());
+            cbtest::RunDeferredDeletes();
             EXPECT_TRUE(pressed.isNull());
             EXPECT_EQ(alive.isNull(), wholeForm);
             delete alive.data();
