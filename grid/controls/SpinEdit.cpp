@@ -710,8 +710,16 @@ void TExtGridSpinEdit::changeEvent(QEvent* event) {
 }
 
 void TExtGridSpinEdit::focusInEvent(QFocusEvent* event) {
+    // The toolkit's edit selects everything when the keyboard brings the
+    // focus; without AutoSelect the caret stays where it was.
+    const int caret = cursorPosition();
     QLineEdit::focusInEvent(event);
-    if (AutoSelect && (event->reason() != Qt::MouseFocusReason || !FEditorEnabled)) selectAll();
+    if (AutoSelect && (event->reason() != Qt::MouseFocusReason || !FEditorEnabled))
+        selectAll();
+    else if (!AutoSelect && hasSelectedText() && event->reason() != Qt::MouseFocusReason) {
+        deselect();
+        setCursorPosition(caret);
+    }
 }
 
 void TExtGridSpinEdit::focusOutEvent(QFocusEvent* event) {

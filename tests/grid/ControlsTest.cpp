@@ -296,7 +296,8 @@ TEST(EditBtnTest, ButtonFiresOnPressAndF4) {
 }
 
 // The text is selected whole when the focus comes by the keyboard and
-// AutoSelect is on; a click, or AutoSelect off, selects nothing.
+// AutoSelect is on; a click, or AutoSelect off, selects nothing: in the
+// edit with a button and in the spin edit alike.
 TEST(EditBtnTest, AutoSelectSelectsOnKeyboardFocusOnly) {
     const struct {
         const char* name;
@@ -307,36 +308,45 @@ TEST(EditBtnTest, AutoSelectSelectsOnKeyboardFocusOnly) {
         {"on, Tab", true, 0, "1234"}, {"on, Shift+Tab", true, 1, "1234"}, {"on, click", true, 2, ""},
         {"off, Tab", false, 0, ""},   {"off, Shift+Tab", false, 1, ""},   {"off, click", false, 2, ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QWidget form;
-        form.resize(300, 120);
-        auto* before = new QLineEdit(&form);
-        before->setGeometry(5, 5, 100, 24);
-        auto* edit = new TExtGridEditBtn(&form);
-        edit->setGeometry(5, 40, 150, 24);
-        edit->setText("1234");
-        edit->setCursorPosition(2);
-        edit->AutoSelect = c.autoSelect;
-        auto* after = new QLineEdit(&form);
-        after->setGeometry(5, 75, 100, 24);
-        form.show();
-        QApplication::setActiveWindow(&form);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        if (c.gesture == 0) {
-            before->setFocus();
-            QTest::keyClick(before, Qt::Key_Tab);
-        } else if (c.gesture == 1) {
-            after->setFocus();
-            QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
-        } else {
-            before->setFocus();
-            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 10));
+    for (const bool spin : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(spin ? "spin edit, " : "edit with button, ") + c.name);
+            QWidget form;
+            form.resize(300, 120);
+            auto* before = new QLineEdit(&form);
+            before->setGeometry(5, 5, 100, 24);
+            QLineEdit* edit = nullptr;
+            if (spin) {
+                auto* e = new TExtGridSpinEdit(&form);
+                e->AutoSelect = c.autoSelect;
+                edit = e;
+            } else {
+                auto* e = new TExtGridEditBtn(&form);
+                e->AutoSelect = c.autoSelect;
+                edit = e;
+            }
+            edit->setGeometry(5, 40, 150, 24);
+            edit->setText("1234");
+            edit->setCursorPosition(2);
+            auto* after = new QLineEdit(&form);
+            after->setGeometry(5, 75, 100, 24);
+            form.show();
+            QApplication::setActiveWindow(&form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            if (c.gesture == 0) {
+                before->setFocus();
+                QTest::keyClick(before, Qt::Key_Tab);
+            } else if (c.gesture == 1) {
+                after->setFocus();
+                QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+            } else {
+                before->setFocus();
+                QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, 10));
+            }
+            ASSERT_TRUE(edit->hasFocus());
+            EXPECT_EQ(edit->selectedText().toStdString(), c.selected);
+            if (!c.autoSelect && c.gesture != 2) EXPECT_EQ(edit->cursorPosition(), 2) << "the caret stays where it was";
         }
-        ASSERT_TRUE(edit->hasFocus());
-        EXPECT_EQ(edit->selectedText().toStdString(), c.selected);
-        if (!c.autoSelect && c.gesture != 2) EXPECT_EQ(edit->cursorPosition(), 2) << "the caret stays where it was";
-    }
 }
 
 // With the editor off, no way of pasting, cutting or inserting changes the
