@@ -101,6 +101,9 @@ TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(New
         s->setObjectName(name);
         s->setRange(0, 100);
         s->setSingleStep(5);
+        // A typed margin is taken whole (on Tab, Enter or leaving the box):
+        // its first digit alone is no margin the user asked for.
+        s->setKeyboardTracking(false);
         s->setValue(0);
         return s;
     };

@@ -64,7 +64,8 @@ TEST(GifColorMapEnds, CapacityCountsAndPadding) {
     auto& m = f.ColorMap();
     // Capacity: 16 up to 16, else whole steps of 32, never beyond 256; a
     // smaller request keeps what is there.
-    const std::vector<std::pair<int, int>> steps{{1, 16}, {16, 16}, {17, 32}, {33, 64}, {250, 256}, {256, 256}, {5, 256}};
+    const std::vector<std::pair<int, int>> steps{{1, 16},    {16, 16},   {17, 32}, {33, 64},
+                                                 {250, 256}, {256, 256}, {5, 256}};
     for (const auto& [n, cap] : steps) {
         m.SetCapacity(n);
         EXPECT_EQ(m.Capacity(), cap) << n;
@@ -73,7 +74,8 @@ TEST(GifColorMapEnds, CapacityCountsAndPadding) {
     EXPECT_EQ(m.Capacity(), 0);
     EXPECT_EQ(m.Count(), 0);
     // The padding of each size of table, and its bits per pixel.
-    const std::vector<std::pair<int, int>> padded{{1, 2}, {2, 2}, {3, 4}, {5, 8}, {9, 16}, {17, 32}, {65, 128}, {129, 256}, {256, 256}};
+    const std::vector<std::pair<int, int>> padded{{1, 2},   {2, 2},    {3, 4},     {5, 8},    {9, 16},
+                                                  {17, 32}, {65, 128}, {129, 256}, {256, 256}};
     for (const auto& [n, written] : padded) {
         std::vector<TGIFColor> t(std::size_t(n), TGIFColor{7, 8, 9});
         m.FromColorTable(t.data(), n);
@@ -88,8 +90,7 @@ TEST(GifColorMapEnds, CapacityCountsAndPadding) {
     EXPECT_EQ(empty.Size(), 0);
     EXPECT_EQ(TGIFColorMap::BitsForCount(0), 0);
     // The 257th colour is refused and the table is kept.
-    for (int i = 0; i < 256; ++i)
-        EXPECT_EQ(m.AppendColor(cb::gfx::TColor(i)), i);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(m.AppendColor(cb::gfx::TColor(i)), i);
     EXPECT_EQ(m.Capacity(), 256);
     try {
         m.AppendColor(cb::gfx::TColor(0x123456));
@@ -191,7 +192,8 @@ TEST(GifExtensionEnds, WrittenBytesOfEachBlock) {
     c.Text.Append("");
     c.Text.Append(std::string(255, 'b'));
     const std::string written = bytesOf(c);
-    EXPECT_EQ(written, "\x21\xfe\xff" + std::string(255, 'a') + "\x2d" + std::string(45, 'a') + "\xff" + std::string(255, 'b') + std::string(1, '\0'));
+    EXPECT_EQ(written, "\x21\xfe\xff" + std::string(255, 'a') + "\x2d" + std::string(45, 'a') + "\xff" +
+                           std::string(255, 'b') + std::string(1, '\0'));
     TGIFTextExtension t(&f);
     t.Text.Append("hi");
     EXPECT_EQ(bytesOf(t), ("\x21\x01\x0c"s) + std::string(12, '\0') + "\x02hi" + std::string(1, '\0'));
@@ -199,17 +201,20 @@ TEST(GifExtensionEnds, WrittenBytesOfEachBlock) {
 
 TEST(GifExtensionEnds, ReadingCutAndOddBlocks) {
     const std::vector<std::pair<std::string, std::string>> errors{
-        {("!\xff\x09" "ABCDEFGHI\x00"s),
+        {("!\xff\x09"
+          "ABCDEFGHI\x00"s),
          "Unsupported Application Extension block size"},
         {("!\xff\x0bNETSCAPE2.0\x02\x01\x00\x00"s), "Invalid GIF data"},
         {("!\xff\x0bNETSCAPE2.0\x04\x02\x00\x00\x00\x00"s), "Invalid GIF data"},
         {("!\x01\x0c\x00\x00"s), "Premature end of data"},
-        {("!\xff\x0a" "ABC"s),
+        {("!\xff\x0a"
+          "ABC"s),
          "Unknown extension type"},
-        {("!\xff\x0bXXXXXXXXXXX\x05" "ab"s), "Premature end of data"},
+        {("!\xff\x0bXXXXXXXXXXX\x05"
+          "ab"s),
+         "Premature end of data"},
     };
-    for (const auto& [blocks, message] : errors)
-        EXPECT_EQ(errorOf(blocks), message) << blocks.size();
+    for (const auto& [blocks, message] : errors) EXPECT_EQ(errorOf(blocks), message) << blocks.size();
     // A loop block read to its end; the buffer size taken; odd sub-blocks skipped.
     auto img = load(("!\xff\x0bNETSCAPE2.0\x05\x01\x07\x00zz\x05\x02\x10\x00\x00\x00\x02\x04q\x00"s) + kFrame + ";");
     ASSERT_EQ(img->FrameCount(), 1);
@@ -230,8 +235,7 @@ TEST(GifExtensionEnds, ReadingCutAndOddBlocks) {
     std::vector<std::string> warnings;
     try {
         load(("!\xfe\x01x\x00\x07"s) + kFrame + ";", &warnings);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     ASSERT_FALSE(warnings.empty());
     EXPECT_EQ(warnings.front(), "Invalid extension introducer");
 }
@@ -239,8 +243,10 @@ TEST(GifExtensionEnds, ReadingCutAndOddBlocks) {
 TEST(GifExtensionEnds, FreeingTheGraphicControlReleasesItsFrame) {
     TGIFImage img;
     TGIFSubImage& f = addFrame(img, 1, 1, {0}, {{0, 0, 0}, {1, 1, 1}});
-    auto* first = static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
-    auto* second = static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    auto* first =
+        static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    auto* second =
+        static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
     EXPECT_EQ(f.GraphicControlExtension(), first);
     first->SetTransparent(true);
     EXPECT_TRUE(f.Transparent());
