@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace cb::chartexport;
 using cb::gfx::TRect;
@@ -187,4 +188,72 @@ TEST(ChartPreviewDialog, AHandlerThatFreesThePreviewer) {
     };
     previewer->Execute();
     EXPECT_TRUE(closed);
+}
+
+// The chart dragged on the paper in the dialog: the margin boxes follow,
+// "Proportional" is unticked without its click running, and the chart
+// prints at the dragged margins.
+TEST_F(DialogFixture, ADragInThePreviewReachesTheBoxes) {
+    QTest::mouseClick(form.CBProp, Qt::LeftButton, {}, QPoint(4, form.CBProp->height() / 2));
+    ASSERT_TRUE(chart.PrintProportional());
+    form.PlotPreviewPanel1->update();
+    QApplication::processEvents();
+    const TRect image = form.PlotPreviewPanel1->ImageRect();
+    ASSERT_GT(image.Width(), 20);
+    const QPoint from((image.Left + image.Right) / 2, (image.Top + image.Bottom) / 2);
+    QWidget* panel = form.PlotPreviewPanel1;
+    QTest::mousePress(panel, Qt::LeftButton, {}, from);
+    QTest::mouseMove(panel, from + QPoint(10, 6));
+    QTest::mouseMove(panel, from + QPoint(20, 12));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, from + QPoint(20, 12));
+    EXPECT_FALSE(form.CBProp->isChecked());
+    EXPECT_FALSE(chart.PrintProportional());
+    const TRect m = chart.PrintMargins();
+    EXPECT_EQ(form.UDLeftMa->value(), m.Left);
+    EXPECT_EQ(form.UDTopMa->value(), m.Top);
+    EXPECT_EQ(form.UDRightMa->value(), m.Right);
+    EXPECT_EQ(form.UDBotMa->value(), m.Bottom);
+}
+
+// Without a chart the controls that work on one are disabled.
+TEST(ChartPreviewDialog, WithoutAChart) {
+    TChartPreview form;
+    form.SetPrinter(std::make_shared<QPrinter>());
+    form.show();
+    EXPECT_FALSE(form.CBProp->isEnabled());
+    EXPECT_FALSE(form.Resolution->isEnabled());
+    EXPECT_FALSE(form.GBMargins->isEnabled());
+    EXPECT_FALSE(form.BPrint->isEnabled());
+}
+
+// A handler of the showing that fails: the dialog's closing is still
+// announced and the chart gets its settings back; a maximised previewer
+// shows its dialog maximised.
+TEST(ChartPreviewDialog, AFailingShowHandlerAndTheWindowState) {
+    cetest::BarPanel chart;
+    TChartPreviewer previewer;
+    previewer.SetChart(&chart);
+    const bool printPanel = cb::chart::PlotPanelOptions().PrintPanelBackground;
+    previewer.Options = 255 | cpoPrintPanel;
+    int closed = 0;
+    previewer.OnShow = [](QDialog*) { throw std::runtime_error("no"); };
+    previewer.OnClose = [&](QDialog* form) {
+        EXPECT_NE(form, nullptr);
+        ++closed;
+    };
+    EXPECT_THROW(previewer.Execute(), std::runtime_error);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(previewer.Form(), nullptr);
+    EXPECT_EQ(cb::chart::PlotPanelOptions().PrintPanelBackground, printPanel);
+    previewer.WindowState = wsMaximized;
+    bool maximised = false;
+    previewer.OnShow = [&](QDialog* form) {
+        QTimer::singleShot(0, form, [&, form] {
+            maximised = form->isMaximized();
+            form->accept();
+        });
+    };
+    previewer.Execute();
+    EXPECT_TRUE(maximised);
+    EXPECT_EQ(closed, 2);
 }
