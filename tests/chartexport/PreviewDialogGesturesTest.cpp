@@ -6,6 +6,7 @@
 #include "chartexport/preview/ChartPreview.h"
 #include "chartexport/preview/ChartPreviewer.h"
 #include "chartexport/preview/PlotPreviewPanel.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -256,4 +257,30 @@ TEST(ChartPreviewDialog, AFailingShowHandlerAndTheWindowState) {
     previewer.Execute();
     EXPECT_TRUE(maximised);
     EXPECT_EQ(closed, 2);
+}
+
+// A handler that frees the dialog it is handed, on showing or on closing,
+// or that frees the previewer while the preview draws.
+TEST(ChartPreviewDialog, HandlersThatFreeTheDialogOrThePreviewer) {
+    for (int which = 0; which < 3; ++which) {
+        SCOPED_TRACE(which);
+        cetest::BarPanel chart;
+        auto* previewer = new TChartPreviewer;
+        const cb::rtl::TObjectRef<TChartPreviewer> alive(previewer);
+        previewer->SetChart(&chart);
+        previewer->OnShow = [which](QDialog* form) {
+            if (which == 0)
+                delete form;
+            else
+                QTimer::singleShot(50, form, [form] { form->accept(); });
+        };
+        previewer->OnClose = [which](QDialog* form) {
+            if (which == 1) delete form;
+        };
+        previewer->OnAfterDraw = [&, which] {
+            if (which == 2 && alive) delete previewer;
+        };
+        previewer->Execute();
+        if (alive) delete previewer;
+    }
 }

@@ -308,3 +308,48 @@ TEST(GifExtensionEnds, ReadBlocksWrittenBackForAnIndependentReader) {
     EXPECT_EQ(dynamic_cast<TGIFCommentExtension&>(*ext[2]).Text.Lines(), std::vector<std::string>{"abc"});
     EXPECT_EQ(again.Frame(0).GraphicControlExtension()->Delay(), 10);
 }
+
+// A frame drawn in the global table checks a transparent index against it;
+// a plain text block keeps its 13 bytes and its lines; an application block
+// of size 12 is read past its extra byte; a table read with the sort flag
+// set and more entries than its pixels use is written back whole, unsorted.
+TEST(GifExtensionEnds, OddButReadableFiles) {
+    std::vector<std::string> warnings;
+    // Global table of 2 entries (size bits 0) with the sort flag (0x08).
+    const std::string head("GIF89a\x02\x00\x02\x00\x88\x00\x00\x00\x00\x00\xff\xff\xff", 19);
+    const std::string plain = "!\x01\x0c\x01\x00\x02\x00\x03\x00\x04\x00\x05\x06\x01\x00\x02"
+                              "ab\x00"s;
+    const std::string wide = "!\xff\x0c"
+                             "ABCDEFGHIJKL\x01z\x00"s;
+    auto img = std::make_unique<TGIFImage>();
+    img->OnBlockWarning = [&](const void*, int, const std::string& m) { warnings.push_back(m); };
+    cb::rtl::TStringStream in(head + plain + wide + kFrame + ";");
+    img->LoadFromStream(in);
+    ASSERT_EQ(img->FrameCount(), 1);
+    TGIFSubImage& f = img->Frame(0);
+    EXPECT_FALSE(img->GlobalColorMap().Optimized());
+    ASSERT_EQ(f.Extensions().size(), 2u);
+    auto& text = dynamic_cast<TGIFTextExtension&>(*f.Extensions()[0]);
+    EXPECT_EQ(text.Header[0], 12);
+    EXPECT_EQ(text.Header[11], 1);
+    EXPECT_EQ(text.Text.Lines(), std::vector<std::string>{"ab"});
+    EXPECT_EQ(bytesOf(text), plain);
+    auto* app = dynamic_cast<TGIFApplicationExtension*>(f.Extensions()[1].get());
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(std::string(app->Identifier.begin(), app->Identifier.end()), "ABCDEFGHIJK");
+    // The frame uses the global table: index 1 is in it, 2 is not.
+    auto* gce = static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    gce->SetTransparentColorIndex(1);
+    EXPECT_EQ(gce->TransparentColorIndex(), 1);
+    EXPECT_TRUE(warnings.empty());
+    gce->SetTransparentColorIndex(2);
+    EXPECT_EQ(gce->TransparentColorIndex(), 0);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Invalid color index"});
+    // Written back: the screen's table unsorted, whole.
+    cb::rtl::TMemoryStream out;
+    img->SaveToStream(out);
+    const std::string bytes(out.View());
+    EXPECT_EQ(std::uint8_t(bytes[10]) & 0x0F, 0x00);
+    EXPECT_EQ(bytes.substr(13, 6), "\x00\x00\x00\xff\xff\xff"s);
+    EXPECT_NE(bytes.find(plain), std::string::npos);
+}
