@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPrinter>
 #include <QPushButton>
@@ -283,4 +284,25 @@ TEST(ChartPreviewDialog, HandlersThatFreeTheDialogOrThePreviewer) {
         previewer->Execute();
         if (alive) delete previewer;
     }
+}
+
+// The printer set up from the dialog: the printer list is filled again, and
+// what the previewer's options leave out stays disabled.
+TEST_F(DialogFixture, SettingUpThePrinterKeepsWhatTheOptionsLeaveOut) {
+    form.hide();
+    form.Options = 0xFFFFFFFF & ~unsigned(cpoChangePaperOrientation);
+    form.show();
+    ASSERT_FALSE(form.Orientation->isEnabled());
+    bool closed = false;
+    QTimer::singleShot(0, &form, [&] {
+        if (QWidget* setup = QApplication::activeModalWidget(); setup && setup != &form) {
+            static_cast<QDialog*>(setup)->reject();
+            closed = true;
+        }
+    });
+    // The button is enabled where the system has printers; this one has none.
+    emit form.BSetupPrinter->clicked();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(form.Orientation->isEnabled());
+    EXPECT_EQ(form.CBPrinters->itemText(form.CBPrinters->count() - 1), TChartPreview::kPdfFileEntry);
 }

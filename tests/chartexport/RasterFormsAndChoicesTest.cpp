@@ -11,8 +11,8 @@
 #include "platform/rtl/Streams.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -94,12 +94,12 @@ TEST(RasterForms, NamesAndFormTexts) {
     auto* gf = dynamic_cast<TPlotGIFOptions*>(gif.Options(true));
     ASSERT_NE(gf, nullptr);
     const auto gt = TextsOf(*gf);
-    for (const char* t : {"&Compression:", "LZW", "RLE", "&Dither:", "&Reduction:"})
-        EXPECT_TRUE(Has(gt, t)) << t;
+    for (const char* t : {"&Compression:", "LZW", "RLE", "&Dither:", "&Reduction:"}) EXPECT_TRUE(Has(gt, t)) << t;
     QStringList dithers, reductions;
     for (int i = 0; i < gf->CBDither->count(); ++i) dithers << gf->CBDither->itemText(i);
     for (int i = 0; i < gf->CBReduction->count(); ++i) reductions << gf->CBReduction->itemText(i);
-    EXPECT_EQ(dithers, QStringList({"Nearest", "Floyd Steinberg", "Stucki", "Sierra", "JaJuNI", "Steve Arche", "Burkes"}));
+    EXPECT_EQ(dithers,
+              QStringList({"Nearest", "Floyd Steinberg", "Stucki", "Sierra", "JaJuNI", "Steve Arche", "Burkes"}));
     EXPECT_EQ(reductions, QStringList({"None", "Windows 20", "Windows 256", "Windows Gray", "Monochrome", "Gray Scale",
                                        "Netscape", "Quantize", "Quantize 256"}));
     // Without a panel the picture is refused with the framework's message.
@@ -180,7 +180,7 @@ TEST(RasterForms, GIFEachReductionAndDitherChosenOnTheForm) {
     const struct {
         std::size_t colours;
         bool grey;
-    } reductions[] = {{256, false}, {20, false}, {256, false}, {4, true}, {2, true},
+    } reductions[] = {{256, false}, {20, false},  {256, false}, {4, true},   {2, true},
                       {256, true},  {216, false}, {256, false}, {256, false}};
     gf->CBReduction->setFocus();
     for (int r = 0; r < 9; ++r) {

@@ -338,7 +338,8 @@ TEST(GifExtensionEnds, OddButReadableFiles) {
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(std::string(app->Identifier.begin(), app->Identifier.end()), "ABCDEFGHIJK");
     // The frame uses the global table: index 1 is in it, 2 is not.
-    auto* gce = static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+    auto* gce =
+        static_cast<TGIFGraphicControlExtension*>(f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
     gce->SetTransparentColorIndex(1);
     EXPECT_EQ(gce->TransparentColorIndex(), 1);
     EXPECT_TRUE(warnings.empty());
