@@ -7,6 +7,8 @@
 #include "gif/GIFImage.h"
 #include "tests/common/TestSupport.h"
 
+#include <QColor>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -353,4 +355,35 @@ TEST(GifExtensionEnds, OddButReadableFiles) {
     EXPECT_EQ(std::uint8_t(bytes[10]) & 0x0F, 0x00);
     EXPECT_EQ(bytes.substr(13, 6), "\x00\x00\x00\xff\xff\xff"s);
     EXPECT_NE(bytes.find(plain), std::string::npos);
+}
+
+// A change of a table reaches what was drawn from it: the frame's picture
+// and colours follow its local table, and every frame on the global table
+// follows that one, whichever change it is.
+TEST(GifColorMapEnds, AChangedTableRedrawsItsFrames) {
+    TGIFImage img;
+    img.PaintOptions &= ~gpAnimate;
+    const std::vector<TGIFColor> global{{10, 0, 0}, {20, 0, 0}};
+    img.GlobalColorMap().FromColorTable(global.data(), 2);
+    TGIFSubImage& own = addFrame(img, 2, 1, {0, 1}, {{1, 1, 1}, {2, 2, 2}});
+    TGIFSubImage& shared = addFrame(img, 2, 1, {1, 1}, {});
+    const auto firstPixel = [](TGIFSubImage& f) {
+        const QImage* b = f.Bitmap();
+        return b ? QColor(b->pixel(0, 0)).red() : -1;
+    };
+    EXPECT_EQ(firstPixel(own), 1);
+    EXPECT_EQ(firstPixel(shared), 20);
+    own.ColorMap().RemoveColor(0);  // pixel 0 is now {2, 2, 2}
+    EXPECT_EQ(firstPixel(own), 2);
+    EXPECT_EQ(own.Palette().front(), (TGIFColor{2, 2, 2}));
+    img.GlobalColorMap().RemoveColor(0);
+    img.GlobalColorMap().AppendColor(cb::gfx::TColor(99));  // pixel 1 is now {99, 0, 0}
+    EXPECT_EQ(firstPixel(shared), 99);
+    const std::vector<TGIFColor> other{{5, 0, 0}, {6, 0, 0}};
+    img.GlobalColorMap().FromColorTable(other.data(), 2);
+    EXPECT_EQ(firstPixel(shared), 6);
+    TGIFSubImage& third = addFrame(img, 2, 1, {1, 0}, {});
+    EXPECT_EQ(firstPixel(third), 6);
+    img.GlobalColorMap().Assign(own.ColorMap());  // one entry: {2, 2, 2}
+    EXPECT_EQ(QColor(third.Bitmap()->pixel(1, 0)).red(), 2);
 }
