@@ -240,4 +240,3 @@ TEST(RasterForms, SaveChartToJPEGFileNamesAtTheEnds) {
     EXPECT_ANY_THROW(SaveChartToJPEGFile(panel, dir.file("missing/chart"), 0, 0));
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing")));
 }
-

@@ -387,3 +387,33 @@ TEST(GifColorMapEnds, AChangedTableRedrawsItsFrames) {
     img.GlobalColorMap().Assign(own.ColorMap());  // one entry: {2, 2, 2}
     EXPECT_EQ(QColor(third.Bitmap()->pixel(1, 0)).red(), 2);
 }
+
+// A transparent index past the table (files hold such indices; no pixel
+// is transparent then) stays as it is when the table is sorted: it is not
+// refused and turned into the index of the most used colour.
+TEST(GifColorMapEnds, SortingKeepsATransparentIndexPastTheTable) {
+    for (const bool global : {false, true}) {
+        SCOPED_TRACE(global);
+        TGIFImage img;
+        std::vector<std::string> warnings;
+        img.OnBlockWarning = [&](const void*, int, const std::string& m) { warnings.push_back(m); };
+        TGIFSubImage& f = addFrame(img, 4, 1, {1, 1, 1, 0}, {});
+        auto* gce = static_cast<TGIFGraphicControlExtension*>(
+            f.AddExtension(std::make_unique<TGIFGraphicControlExtension>(&f)));
+        gce->SetTransparentColorIndex(5);  // no table yet: taken as it is
+        gce->SetTransparent(true);
+        const std::vector<TGIFColor> t{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+        TGIFColorMap& table = global ? static_cast<TGIFColorMap&>(img.GlobalColorMap()) : f.ColorMap();
+        table.FromColorTable(t.data(), 4);
+        ASSERT_EQ(&f.ActiveColorMap(), &table);
+        ASSERT_TRUE(table.Optimize());
+        EXPECT_EQ(f.Pixels(), (std::vector<std::uint8_t>{0, 0, 0, 1}));
+        EXPECT_EQ(gce->TransparentColorIndex(), 5);
+        EXPECT_TRUE(warnings.empty());
+        // Drawn: every pixel shows (none is left out).
+        const QImage* b = f.Bitmap();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(QColor(b->pixel(0, 0)).red(), 2);
+        EXPECT_EQ(f.Mask(), nullptr);
+    }
+}
