@@ -282,6 +282,7 @@ TEST(ChartPreviewDialog, HandlersThatFreeTheDialogOrThePreviewer) {
             if (which == 2 && alive) delete previewer;
         };
         previewer->Execute();
+        EXPECT_EQ(bool(alive), which != 2);  // the preview drew: OnAfterDraw ran
         if (alive) delete previewer;
     }
 }
