@@ -417,3 +417,27 @@ TEST(GifColorMapEnds, SortingKeepsATransparentIndexPastTheTable) {
         EXPECT_EQ(f.Mask(), nullptr);
     }
 }
+
+// A block read by a class that is not its own, or from a byte that is no
+// introducer, is refused with the message for each.
+TEST(GifExtensionEnds, ABlockReadByTheWrongClass) {
+    TGIFImage img;
+    TGIFSubImage& f = addFrame(img, 1, 1, {0}, {{0, 0, 0}, {1, 1, 1}});
+    const struct {
+        std::string bytes, message;
+    } cases[] = {
+        {"!\xfe\x01x\x00"s, "Internal error: Extension Instance does not match Extension Label"},
+        {"?\xf9\x04\x00\x00\x00\x00\x00"s, "Invalid extension introducer"},
+        {"!"s, "Premature end of data"},
+    };
+    for (const auto& c : cases) {
+        TGIFGraphicControlExtension gce(&f);
+        cb::rtl::TStringStream s(c.bytes);
+        try {
+            gce.LoadFromStream(s);
+            ADD_FAILURE() << c.message;
+        } catch (const GIFException& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
