@@ -135,9 +135,11 @@ void TGIFGlobalColorMap::MapImages(const std::array<std::uint8_t, 256>& map) {
         TGIFSubImage& f = image->Frame(i);
         if (&f.ActiveColorMap() != this) continue;
         for (std::uint8_t& p : f.Pixels()) p = map[p];
-        if (f.Transparent() && f.GraphicControlExtension())
-            f.GraphicControlExtension()->SetTransparentColorIndex(
-                map[std::size_t(f.GraphicControlExtension()->TransparentColorIndex())]);
+        // An index past the table stays (the map keeps such values); the
+        // setter would refuse it and leave out the most used colour.
+        if (TGIFGraphicControlExtension* g = f.GraphicControlExtension();
+            f.Transparent() && g && g->TransparentColorIndex() < Count())
+            g->SetTransparentColorIndex(map[std::size_t(g->TransparentColorIndex())]);
         f.FreeBitmap();
     }
 }
@@ -160,9 +162,10 @@ void TGIFLocalColorMap::BuildHistogram(std::array<int, 256>& uses) const {
 
 void TGIFLocalColorMap::MapImages(const std::array<std::uint8_t, 256>& map) {
     for (std::uint8_t& p : FFrame->Pixels()) p = map[p];
-    if (FFrame->Transparent() && FFrame->GraphicControlExtension())
-        FFrame->GraphicControlExtension()->SetTransparentColorIndex(
-            map[std::size_t(FFrame->GraphicControlExtension()->TransparentColorIndex())]);
+    // An index past the table stays, as in the global table.
+    if (TGIFGraphicControlExtension* g = FFrame->GraphicControlExtension();
+        FFrame->Transparent() && g && g->TransparentColorIndex() < Count())
+        g->SetTransparentColorIndex(map[std::size_t(g->TransparentColorIndex())]);
 }
 
 void TGIFLocalColorMap::Changed() {

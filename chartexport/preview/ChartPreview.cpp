@@ -101,6 +101,9 @@ TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(New
         s->setObjectName(name);
         s->setRange(0, 100);
         s->setSingleStep(5);
+        // A typed margin is taken whole (on Tab, Enter or leaving the box):
+        // its first digit alone is no margin the user asked for.
+        s->setKeyboardTracking(false);
         s->setValue(0);
         return s;
     };
@@ -229,8 +232,9 @@ void TChartPreview::FillPrinters() {
     const bool any = !printers.isEmpty();
     if (!any || FPrinter->outputFormat() == QPrinter::PdfFormat) FPrinter->setOutputFormat(QPrinter::PdfFormat);
     BPrint->setEnabled(PlotPreviewPanel1->Panel() != nullptr);
-    BSetupPrinter->setEnabled(any);
-    Orientation->setEnabled(true);
+    // Filled again after the set-up: what the options leave out stays off.
+    BSetupPrinter->setEnabled(any && (Options & cpoSetupPrinter));
+    Orientation->setEnabled(Options & cpoChangePaperOrientation);
     const int index = FPrinter->outputFormat() == QPrinter::PdfFormat ? CBPrinters->count() - 1
                                                                       : CBPrinters->findText(FPrinter->printerName());
     CBPrinters->setCurrentIndex(index < 0 ? 0 : index);

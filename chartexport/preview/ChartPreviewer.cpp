@@ -44,7 +44,11 @@ void TChartPreviewer::Execute() {
     const auto done = cb::rtl::OnScopeExit([&] {
         options.PrintPanelBackground = oldPrintPanel;
         if (!alive) return;
-        if (OnClose) OnClose(&form);
+        // A handler may free this previewer (and with it the handler).
+        if (const auto onClose = OnClose) {
+            onClose(&form);
+            if (!alive) return;
+        }
         FForm = nullptr;
         if (auto* c = Chart()) {
             c->Invalidate();
@@ -66,7 +70,7 @@ void TChartPreviewer::Execute() {
     options.PrintPanelBackground = Options & cpoPrintPanel;
     panel.SetAsBitmap(Options & cpoAsBitmap);
     panel.SetPaperColor(PaperColor);
-    if (OnShow) OnShow(&form);
+    if (const auto onShow = OnShow) onShow(&form);
     dialog.Run();
 }
 
