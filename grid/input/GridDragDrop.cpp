@@ -108,8 +108,10 @@ void TExtStringGrid::dragEnterEvent(QDragEnterEvent* event) {
         return;
     }
     in.DropKind = dkOle;
+    // A move at the same point always follows the entry: that move asks
+    // the place (and scrolls, and fires OnOleDragOver), once.
     event->accept();
-    event->setDropAction(DragMouseMove(x, y, true) ? EffectFor(event) : Qt::IgnoreAction);
+    event->setDropAction(EffectFor(event));
 }
 
 void TExtStringGrid::dragMoveEvent(QDragMoveEvent* event) {
