@@ -196,14 +196,18 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             event->ignore();
             return;
         }
-        event->setDropAction(EffectFor(event));
-        event->accept();
+        // The effect goes back to the source only when the drop took
+        // something: a drop a handler refused, or that wrote nothing, must
+        // not have the source empty or remove what it dragged.
+        const Qt::DropAction effect = EffectFor(event);
+        event->ignore();
+        bool taken = false;
         const TGridCoord c = MouseCoord(x, y);
         if (in.DropFlags & dfColumn) {
             bool ok = false;
             const int dragged = QString::fromLatin1(data->data(kGridColumnMimeType)).trimmed().toInt(&ok);
-            if (ok && dragged >= 0 && dragged < ColCount() && OnOleDropCol)
-                cb::rtl::CallOut(OnOleDropCol, this, c.Y, c.X, dragged);
+            taken = ok && dragged >= 0 && dragged < ColCount();
+            if (taken && OnOleDropCol) cb::rtl::CallOut(OnOleDropCol, this, c.Y, c.X, dragged);
         } else if (in.DropFlags & dfRTF) {
             const QByteArray rtf = data->data(kRichTextMimeType);
             if (rtf.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
@@ -213,6 +217,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             if (!self) return;
             // The handler may have taken the cell away.
             if (allow && c.X < ColCount() && c.Y < RowCount()) {
+                taken = true;
                 SetCellText(c.X, c.Y, text);
                 CellsChanged({c.X, c.Y, c.X, c.Y});
                 if (FD->Input.DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
@@ -220,16 +225,27 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
         } else if (in.DropFlags & dfText) {
             const QString text = data->text();
             if (text.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
-            DropText(x, y, text.toStdString());
+            taken = DropText(x, y, text.toStdString());
         }
         if (!self) return;
-        if (in.DropFlags & dfFiles) DropFiles(x, y, LocalFiles(data));
+        // A file is read, never moved: its source keeps it.
+        if ((in.DropFlags & dfFiles) && DropFiles(x, y, LocalFiles(data))) {
+            if (!self) return;
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            return;
+        }
+        if (!self) return;
+        if (taken) {
+            event->setDropAction(effect);
+            event->accept();
+        }
     } catch (const std::exception& e) {
         if (self) ReportError(e);
     }
 }
 
-void TExtStringGrid::DropText(int x, int y, const std::string& text) {
+bool TExtStringGrid::DropText(int x, int y, const std::string& text) {
     TGridCoord c = MouseCoord(x, y);
     const std::vector<std::vector<std::string>> lines = SplitTabText(text);
     const int rows = int(std::min<size_t>(lines.size(), size_t(kMaxDropRows) + 1));
@@ -242,12 +258,13 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     if (OnOleDrop) {
         cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
         cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
-        if (!alive) return;
+        if (!alive) return false;
     }
     TGridRect dropped = Selection();
     // The handler may have taken the drop cell away: nothing is dropped.
     if (c.X >= ColCount() || c.Y >= RowCount()) allow = false;
-    if (allow && rows > 0) {
+    const bool taken = allow && rows > 0;
+    if (taken) {
         // Rows inserted above the dragged ones move them down before the
         // source removes them (only inserted rows move anything).
         if (c.Y <= FD->Input.DragSourceRect.Top && DragDropSettings.OleRemoveRows && DragDropSettings.OleInsertRows) {
@@ -287,26 +304,28 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
         }
     }
     if (OnOleDropped) cb::rtl::CallOut(OnOleDropped, this, dropped);
+    return taken;
 }
 
-void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& names) {
-    if (names.size() != 1) return;
+bool TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& names) {
+    if (names.size() != 1) return false;
     const std::string& name = names.front();
     const TGridCoord c = MouseCoord(x, y);
     bool allow = true;
     // A handler that frees the grid ends the drop.
     cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (OnOleDropFile) cb::rtl::CallOut(OnOleDropFile, this, c.Y, c.X, name, allow);
-    if (!alive || !allow) return;
+    if (!alive || !allow) return false;
     const std::string ext = UpperExtension(name);
     const bool csv = ext == "CSV";
-    if (!csv && ext != "XLS" && ext != "XLSX") return;
+    if (!csv && ext != "XLS" && ext != "XLSX") return false;
     if (OnOleDrop) cb::rtl::CallOut(OnOleDrop, this, -1, -1, name, allow);
-    if (!alive || !allow) return;
+    if (!alive || !allow) return false;
     if (csv)
         ImportCSVFile(name);
     else
         ImportWorkbookFile(name);
+    return true;
 }
 
 void TExtStringGrid::ImportCSVFile(const std::string& fileName) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,8 @@ TEST(DragDropBetweenGrids, CellsDraggedOntoAnotherGridMoveOrCopy) {
         a.SetSelection({2, 2, 3, 3});
         DragFrom(a, Centre(a, 2, 2));
         EXPECT_EQ(a.Text, "2:2\t3:2\r\n2:3\t3:3");
-        EXPECT_EQ(heard, (std::vector<std::string>{"start 2,2", "dropped 1,1-2,2", "stop " + std::to_string(c.effect)}));
+        EXPECT_EQ(heard,
+                  (std::vector<std::string>{"start 2,2", "dropped 1,1-2,2", "stop " + std::to_string(c.effect)}));
         EXPECT_EQ((std::vector<std::string>{b.Cells(1, 1), b.Cells(2, 1), b.Cells(1, 2), b.Cells(2, 2)}),
                   (std::vector<std::string>{"2:2", "3:2", "2:3", "3:3"}));
         const bool emptied = c.effect == Qt::MoveAction && !c.copyAlways;
@@ -169,7 +171,8 @@ TEST(DragDropBetweenGrids, TextWithCharactersBeyondSixteenBits) {
     g.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
     QMimeData data;
-    data.setText(QString::fromUtf8("a\xF0\x9F\x98\x80" "b\t\xF0\x90\x8D\x88\r\nc"));
+    data.setText(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                   "b\t\xF0\x90\x8D\x88\r\nc"));
     EXPECT_EQ(Drop(&g, data, Centre(g, 1, 1)), Qt::MoveAction);
     EXPECT_EQ(g.GetWideCellText(1, 1), std::u16string(u"a\U0001F600b"));
     EXPECT_EQ(g.GetWideCellText(2, 1), std::u16string(u"\U00010348"));
@@ -179,9 +182,17 @@ TEST(DragDropBetweenGrids, TextWithCharactersBeyondSixteenBits) {
 // What a drop takes, by its kind, the settings and the cell under it.
 TEST(DragDropBetweenGrids, WhatADropTakes) {
     QTemporaryDir dir;
+    const std::string csv = dir.filePath("report.csv").toStdString();
+    std::ofstream(csv) << "x,y\n";
     const std::string txt = dir.filePath("notes.txt").toStdString();
     std::ofstream(txt) << "a";
-    enum { kText, kRich, kFile, kColumn };
+    enum {
+        kText,
+        kRich,
+        kFile,
+        kTxtFile,
+        kColumn
+    };
     const struct {
         const char* name;
         int kind;
@@ -198,6 +209,7 @@ TEST(DragDropBetweenGrids, WhatADropTakes) {
         {"rich text, text not accepted", kRich, false, true, true, 1, 1, false},
         {"a file", kFile, true, true, false, 1, 1, true},
         {"a file, not accepted", kFile, true, false, false, 1, 1, false},
+        {"a file the grid does not import", kTxtFile, true, true, false, 1, 1, false},
         {"a column over a data row", kColumn, true, true, false, 2, 2, false},
         {"a column over a header", kColumn, true, true, false, 2, 0, true},
         {"a column over the fixed column's header", kColumn, true, true, false, 0, 0, false},
@@ -214,16 +226,21 @@ TEST(DragDropBetweenGrids, WhatADropTakes) {
         g.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
         int heard = 0;
-        g.OnOleDrop = [&](QObject*, int, int, const std::string&, bool&) { ++heard; };
         g.OnOleDropCol = [&](QObject*, int, int, int) { ++heard; };
-        g.OnOleDropFile = [&](QObject*, int, int, const std::string&, bool&) { ++heard; };
+        if (c.kind == kFile || c.kind == kTxtFile)
+            g.OnOleDropFile = [&](QObject*, int, int, const std::string&, bool&) { ++heard; };
+        else
+            g.OnOleDrop = [&](QObject*, int, int, const std::string&, bool&) { ++heard; };
         QMimeData data;
         if (c.kind == kText) data.setText("q");
         if (c.kind == kRich) data.setData(kRichTextMimeType, "{\\rtf1 x}");
-        if (c.kind == kFile) data.setUrls({QUrl::fromLocalFile(QString::fromStdString(txt))});
+        if (c.kind == kFile) data.setUrls({QUrl::fromLocalFile(QString::fromStdString(csv))});
+        if (c.kind == kTxtFile) data.setUrls({QUrl::fromLocalFile(QString::fromStdString(txt))});
         if (c.kind == kColumn) data.setData(kGridColumnMimeType, "3");
-        EXPECT_EQ(Drop(&g, data, Centre(g, c.col, c.row)) != Qt::IgnoreAction, c.taken);
-        EXPECT_EQ(heard, c.taken ? 1 : 0);
+        const Qt::DropAction action = Drop(&g, data, Centre(g, c.col, c.row));
+        // A file is read, never moved.
+        EXPECT_EQ(action, !c.taken ? Qt::IgnoreAction : c.kind == kFile ? Qt::CopyAction : Qt::MoveAction);
+        EXPECT_EQ(heard, c.taken || c.kind == kTxtFile ? 1 : 0);
     }
 }
 
@@ -264,4 +281,48 @@ TEST(DragDropBetweenGrids, ADragOverTheEdgesScrollsOneRowAMove) {
     EXPECT_EQ(g.TopRow(), 9);
     QDragLeaveEvent leave;
     QApplication::sendEvent(&g, &leave);
+}
+
+// A drop the target refuses (its OnOleDrop, its OnOleDragOver, a drop
+// cell its handler took away) or that takes nothing reports no effect:
+// the grid the cells came from keeps them.
+TEST(DragDropBetweenGrids, ARefusedDropLeavesTheSourceCells) {
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> refuse;
+    } cases[] = {
+        {"OnOleDrop refuses",
+         [](TExtStringGrid& b) {
+             b.OnOleDrop = [](QObject*, int, int, const std::string&, bool& allow) { allow = false; };
+         }},
+        {"OnOleDragOver refuses",
+         [](TExtStringGrid& b) { b.OnOleDragOver = [](QObject*, int, int, bool& allow) { allow = false; }; }},
+        {"OnOleDrop takes the drop cell away",
+         [](TExtStringGrid& b) {
+             b.OnOleDrop = [&b](QObject*, int, int, const std::string&, bool&) { b.SetRowCount(1); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSourceGrid a;
+        TExtStringGrid b;
+        Shape(a, 5, 6);
+        Shape(b, 5, 6);
+        a.DragDropSettings.OleDropSource = true;
+        b.DragDropSettings.OleDropTarget = true;
+        c.refuse(b);
+        a.show();
+        b.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+        a.Target = &b;
+        a.At = Centre(b, 1, 1);
+        bool stopped = false;
+        a.OnOleDragStop = [&](QObject*, Qt::DropAction) { stopped = true; };
+        a.SetSelection({2, 2, 3, 3});
+        DragFrom(a, Centre(a, 2, 2));
+        EXPECT_EQ(a.Text, "2:2\t3:2\r\n2:3\t3:3") << "the drag ran";
+        EXPECT_FALSE(stopped) << "a drag that moved nothing stops unheard";
+        EXPECT_EQ((std::vector<std::string>{a.Cells(2, 2), a.Cells(3, 2), a.Cells(2, 3), a.Cells(3, 3)}),
+                  (std::vector<std::string>{"2:2", "3:2", "2:3", "3:3"}));
+    }
 }
