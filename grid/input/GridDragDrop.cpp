@@ -5,6 +5,7 @@
 #include "grid/draw/PopupButton.h"
 #include "grid/input/GridInputState.h"
 #include "grid/util/TabText.h"
+#include "grid/util/TextUtils.h"
 
 #include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -420,10 +421,13 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     const std::vector<int> sourceRows = DraggedRows();
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(SelectionAsTabText()));
-    if (DragDropSettings.OleDropRTF) {
-        const std::string rtf = GetCellText(RealColIndex(col), row);
+    // Rich text goes with a drag of one cell that holds it: a target that
+    // takes rich text in place of the text would otherwise get one cell of
+    // a block (and the move empty them all), or plain text as rich text.
+    const std::string rtf = GetCellText(RealColIndex(col), row);
+    if (DragDropSettings.OleDropRTF && source.Left == source.Right && source.Top == source.Bottom &&
+        sourceRows.size() == 1 && CellTextKind(rtf, false) == ctkRichText)
         data->setData(kRichTextMimeType, QByteArray(rtf.data(), qsizetype(rtf.size())));
-    }
     // The drag loop runs events: the grid may go while it runs.
     const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (!self) return;

@@ -48,11 +48,12 @@ public:
     QWidget* Target = nullptr;
     QPoint At;
     Qt::KeyboardModifiers Keys;
-    std::string Text, Column;
+    std::string Text, Column, Rich;
 
 protected:
     Qt::DropAction ExecDrag(QMimeData* data, Qt::DropActions, Qt::DropAction) override {
         Text = data->text().toStdString();
+        Rich = data->data(kRichTextMimeType).toStdString();
         Column = data->data(kGridColumnMimeType).toStdString();
         const Qt::DropAction action = Target ? Drop(Target, *data, At, Keys) : Qt::IgnoreAction;
         delete data;
@@ -324,5 +325,51 @@ TEST(DragDropBetweenGrids, ARefusedDropLeavesTheSourceCells) {
         EXPECT_FALSE(stopped) << "a drag that moved nothing stops unheard";
         EXPECT_EQ((std::vector<std::string>{a.Cells(2, 2), a.Cells(3, 2), a.Cells(2, 3), a.Cells(3, 3)}),
                   (std::vector<std::string>{"2:2", "3:2", "2:3", "3:3"}));
+    }
+}
+
+// Between grids that take rich text, rich text goes only with a drag of
+// the one cell that holds it; a block goes whole as text, and the move
+// empties only what landed.
+TEST(DragDropBetweenGrids, RichTextGoesWithADragOfOneRichCell) {
+    const std::string rtf = "{\\rtf1 rich}";
+    const struct {
+        const char* name;
+        TGridRect block;
+        bool rich;  // the pressed cell holds rich text
+        std::string offered;
+        std::vector<std::string> landed;  // (1,1), (2,1), (1,2), (2,2)
+    } cases[] = {
+        {"a block of plain cells", {2, 2, 3, 3}, false, "", {"2:2", "3:2", "2:3", "3:3"}},
+        // In a block a rich cell goes as its plain text, as copies take it.
+        {"a block led by a rich cell", {2, 2, 3, 3}, true, "", {"rich", "3:2", "2:3", "3:3"}},
+        {"one plain cell", {2, 2, 2, 2}, false, "", {"2:2", "", "", ""}},
+        {"one rich cell", {2, 2, 2, 2}, true, rtf, {rtf, "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSourceGrid a;
+        TExtStringGrid b;
+        Shape(a, 5, 6);
+        Shape(b, 5, 6);
+        for (int r = 1; r < 3; ++r)
+            for (int col = 1; col < 3; ++col) b.SetCells(col, r, "");
+        if (c.rich) a.SetCells(2, 2, rtf);
+        a.DragDropSettings.OleDropSource = true;
+        a.DragDropSettings.OleDropRTF = true;
+        b.DragDropSettings.OleDropTarget = true;
+        b.DragDropSettings.OleDropRTF = true;
+        a.show();
+        b.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+        a.Target = &b;
+        a.At = Centre(b, 1, 1);
+        a.SetSelection(c.block);
+        DragFrom(a, Centre(a, 2, 2));
+        EXPECT_EQ(a.Rich, c.offered);
+        EXPECT_EQ((std::vector<std::string>{b.Cells(1, 1), b.Cells(2, 1), b.Cells(1, 2), b.Cells(2, 2)}), c.landed);
+        for (int r = c.block.Top; r <= c.block.Bottom; ++r)
+            for (int col = c.block.Left; col <= c.block.Right; ++col)
+                EXPECT_EQ(a.Cells(col, r), "") << "moved: " << col << "," << r;
     }
 }
