@@ -917,6 +917,7 @@ private:
     THTMLRenderInput HTMLPictureInput();
     bool DragMouseMove(int x, int y, bool scroll);
     bool ControlDropAccepted(const QMimeData* data, int x, int y);
+    void EndEditBeforeDrop();
     // Each: whether the drop took anything (a refused or empty one did not).
     bool DropText(int x, int y, const std::string& text);
     bool DropFiles(int x, int y, const std::vector<std::string>& names);

@@ -216,6 +216,8 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             bool allow = true;
             if (OnOleDrop) cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
             if (!self) return;
+            if (allow) EndEditBeforeDrop();
+            if (!self) return;
             // The handler may have taken the cell away.
             if (allow && c.X < ColCount() && c.Y < RowCount()) {
                 taken = true;
@@ -246,6 +248,13 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
     }
 }
 
+// An open editor ends (its value committed, or refused and closed) before
+// a drop writes: left open on a cell the drop wrote, it would write its old
+// text over the dropped one when it ends.
+void TExtStringGrid::EndEditBeforeDrop() {
+    if (EditorShown()) BeforeStorageChange();
+}
+
 bool TExtStringGrid::DropText(int x, int y, const std::string& text) {
     TGridCoord c = MouseCoord(x, y);
     const std::vector<std::vector<std::string>> lines = SplitTabText(text);
@@ -259,6 +268,11 @@ bool TExtStringGrid::DropText(int x, int y, const std::string& text) {
     if (OnOleDrop) {
         cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
         cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
+        if (!alive) return false;
+    }
+    if (allow) {
+        cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+        EndEditBeforeDrop();
         if (!alive) return false;
     }
     TGridRect dropped = Selection();

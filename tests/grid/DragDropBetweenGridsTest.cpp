@@ -373,3 +373,50 @@ TEST(DragDropBetweenGrids, RichTextGoesWithADragOfOneRichCell) {
                 EXPECT_EQ(a.Cells(col, r), "") << "moved: " << col << "," << r;
     }
 }
+
+// A drop onto the cell being edited: the editor ends first, so the text it
+// held no longer overwrites the dropped one when it ends later; a drop
+// elsewhere keeps the edit.
+TEST(DragDropBetweenGrids, ADropOntoTheEditedCellOutlastsTheEditor) {
+    const struct {
+        const char* name;
+        bool rich;
+        int col, row;                // the drop cell
+        std::string edited, beside;  // (2,3) and (3,3) at the end
+    } cases[] = {
+        {"text onto the edited cell", false, 2, 3, "dropped", "x"},
+        {"a block covering the edited cell", false, 1, 2, "x", "3:3"},
+        {"rich text onto the edited cell", true, 2, 3, "{\\rtf1 dropped}", "3:3"},
+        {"text elsewhere", false, 3, 4, "2:3Z", "3:3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TExtStringGrid g;
+        Shape(g, 6, 8);
+        g.SetOptions(g.Options() | goEditing);
+        g.DragDropSettings.OleDropTarget = true;
+        g.DragDropSettings.OleDropRTF = true;
+        g.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+        g.FocusCell(2, 3, true);
+        g.ShowCellEditor();
+        ASSERT_TRUE(g.EditorShown());
+        QWidget* editor = QApplication::focusWidget();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClicks(editor, "Z");
+        QMimeData data;
+        if (c.rich)
+            data.setData(kRichTextMimeType, "{\\rtf1 dropped}");
+        else if (c.col == 1)
+            data.setText("a\tb\r\nc\tx");
+        else
+            data.setText("dropped\tx");
+        EXPECT_NE(Drop(&g, data, Centre(g, c.col, c.row)), Qt::IgnoreAction);
+        if (g.EditorShown() && QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_FALSE(g.EditorShown());
+        EXPECT_EQ(g.Cells(2, 3), c.edited);
+        EXPECT_EQ(g.Cells(3, 3), c.beside);
+    }
+}
