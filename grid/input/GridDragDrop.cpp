@@ -200,7 +200,7 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
         // The effect goes back to the source only when the drop took
         // something: a drop a handler refused, or that wrote nothing, must
         // not have the source empty or remove what it dragged.
-        const Qt::DropAction effect = EffectFor(event);
+        Qt::DropAction effect = EffectFor(event);
         event->ignore();
         bool taken = false;
         const TGridCoord c = MouseCoord(x, y);
@@ -228,7 +228,11 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
         } else if (in.DropFlags & dfText) {
             const QString text = data->text();
             if (text.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
-            taken = DropText(x, y, text.toStdString());
+            bool whole = false;
+            taken = DropText(x, y, text.toStdString(), whole);
+            // Fields that fell outside the grid stay with the source: a
+            // move of which only a part landed is a copy.
+            if (taken && !whole) effect = Qt::CopyAction;
         }
         if (!self) return;
         // A file is read, never moved: its source keeps it.
@@ -255,7 +259,8 @@ void TExtStringGrid::EndEditBeforeDrop() {
     if (EditorShown()) BeforeStorageChange();
 }
 
-bool TExtStringGrid::DropText(int x, int y, const std::string& text) {
+bool TExtStringGrid::DropText(int x, int y, const std::string& text, bool& whole) {
+    whole = false;
     TGridCoord c = MouseCoord(x, y);
     const std::vector<std::vector<std::string>> lines = SplitTabText(text);
     const int rows = int(std::min<size_t>(lines.size(), size_t(kMaxDropRows) + 1));
@@ -278,7 +283,8 @@ bool TExtStringGrid::DropText(int x, int y, const std::string& text) {
     TGridRect dropped = Selection();
     // The handler may have taken the drop cell away: nothing is dropped.
     if (c.X >= ColCount() || c.Y >= RowCount()) allow = false;
-    const bool taken = allow && rows > 0;
+    bool taken = allow && rows > 0;
+    whole = taken;
     if (taken) {
         // Rows inserted above the dragged ones move them down before the
         // source removes them (only inserted rows move anything).
@@ -304,11 +310,19 @@ bool TExtStringGrid::DropText(int x, int y, const std::string& text) {
         // As a paste: ranges reaching into the block are split, so that each
         // dropped field shows in its own cell.
         SplitRangesInto({c.X, c.Y, c.X + cols - 1, c.Y + rows - 1});
-        for (int r = 0; r < rows && c.Y + r < RowCount(); ++r) {
+        int written = 0;
+        for (int r = 0; r < rows; ++r) {
             const std::vector<std::string>& fields = lines[size_t(r)];
-            for (int f = 0; f < int(fields.size()) && c.X + f < ColCount(); ++f)
-                SetCellText(c.X + f, c.Y + r, fields[size_t(f)]);
+            for (int f = 0; f < int(fields.size()); ++f) {
+                if (c.X + f < ColCount() && c.Y + r < RowCount()) {
+                    SetCellText(c.X + f, c.Y + r, fields[size_t(f)]);
+                    ++written;
+                } else if (!fields[size_t(f)].empty()) {
+                    whole = false;
+                }
+            }
         }
+        if (written == 0) taken = false;
         const int left = std::max(c.X, FixedCols());
         const int right = (Options() & goRowSelect) ? left + cols - FixedCols() : left + cols - 1;
         dropped = {left, c.Y, std::max(left, std::min(right, ColCount() - 1)),

@@ -420,3 +420,51 @@ TEST(DragDropBetweenGrids, ADropOntoTheEditedCellOutlastsTheEditor) {
         EXPECT_EQ(g.Cells(3, 3), c.beside);
     }
 }
+
+// A block dropped where only part of it fits (at the last row, at the
+// last column) writes what fits and is a copy: the source keeps its cells.
+// Where nothing fits (under the header of a grid of only its header row)
+// the drop takes nothing.
+TEST(DragDropBetweenGrids, ABlockThatDoesNotFitIsACopy) {
+    const struct {
+        const char* name;
+        int rows;  // of the target
+        bool headerOnly;
+        int col, row;  // the drop cell
+        Qt::DropAction effect;
+        std::vector<std::string> landed;  // (col, row), (col + 1, row)
+    } cases[] = {
+        {"on the last row", 6, false, 1, 5, Qt::CopyAction, {"2:2", "3:2"}},
+        {"on the last column", 6, false, 4, 1, Qt::CopyAction, {"2:2", ""}},
+        {"under the header of a header-only grid", 1, true, 1, 0, Qt::IgnoreAction, {"", ""}},
+        {"where it fits", 6, false, 1, 1, Qt::MoveAction, {"2:2", "3:2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSourceGrid a;
+        TExtStringGrid b;
+        Shape(a, 5, 6);
+        b.resize(400, 300);
+        b.SetColCount(5);
+        b.SetRowCount(c.rows);
+        b.SetFixedRowAlways(c.headerOnly);
+        a.DragDropSettings.OleDropSource = true;
+        b.DragDropSettings.OleDropTarget = true;
+        a.show();
+        b.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+        a.Target = &b;
+        a.At = Centre(b, c.col, c.row);
+        Qt::DropAction stopped = Qt::IgnoreAction;
+        a.OnOleDragStop = [&](QObject*, Qt::DropAction effect) { stopped = effect; };
+        a.SetSelection({2, 2, 3, 4});
+        DragFrom(a, Centre(a, 2, 2));
+        EXPECT_EQ(stopped, c.effect);
+        const int row = c.headerOnly ? 1 : c.row;
+        const auto at = [&b](int col, int r) { return col < b.ColCount() && r < b.RowCount() ? b.Cells(col, r) : ""; };
+        EXPECT_EQ((std::vector<std::string>{at(c.col, row), at(c.col + 1, row)}), c.landed);
+        const bool emptied = c.effect == Qt::MoveAction;
+        for (int r = 2; r <= 4; ++r)
+            for (int col = 2; col <= 3; ++col) EXPECT_EQ(a.Cells(col, r).empty(), emptied) << col << "," << r;
+    }
+}
