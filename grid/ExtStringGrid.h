@@ -917,8 +917,11 @@ private:
     THTMLRenderInput HTMLPictureInput();
     bool DragMouseMove(int x, int y, bool scroll);
     bool ControlDropAccepted(const QMimeData* data, int x, int y);
-    void DropText(int x, int y, const std::string& text);
-    void DropFiles(int x, int y, const std::vector<std::string>& names);
+    void EndEditBeforeDrop();
+    // Each: whether the drop took anything (a refused or empty one did not);
+    // whole: every field of the text landed in a cell.
+    bool DropText(int x, int y, const std::string& text, bool& whole);
+    bool DropFiles(int x, int y, const std::vector<std::string>& names);
     // The cells of DragSourceRect as lines of TAB-separated fields.
     std::string SelectionAsTabText() const;
     // The rows of DragSourceRect, or the marked rows, in order.

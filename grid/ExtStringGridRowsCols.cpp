@@ -272,8 +272,10 @@ void TExtStringGrid::RemoveSelectedRows() {
     ResumeRepaint();
 }
 
+// The footer rows stay last: the floating footer's and the fixed ones.
 void TExtStringGrid::AppendRow() {
-    InsertRows(FloatingFooter.Visible() ? RowCount() - 1 : RowCount(), 1);
+    const int footers = std::max(FixedFooters(), FloatingFooter.Visible() ? 1 : 0);
+    InsertRows(std::max(0, RowCount() - footers), 1);
 }
 
 // ---------------------------------------------------------------------------

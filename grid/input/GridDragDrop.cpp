@@ -5,6 +5,7 @@
 #include "grid/draw/PopupButton.h"
 #include "grid/input/GridInputState.h"
 #include "grid/util/TabText.h"
+#include "grid/util/TextUtils.h"
 
 #include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -108,8 +109,10 @@ void TExtStringGrid::dragEnterEvent(QDragEnterEvent* event) {
         return;
     }
     in.DropKind = dkOle;
+    // A move at the same point always follows the entry: that move asks
+    // the place (and scrolls, and fires OnOleDragOver), once.
     event->accept();
-    event->setDropAction(DragMouseMove(x, y, true) ? EffectFor(event) : Qt::IgnoreAction);
+    event->setDropAction(EffectFor(event));
 }
 
 void TExtStringGrid::dragMoveEvent(QDragMoveEvent* event) {
@@ -194,14 +197,18 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             event->ignore();
             return;
         }
-        event->setDropAction(EffectFor(event));
-        event->accept();
+        // The effect goes back to the source only when the drop took
+        // something: a drop a handler refused, or that wrote nothing, must
+        // not have the source empty or remove what it dragged.
+        Qt::DropAction effect = EffectFor(event);
+        event->ignore();
+        bool taken = false;
         const TGridCoord c = MouseCoord(x, y);
         if (in.DropFlags & dfColumn) {
             bool ok = false;
             const int dragged = QString::fromLatin1(data->data(kGridColumnMimeType)).trimmed().toInt(&ok);
-            if (ok && dragged >= 0 && dragged < ColCount() && OnOleDropCol)
-                cb::rtl::CallOut(OnOleDropCol, this, c.Y, c.X, dragged);
+            taken = ok && dragged >= 0 && dragged < ColCount();
+            if (taken && OnOleDropCol) cb::rtl::CallOut(OnOleDropCol, this, c.Y, c.X, dragged);
         } else if (in.DropFlags & dfRTF) {
             const QByteArray rtf = data->data(kRichTextMimeType);
             if (rtf.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
@@ -209,8 +216,11 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
             bool allow = true;
             if (OnOleDrop) cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
             if (!self) return;
+            if (allow) EndEditBeforeDrop();
+            if (!self) return;
             // The handler may have taken the cell away.
             if (allow && c.X < ColCount() && c.Y < RowCount()) {
+                taken = true;
                 SetCellText(c.X, c.Y, text);
                 CellsChanged({c.X, c.Y, c.X, c.Y});
                 if (FD->Input.DragSourceRect.Left >= 0) in.SelfDropped = {c.X, c.Y, c.X, c.Y};
@@ -218,16 +228,39 @@ void TExtStringGrid::dropEvent(QDropEvent* event) {
         } else if (in.DropFlags & dfText) {
             const QString text = data->text();
             if (text.size() > kMaxDropTextBytes) throw EExtGridError("The dropped text is too large");
-            DropText(x, y, text.toStdString());
+            bool whole = false;
+            taken = DropText(x, y, text.toStdString(), whole);
+            // Fields that fell outside the grid stay with the source: a
+            // move of which only a part landed is a copy.
+            if (taken && !whole) effect = Qt::CopyAction;
         }
         if (!self) return;
-        if (in.DropFlags & dfFiles) DropFiles(x, y, LocalFiles(data));
+        // A file is read, never moved: its source keeps it.
+        if ((in.DropFlags & dfFiles) && DropFiles(x, y, LocalFiles(data))) {
+            if (!self) return;
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+            return;
+        }
+        if (!self) return;
+        if (taken) {
+            event->setDropAction(effect);
+            event->accept();
+        }
     } catch (const std::exception& e) {
         if (self) ReportError(e);
     }
 }
 
-void TExtStringGrid::DropText(int x, int y, const std::string& text) {
+// An open editor ends (its value committed, or refused and closed) before
+// a drop writes: left open on a cell the drop wrote, it would write its old
+// text over the dropped one when it ends.
+void TExtStringGrid::EndEditBeforeDrop() {
+    if (EditorShown()) BeforeStorageChange();
+}
+
+bool TExtStringGrid::DropText(int x, int y, const std::string& text, bool& whole) {
+    whole = false;
     TGridCoord c = MouseCoord(x, y);
     const std::vector<std::vector<std::string>> lines = SplitTabText(text);
     const int rows = int(std::min<size_t>(lines.size(), size_t(kMaxDropRows) + 1));
@@ -240,12 +273,19 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
     if (OnOleDrop) {
         cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
         cb::rtl::CallOut(OnOleDrop, this, c.Y, c.X, text, allow);
-        if (!alive) return;
+        if (!alive) return false;
+    }
+    if (allow) {
+        cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
+        EndEditBeforeDrop();
+        if (!alive) return false;
     }
     TGridRect dropped = Selection();
     // The handler may have taken the drop cell away: nothing is dropped.
     if (c.X >= ColCount() || c.Y >= RowCount()) allow = false;
-    if (allow && rows > 0) {
+    bool taken = allow && rows > 0;
+    whole = taken;
+    if (taken) {
         // Rows inserted above the dragged ones move them down before the
         // source removes them (only inserted rows move anything).
         if (c.Y <= FD->Input.DragSourceRect.Top && DragDropSettings.OleRemoveRows && DragDropSettings.OleInsertRows) {
@@ -270,11 +310,19 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
         // As a paste: ranges reaching into the block are split, so that each
         // dropped field shows in its own cell.
         SplitRangesInto({c.X, c.Y, c.X + cols - 1, c.Y + rows - 1});
-        for (int r = 0; r < rows && c.Y + r < RowCount(); ++r) {
+        int written = 0;
+        for (int r = 0; r < rows; ++r) {
             const std::vector<std::string>& fields = lines[size_t(r)];
-            for (int f = 0; f < int(fields.size()) && c.X + f < ColCount(); ++f)
-                SetCellText(c.X + f, c.Y + r, fields[size_t(f)]);
+            for (int f = 0; f < int(fields.size()); ++f) {
+                if (c.X + f < ColCount() && c.Y + r < RowCount()) {
+                    SetCellText(c.X + f, c.Y + r, fields[size_t(f)]);
+                    ++written;
+                } else if (!fields[size_t(f)].empty()) {
+                    whole = false;
+                }
+            }
         }
+        if (written == 0) taken = false;
         const int left = std::max(c.X, FixedCols());
         const int right = (Options() & goRowSelect) ? left + cols - FixedCols() : left + cols - 1;
         dropped = {left, c.Y, std::max(left, std::min(right, ColCount() - 1)),
@@ -285,26 +333,28 @@ void TExtStringGrid::DropText(int x, int y, const std::string& text) {
         }
     }
     if (OnOleDropped) cb::rtl::CallOut(OnOleDropped, this, dropped);
+    return taken;
 }
 
-void TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& names) {
-    if (names.size() != 1) return;
+bool TExtStringGrid::DropFiles(int x, int y, const std::vector<std::string>& names) {
+    if (names.size() != 1) return false;
     const std::string& name = names.front();
     const TGridCoord c = MouseCoord(x, y);
     bool allow = true;
     // A handler that frees the grid ends the drop.
     cb::desktop::TWidgetAlive<TExtStringGrid> alive(this);
     if (OnOleDropFile) cb::rtl::CallOut(OnOleDropFile, this, c.Y, c.X, name, allow);
-    if (!alive || !allow) return;
+    if (!alive || !allow) return false;
     const std::string ext = UpperExtension(name);
     const bool csv = ext == "CSV";
-    if (!csv && ext != "XLS" && ext != "XLSX") return;
+    if (!csv && ext != "XLS" && ext != "XLSX") return false;
     if (OnOleDrop) cb::rtl::CallOut(OnOleDrop, this, -1, -1, name, allow);
-    if (!alive || !allow) return;
+    if (!alive || !allow) return false;
     if (csv)
         ImportCSVFile(name);
     else
         ImportWorkbookFile(name);
+    return true;
 }
 
 void TExtStringGrid::ImportCSVFile(const std::string& fileName) {
@@ -399,10 +449,13 @@ void TExtStringGrid::StartCellDrag(int col, int row) {
     const std::vector<int> sourceRows = DraggedRows();
     auto* data = new QMimeData;
     data->setText(QString::fromStdString(SelectionAsTabText()));
-    if (DragDropSettings.OleDropRTF) {
-        const std::string rtf = GetCellText(RealColIndex(col), row);
+    // Rich text goes with a drag of one cell that holds it: a target that
+    // takes rich text in place of the text would otherwise get one cell of
+    // a block (and the move empty them all), or plain text as rich text.
+    const std::string rtf = GetCellText(RealColIndex(col), row);
+    if (DragDropSettings.OleDropRTF && source.Left == source.Right && source.Top == source.Bottom &&
+        sourceRows.size() == 1 && CellTextKind(rtf, false) == ctkRichText)
         data->setData(kRichTextMimeType, QByteArray(rtf.data(), qsizetype(rtf.size())));
-    }
     // The drag loop runs events: the grid may go while it runs.
     const Qt::DropAction action = ExecDrag(data, Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (!self) return;

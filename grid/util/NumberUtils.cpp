@@ -10,6 +10,8 @@ using cb::rtl::TFormatSettings;
 
 namespace {
 
+constexpr std::string_view kMinusSign = "\xE2\x88\x92";
+
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -68,6 +70,12 @@ std::string NormaliseNumberText(std::string_view text, const TFormatSettings& fs
     size_t from = 0;
     while (t.size() - from >= 2 && !IsDigit(t[from]) && t[from] != fs.ThousandSeparator &&
            t[from] != fs.DecimalSeparator) {
+        // The minus sign many locales write (U+2212, in UTF-8) is a minus.
+        if (std::string_view(t).substr(from).starts_with(kMinusSign)) {
+            negative = true;
+            from += kMinusSign.size();
+            continue;
+        }
         if (t[from] == '-') negative = true;
         ++from;
     }
@@ -149,6 +157,11 @@ TNumberTextKind NumberTextKind(std::string_view text, const TFormatSettings& fs)
             if (pos == 0 || (lastThousand >= 0 && pos - lastThousand < 3)) isFloat = false;
             lastThousand = pos;
             i += mark;
+            continue;
+        }
+        if (text.substr(i).starts_with(kMinusSign)) {
+            ++minus;
+            i += kMinusSign.size();
             continue;
         }
         const bool digit = IsDigit(c);

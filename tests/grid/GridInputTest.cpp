@@ -563,7 +563,8 @@ TEST_F(GridInput, FileDropsAreDecidedByTheExtensionAtTheEnd) {
         QList<QUrl> urls;
         for (const char* n : c.Names) urls.push_back(QUrl::fromLocalFile(n));
         data.setUrls(urls);
-        EXPECT_TRUE(DragOnto(Grid, data, At(2, 2)).DropAccepted) << c.Names[0];
+        // Taken (as a copy: the file stays) only when imported.
+        EXPECT_EQ(DragOnto(Grid, data, At(2, 2)).DropAccepted, !c.Imported.empty()) << c.Names[0];
         EXPECT_EQ(Grid.Imported, c.Imported) << c.Names[0];
         EXPECT_EQ(Grid.Cells(2, 2), "r2c2") << "the file's address is not pasted as text";
     }
@@ -1460,6 +1461,9 @@ TEST_F(GridInput, DropMarkFollowsTheTargetCellAndGoesWithTheDrop) {
     const QPoint at = At(2, 3);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(&Grid, &enter);
+    // The move the drag loop sends with every entry.
+    QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(&Grid, &move);
     auto arrows = VisibleArrows(Grid);
     ASSERT_EQ(arrows.size(), 1u);
     EXPECT_EQ(arrows[0]->Dir(), TArrowDirection::Right);
@@ -1521,9 +1525,12 @@ TEST_F(GridInput, DropsAtTheEdgesOfTheGrid) {
     Grid.SetTopRow(3);
     const TRect last = Grid.CellRect(2, Grid.TopRow() + Grid.VisibleRowCount() - 1);
     ASSERT_LT(last.Bottom + 2, Grid.CellArea().Bottom) << "the row below is partly shown";
-    QDragEnterEvent enter(QPoint(last.Left + 5, last.Bottom + 2), Qt::CopyAction | Qt::MoveAction, &text,
-                          Qt::LeftButton, {});
+    const QPoint below(last.Left + 5, last.Bottom + 2);
+    QDragEnterEvent enter(below, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(&Grid, &enter);
+    // The move the drag loop sends with every entry.
+    QDragMoveEvent move(below, Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
+    QApplication::sendEvent(&Grid, &move);
     EXPECT_EQ(Grid.TopRow(), 4);
     QDragMoveEvent overHeader(At(2, 0), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton, {});
     QApplication::sendEvent(&Grid, &overHeader);

@@ -3,6 +3,7 @@
 #include "grid/selection/GridSelection.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -310,6 +311,45 @@ TEST_F(StyledRows, AppendRowStaysAboveAVisibleFooter) {
     EXPECT_EQ(grid.GetCellText(1, 7), "");
     grid.FloatingFooter.SetVisible(false);
     EXPECT_EQ(grid.FixedFooters(), 0);
+}
+
+// Rows appended, by the application or by Enter at the last normal cell
+// with AdvanceInsert, go above the fixed footer rows: the footers keep
+// their texts and stay last, and the cursor goes to the new empty row.
+TEST(AppendedRows, GoAboveTheFixedFooterRows) {
+    for (const int footers : {1, 2}) {
+        for (const bool byKey : {false, true}) {
+            SCOPED_TRACE(std::to_string(footers) + (byKey ? " footers, Enter" : " footers, AppendRow"));
+            TExtStringGrid grid;
+            grid.resize(400, 400);
+            grid.SetColCount(4);
+            grid.SetRowCount(8);
+            for (int r = 0; r < 8; ++r) grid.SetCellText(1, r, "r" + std::to_string(r));
+            grid.SetFixedFooters(footers);
+            const int lastNormal = 7 - footers;
+            if (byKey) {
+                grid.SetOptions(grid.Options() | goEditing);
+                grid.Navigation.AdvanceOnEnter = true;
+                grid.Navigation.AdvanceInsert = true;
+                grid.Navigation.AdvanceDirection = adLeftRight;
+                grid.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+                grid.FocusCell(3, lastNormal, true);
+                QTest::keyClick(&grid, Qt::Key_Return);
+                if (QWidget* editor = QApplication::focusWidget(); editor && editor != &grid)
+                    QTest::keyClick(editor, Qt::Key_Return);
+            } else {
+                grid.AppendRow();
+            }
+            ASSERT_EQ(grid.RowCount(), 9);
+            EXPECT_EQ(grid.GetCellText(1, lastNormal + 1), "") << "the new row";
+            for (int f = 0; f < footers; ++f)
+                EXPECT_EQ(grid.GetCellText(1, 8 - f), "r" + std::to_string(7 - f)) << "footer row " << f;
+            if (byKey) {
+                EXPECT_EQ(grid.Row(), lastNormal + 1);
+            }
+        }
+    }
 }
 
 // --- geometry -------------------------------------------------------------------

@@ -92,6 +92,43 @@ TEST(TypedNumbers, LocaleGroupMarksReadAsNumbers) {
     }
 }
 
+// Negative numbers as locales that write the minus sign U+2212 show them:
+// a number, right-aligned, and read back negative.
+TEST(TypedNumbers, TheMinusSignOfTheLocaleKeepsANumberNegative) {
+    for (const char* name : {"sv_SE", "fi_FI", "nb_NO"}) {
+        SCOPED_TRACE(name);
+        const KeptSettings keep;
+        const QLocale locale{QString::fromLatin1(name)};
+        cb::os::LoadRegionalSettings(locale);
+        TExtStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(3);
+        grid.AutoNumAlign = true;
+        const struct {
+            std::string written;
+            double value;
+            TNumberTextKind kind;
+        } cases[] = {
+            {locale.toString(-1234567.5, 'f', 1).toStdString(), -1234567.5, ntkFloat},
+            {locale.toString(-12).toStdString(), -12, ntkInteger},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.written);
+            ASSERT_EQ(c.written.rfind("\xE2\x88\x92", 0), 0u) << "the locale writes U+2212";
+            EXPECT_EQ(NumberTextKind(c.written), c.kind);
+            grid.SetCells(1, 1, c.written);
+            EXPECT_DOUBLE_EQ(grid.GetCellFloat(1, 1), c.value);
+            TVAlignment v = vtaTop;
+            EXPECT_EQ(grid.ResolveTextAlignment(1, 1, v), taRightJustify);
+        }
+        EXPECT_EQ(NumberTextKind("\xE2\x88\x92"
+                                 "1\xE2\x88\x92"
+                                 "2"),
+                  ntkNotANumber)
+            << "two minus signs";
+    }
+}
+
 // The process under a locale whose '.' groups thousands, as the program
 // runs there: the C library's locale (generated with localedef, as the
 // locales package allows) and the format settings read from Qt's.
