@@ -148,14 +148,23 @@ TNumberTextKind NumberTextKind(std::string_view text, const TFormatSettings& fs)
     int minus = 0;
     int decimals = 0;
     int lastThousand = -1;
+    // A group mark groups thousands: three digits follow it before the next
+    // mark, the decimal separator or the end, and none stands after the
+    // decimal separator ("0.5" where '.' groups thousands is no number).
+    int digitsAfterMark = 0;
+    const auto groupEnds = [&] {
+        if (lastThousand >= 0 && decimals == 0 && digitsAfterMark != 3) isFloat = false;
+    };
     // Positions count characters: a group mark may take more than a byte.
     int pos = 0;
     for (size_t i = 0; i < text.size(); ++pos) {
         const char c = text[i];
         if (const size_t mark = GroupMarkAt(text, i, fs)) {
             isInt = false;
-            if (pos == 0 || (lastThousand >= 0 && pos - lastThousand < 3)) isFloat = false;
+            if (pos == 0 || (lastThousand >= 0 && pos - lastThousand < 3) || decimals > 0) isFloat = false;
+            groupEnds();
             lastThousand = pos;
+            digitsAfterMark = 0;
             i += mark;
             continue;
         }
@@ -167,10 +176,15 @@ TNumberTextKind NumberTextKind(std::string_view text, const TFormatSettings& fs)
         const bool digit = IsDigit(c);
         if (c == '-') ++minus;
         if (!(c == '-' || digit)) isInt = false;
-        if (c == fs.DecimalSeparator) ++decimals;
+        if (c == fs.DecimalSeparator) {
+            groupEnds();
+            ++decimals;
+        }
+        if (digit) ++digitsAfterMark;
         if (!(c == '-' || digit || c == fs.DecimalSeparator)) isFloat = false;
         ++i;
     }
+    groupEnds();
     if (minus > 1 || decimals > 1) return ntkNotANumber;
     if (isInt) return ntkInteger;
     return isFloat ? ntkFloat : ntkNotANumber;

@@ -219,6 +219,34 @@ TEST(TypedNumbers, OneReadingOfANumberForEveryRead) {
     }
 }
 
+// Where '.' groups thousands, a '.' that groups no thousands ("0.5",
+// "12.34", one after the decimal comma) makes the text no number: it is
+// shown as typed, not read as 5 or 1234 and shown as "5,00".
+TEST(TypedNumbers, AGroupMarkThatGroupsNoThousandsIsNoNumber) {
+    for (const char* name : kDotGroupingLocales) {
+        SCOPED_TRACE(name);
+        const DotGroupingLocale locale(name);
+        ASSERT_TRUE(locale.Ready) << "localedef (libc-bin, locales) is needed";
+        const struct {
+            const char* Text;
+            TNumberTextKind Kind;
+        } cases[] = {{"0.5", ntkNotANumber},      {"1.5", ntkNotANumber},     {"12.34", ntkNotANumber},
+                     {"1.234.56", ntkNotANumber}, {"1,500.5", ntkNotANumber}, {"1.2345", ntkNotANumber},
+                     {"1.234", ntkFloat},         {"1.234.567,5", ntkFloat},  {"-12.345,25", ntkFloat},
+                     {"0,5", ntkFloat},           {"1234", ntkInteger}};
+        TExtStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(2);
+        grid.OnGetFloatFormat = [](QObject*, int, int, bool&, std::string& format) { format = "%.2n"; };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Text);
+            EXPECT_EQ(NumberTextKind(c.Text), c.Kind);
+            grid.SetCells(1, 1, c.Text);
+            if (c.Kind == ntkNotANumber) EXPECT_EQ(grid.GetFloatFormattedText(1, 1), c.Text);
+        }
+    }
+}
+
 TEST(TypedNumbers, WideComboItemsEndAtTheirFirstNulAndRefuseInsertsPastTheEnd) {
     TExtGridUniComboBox combo;
     TWideStrings& items = combo.Items();
