@@ -32,6 +32,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -338,6 +339,31 @@ TEST_F(GradientEditor, MiddleColourSwapAndInvisibleGradient) {
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_TRUE(gradient->Visible());
     EXPECT_EQ(gradient->StartColor(), 0x112233u);
+}
+
+// The gallery applies a preset only when one is chosen: coming back to its
+// page, or reaching the list with the keyboard, leaves the colours alone;
+// an arrow key then chooses the next preset.
+TEST_F(GradientEditor, ReachingTheGalleryAppliesNoPreset) {
+    QTabBar* tabs = d->PageControl->tabBar();
+    const auto clickTab = [&](int i) { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center()); };
+    clickTab(1);
+    QTest::mouseClick(d->BSwap, Qt::LeftButton);
+    ASSERT_EQ(gradient->StartColor(), 0x445566u);
+    clickTab(0);
+    EXPECT_EQ(gradient->StartColor(), 0x445566u) << "coming back to the gallery's page";
+    EXPECT_EQ(gradient->EndColor(), 0x112233u);
+    EXPECT_FALSE(gradient->HasMidColor());
+    d->CBDirection->setFocus();
+    for (int i = 0; i < 10 && !d->Gallery->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(d->Gallery->hasFocus());
+    EXPECT_EQ(gradient->StartColor(), 0x445566u) << "tabbing into the gallery";
+    EXPECT_EQ(gradient->Direction(), gdTopBottom);
+    QTest::keyClick(d->Gallery, Qt::Key_Down);
+    ASSERT_NE(d->Gallery->currentItem(), nullptr);
+    const TGradientPreset& chosen = GradientPresets()[d->Gallery->currentItem()->data(Qt::UserRole).toInt()];
+    EXPECT_EQ(gradient->StartColor(), chosen.Start) << chosen.Name;
+    EXPECT_EQ(gradient->Balance(), chosen.Balance) << chosen.Name;
 }
 
 TEST(GradientEditorDialog, OnlyStartHidesEndAndSwapAndOkKeepsChanges) {
