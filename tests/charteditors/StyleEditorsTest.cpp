@@ -130,6 +130,31 @@ TEST(BrushDialog, HatchPatternAndTextureThenCancelRestores) {
     EXPECT_FALSE(brush.HasImage() && !brush.Image().Empty());
 }
 
+// Over a picture the list has no entry chosen: opening the dialog, or the
+// focus reaching the list (the Tab key), chooses none, so the picture
+// stays; an arrow key then chooses an entry as a click does.
+TEST(BrushDialog, OpeningOrFocusingTheListKeepsThePicture) {
+    auto chart = cbtest::MakeSampleChart();
+    TChartBrush& brush = chart->BackWall().Brush();
+    brush.SetStyle(cb::gfx::bsCross);
+    brush.SetImage(MakeBrushBitmap(0).get());
+    const auto d = ShowDialog<TBrushDialog>(TEditedObject::Part(&brush, chart.get()));
+    EXPECT_TRUE(brush.HasImage() && !brush.Image().Empty()) << "opening the dialog";
+    EXPECT_EQ(d->LStyle->selectedItems().size(), 0);
+    d->Button2->setFocus();
+    for (int i = 0; i < 10 && !d->LStyle->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(d->LStyle->hasFocus());
+    EXPECT_TRUE(brush.HasImage() && !brush.Image().Empty()) << "the focus alone chose an entry";
+    EXPECT_EQ(brush.Style(), cb::gfx::bsCross);
+    EXPECT_EQ(d->Button1->text(), "Clea&r");
+    QTest::keyClick(d->LStyle, Qt::Key_Down);
+    ASSERT_GE(d->LStyle->currentRow(), 0);
+    if (d->LStyle->currentRow() < kBrushStyleEntries) {
+        EXPECT_EQ(int(brush.Style()), d->LStyle->currentRow());
+        EXPECT_FALSE(brush.HasImage() && !brush.Image().Empty());
+    }
+}
+
 // Which ways the dark pixels of a picture join: right, down, down-right,
 // up-right. A hatch's sample and its fill join the same ways wherever the
 // lines start.
