@@ -401,4 +401,24 @@ TEST(ChartScrollBar, ABarThatDoesNotStartAtZeroRoundTrips) {
     }
 }
 
+// Data out to the ends of double: its span is past them, yet the thumb
+// shows the axis' place and size, and a step keeps the axis' width.
+TEST(ChartScrollBar, DataNearTheEndsOfDoubleScrollsAsAnyOther) {
+    auto chart = std::make_unique<TChart>();
+    auto* s = chart->CreateSeries<cb::chart::TLineSeries>();
+    s->AddPoint(-1e308, 1);
+    s->AddPoint(1e308, 2);
+    chart->BottomAxis().SetManualRange(-1e307, 1e307);
+    TChartScrollBar bar;
+    bar.SetAxis(TScrollBarAxis::sbDefault);
+    bar.SetChart(chart.get());
+    EXPECT_EQ(bar.PageSize(), 3000);
+    EXPECT_EQ(bar.Position(), 13500);
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(chart->BottomAxis().Minimum(), -0.8e307, 1e293);
+    EXPECT_NEAR(chart->BottomAxis().Maximum(), 1.2e307, 1e293);
+    bar.RecalcPosition();
+    EXPECT_EQ(bar.Position(), 13800);
+}
+
 }  // namespace
