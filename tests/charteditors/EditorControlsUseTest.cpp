@@ -3,24 +3,25 @@
 // their lists and ranges, each button reaching its own part of the object,
 // a shape editor bound to one shape after another, and numbers under a
 // locale that writes a decimal comma.
-#include "charteditors/controls/ChartScrollBar.h"
 #include "EditorTestSupport.h"
 #include "UserActions.h"
 #include "chart/axis/ChartAxis.h"
+#include "chart/component/ChartTitle.h"
+#include "chart/component/ChartWalls.h"
+#include "chart/functions/CustomFunction.h"
 #include "chart/panel/PlotShape.h"
+#include "chart/series/PlotFunction.h"
 #include "chart/series/line/LineSeries.h"
 #include "chart/style/ChartBrush.h"
 #include "chart/style/ChartPen.h"
 #include "chart/style/PlotFont.h"
 #include "chart/style/PlotGradient.h"
 #include "chart/style/PlotShadow.h"
-#include "chart/component/ChartTitle.h"
-#include "chart/component/ChartWalls.h"
-#include "chart/functions/CustomFunction.h"
-#include "chart/series/PlotFunction.h"
 #include "charteditors/StandardEditors.h"
 #include "charteditors/common/EditorButtons.h"
 #include "charteditors/common/PenDialog.h"
+#include "charteditors/controls/ChartScrollBar.h"
+#include "charteditors/format/AxisIncrementDialog.h"
 #include "charteditors/series/FunctionEditor.h"
 #include "charteditors/style/BrushDialog.h"
 #include "charteditors/style/FontEditor.h"
@@ -28,7 +29,6 @@
 #include "charteditors/style/ShadowEditor.h"
 #include "charteditors/style/ShapeEditor.h"
 #include "charteditors/style/StyleEditors.h"
-#include "charteditors/format/AxisIncrementDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +83,8 @@ TEST(ChartScrollBarUse, ARightDragOnTheChartMovesTheBar) {
     const int before = bar.Position();
     QTest::mousePress(chart.get(), Qt::RightButton, {}, QPoint(200, 150));
     for (int x = 195; x >= 100; x -= 5) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, 150), chart->mapToGlobal(QPointF(x, 150)), Qt::NoButton, Qt::RightButton, {});
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 150), chart->mapToGlobal(QPointF(x, 150)), Qt::NoButton,
+                         Qt::RightButton, {});
         QApplication::sendEvent(chart.get(), &move);
     }
     QTest::mouseRelease(chart.get(), Qt::RightButton, {}, QPoint(100, 150));
@@ -139,11 +140,33 @@ TEST(BrushDialogUse, EntriesInOrderAndTheImageButtonFollowsThePicture) {
         EXPECT_EQ(d->windowTitle(), "Pattern Color Editor");
         QStringList items;
         for (int i = 0; i < d->LStyle->count(); ++i) items << d->LStyle->item(i)->text();
-        EXPECT_EQ(items, QStringList({"Solid", "None", "Horizontal", "Vertical", "Diagonal", "Back Diagonal", "Cross",
-                                      "Diagonal Cross", "Fill 80%", "Fill 60%", "Fill 40%", "Fill 20%", "Fill 10%",
-                                      "Zig zag", "Vertical small", "Horiz. small", "Diag. small", "Back Diag. small",
-                                      "Cross small", "Diag. Cross small", "Metal", "Wood", "Stone", "Clouds", "Grass",
-                                      "Fire", "Snow"}));
+        EXPECT_EQ(items, QStringList({"Solid",
+                                      "None",
+                                      "Horizontal",
+                                      "Vertical",
+                                      "Diagonal",
+                                      "Back Diagonal",
+                                      "Cross",
+                                      "Diagonal Cross",
+                                      "Fill 80%",
+                                      "Fill 60%",
+                                      "Fill 40%",
+                                      "Fill 20%",
+                                      "Fill 10%",
+                                      "Zig zag",
+                                      "Vertical small",
+                                      "Horiz. small",
+                                      "Diag. small",
+                                      "Back Diag. small",
+                                      "Cross small",
+                                      "Diag. Cross small",
+                                      "Metal",
+                                      "Wood",
+                                      "Stone",
+                                      "Clouds",
+                                      "Grass",
+                                      "Fire",
+                                      "Snow"}));
         EXPECT_EQ(d->Button1->text(), "B&rowse...");
         EXPECT_EQ(d->Button1->property("Tag").toInt(), 0);
         EXPECT_EQ(d->LStyle->currentRow(), 0);
@@ -315,13 +338,24 @@ TEST(ShapeEditorUse, BindingAnotherShapeWritesToNeither) {
     auto chart = cbtest::MakeSampleChart();
     TPlotCustomShape& a = chart->Title();
     TPlotCustomShape& b = chart->Foot();
-    a.Shadow().SetHorizSize(3); a.Shadow().SetVertSize(4); a.Shadow().SetTransparency(10);
-    b.Shadow().SetHorizSize(7); b.Shadow().SetVertSize(8); b.Shadow().SetTransparency(60);
-    a.SetBevel(TBevelCut(2)); a.SetBevelWidth(5); a.SetTransparency(20);
-    b.SetBevel(TBevelCut(0)); b.SetBevelWidth(9); b.SetTransparency(70);
-    a.Font().SetInterCharSize(3); b.Font().SetInterCharSize(-4);
-    a.Gradient().SetBalance(30); b.Gradient().SetBalance(80);
-    a.Gradient().SetRadialX(10); b.Gradient().SetRadialX(-20);
+    a.Shadow().SetHorizSize(3);
+    a.Shadow().SetVertSize(4);
+    a.Shadow().SetTransparency(10);
+    b.Shadow().SetHorizSize(7);
+    b.Shadow().SetVertSize(8);
+    b.Shadow().SetTransparency(60);
+    a.SetBevel(TBevelCut(2));
+    a.SetBevelWidth(5);
+    a.SetTransparency(20);
+    b.SetBevel(TBevelCut(0));
+    b.SetBevelWidth(9);
+    b.SetTransparency(70);
+    a.Font().SetInterCharSize(3);
+    b.Font().SetInterCharSize(-4);
+    a.Gradient().SetBalance(30);
+    b.Gradient().SetBalance(80);
+    a.Gradient().SetRadialX(10);
+    b.Gradient().SetRadialX(-20);
     QWidget host;
     host.resize(420, 360);
     TFormPlotShape* e = CreateShapeEditor(nullptr, TEditedObject::Part<TPlotCustomShape>(&a, chart.get()), &host);
@@ -331,13 +365,24 @@ TEST(ShapeEditorUse, BindingAnotherShapeWritesToNeither) {
     QCoreApplication::processEvents();
     e->Bind(TEditedObject::Part<TPlotCustomShape>(&a, chart.get()));
     QCoreApplication::processEvents();
-    EXPECT_EQ(a.Shadow().HorizSize(), 3); EXPECT_EQ(a.Shadow().VertSize(), 4); EXPECT_EQ(a.Shadow().Transparency(), 10);
-    EXPECT_EQ(b.Shadow().HorizSize(), 7); EXPECT_EQ(b.Shadow().VertSize(), 8); EXPECT_EQ(b.Shadow().Transparency(), 60);
-    EXPECT_EQ(int(a.Bevel()), 2); EXPECT_EQ(a.BevelWidth(), 5); EXPECT_EQ(a.Transparency(), 20);
-    EXPECT_EQ(int(b.Bevel()), 0); EXPECT_EQ(b.BevelWidth(), 9); EXPECT_EQ(b.Transparency(), 70);
-    EXPECT_EQ(a.Font().InterCharSize(), 3); EXPECT_EQ(b.Font().InterCharSize(), -4);
-    EXPECT_EQ(a.Gradient().Balance(), 30); EXPECT_EQ(b.Gradient().Balance(), 80);
-    EXPECT_EQ(a.Gradient().RadialX(), 10); EXPECT_EQ(b.Gradient().RadialX(), -20);
+    EXPECT_EQ(a.Shadow().HorizSize(), 3);
+    EXPECT_EQ(a.Shadow().VertSize(), 4);
+    EXPECT_EQ(a.Shadow().Transparency(), 10);
+    EXPECT_EQ(b.Shadow().HorizSize(), 7);
+    EXPECT_EQ(b.Shadow().VertSize(), 8);
+    EXPECT_EQ(b.Shadow().Transparency(), 60);
+    EXPECT_EQ(int(a.Bevel()), 2);
+    EXPECT_EQ(a.BevelWidth(), 5);
+    EXPECT_EQ(a.Transparency(), 20);
+    EXPECT_EQ(int(b.Bevel()), 0);
+    EXPECT_EQ(b.BevelWidth(), 9);
+    EXPECT_EQ(b.Transparency(), 70);
+    EXPECT_EQ(a.Font().InterCharSize(), 3);
+    EXPECT_EQ(b.Font().InterCharSize(), -4);
+    EXPECT_EQ(a.Gradient().Balance(), 30);
+    EXPECT_EQ(b.Gradient().Balance(), 80);
+    EXPECT_EQ(a.Gradient().RadialX(), 10);
+    EXPECT_EQ(b.Gradient().RadialX(), -20);
     EXPECT_EQ(e->EBevWidth->value(), 5);
     EXPECT_EQ(e->ShadowEditor()->EShadowTransp->value(), 10);
     EXPECT_EQ(e->FontEditor()->Edit2->value(), 3);
