@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -34,9 +36,41 @@ int StyleEntry(cb::gfx::TPenStyle style) {
     return style <= cb::gfx::psDashDotDot ? int(style) : -1;
 }
 
-// Each entry: a 28-pixel sample line in the entry's style and the pen's
-// colour (white, or black for a white pen, when it would not show), then
-// the text.
+// An entry: a 28-pixel sample line in the entry's style and the pen's
+// colour (white, or black for a white pen, when it would not show on the
+// entry's background), then the text.
+void DrawPenStyleEntry(QPainter* painter, const QRect& r, int row, const QString& text, const QColor& back,
+                       const QColor& textColor, TColor penColor) {
+    QColor line = cb::gfx::ToQColor(cb::chart::ColorToRGB(penColor));
+    if (line.rgb() == back.rgb()) line = line.rgb() == QColor(Qt::white).rgb() ? Qt::black : Qt::white;
+    QPen pen(line);
+    switch (row) {
+    case 1:
+        pen.setStyle(Qt::DashLine);
+        break;
+    case 2:
+        pen.setStyle(Qt::DotLine);
+        break;
+    case 3:
+        pen.setStyle(Qt::DashDotLine);
+        break;
+    case 4:
+        pen.setStyle(Qt::DashDotDotLine);
+        break;
+    case kSmallDotsEntry:
+        pen.setDashPattern({1, 1});
+        break;
+    default:
+        pen.setStyle(Qt::SolidLine);
+    }
+    painter->save();
+    painter->setPen(pen);
+    painter->drawLine(r.left() + 2, r.top() + r.height() / 2, r.left() + 30, r.top() + r.height() / 2);
+    painter->setPen(textColor);
+    painter->drawText(r.adjusted(34, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    painter->restore();
+}
+
 class TPenStyleDelegate : public QStyledItemDelegate {
 public:
     TPenStyleDelegate(QObject* parent, std::function<TColor()> penColor)
@@ -46,37 +80,41 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const QColor back = selected ? option.palette.highlight().color() : option.palette.base().color();
         painter->fillRect(option.rect, back);
-        QColor line = cb::gfx::ToQColor(cb::chart::ColorToRGB(FPenColor()));
-        if (line.rgb() == back.rgb()) line = line.rgb() == QColor(Qt::white).rgb() ? Qt::black : Qt::white;
-        QPen pen(line);
-        switch (index.row()) {
-        case 1:
-            pen.setStyle(Qt::DashLine);
-            break;
-        case 2:
-            pen.setStyle(Qt::DotLine);
-            break;
-        case 3:
-            pen.setStyle(Qt::DashDotLine);
-            break;
-        case 4:
-            pen.setStyle(Qt::DashDotDotLine);
-            break;
-        case kSmallDotsEntry:
-            pen.setDashPattern({1, 1});
-            break;
-        default:
-            pen.setStyle(Qt::SolidLine);
-        }
-        const QRect r = option.rect;
-        painter->setPen(pen);
-        painter->drawLine(r.left() + 2, r.top() + r.height() / 2, r.left() + 30, r.top() + r.height() / 2);
-        painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-        painter->drawText(r.adjusted(34, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, index.data().toString());
+        DrawPenStyleEntry(painter, option.rect, index.row(), index.data().toString(), back,
+                          selected ? option.palette.highlightedText().color() : option.palette.text().color(),
+                          FPenColor());
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         return {s.width() + 34, std::max(16, s.height())};
+    }
+
+private:
+    std::function<TColor()> FPenColor;
+};
+
+// The closed list shows its chosen entry as the open list draws it.
+class TPenStyleCombo : public QComboBox {
+public:
+    TPenStyleCombo(QWidget* parent, std::function<TColor()> penColor)
+        : QComboBox(parent), FPenColor(std::move(penColor)) {
+        setItemDelegate(new TPenStyleDelegate(this, FPenColor));
+    }
+    QSize sizeHint() const override { return QComboBox::sizeHint() + QSize(34, 0); }
+    QSize minimumSizeHint() const override { return QComboBox::minimumSizeHint() + QSize(34, 0); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        option.currentIcon = QIcon();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        if (currentIndex() < 0) return;
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        DrawPenStyleEntry(&painter, field, currentIndex(), currentText(), palette().button().color(),
+                          palette().buttonText().color(), FPenColor());
     }
 
 private:
@@ -89,12 +127,11 @@ TPenDialog::TPenDialog(QWidget* owner) : TEditorForm(owner) {
     setWindowTitle("Border Editor");
     CBVisible = new QCheckBox("&Visible", this);
     LStyle = new QLabel("&Style:", this);
-    CBStyle = new QComboBox(this);
-    CBStyle->addItems({"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"});
-    CBStyle->setItemDelegate(new TPenStyleDelegate(CBStyle, [this] {
+    CBStyle = new TPenStyleCombo(this, [this] {
         cb::gfx::TPen* pen = EditedPen();
         return pen ? pen->Color() : cb::gfx::clBlack;
-    }));
+    });
+    CBStyle->addItems({"Solid", "Dash", "Dot", "Dash Dot", "Dash Dot Dot"});
     LStyle->setBuddy(CBStyle);
     LWidth = new QLabel("&Width:", this);
     SEWidth = new QSpinBox(this);

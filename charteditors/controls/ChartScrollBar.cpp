@@ -107,8 +107,9 @@ void TChartScrollBar::SetChart(TCustomAxisPanel* chart) {
     if (!chart) return;
     FChart.Set(TEditedObject::Part(chart, chart));
     const auto follow = [this](auto*) { RecalcPosition(); };
-    FHooks = {chart->OnPageChange.Connect(follow), chart->OnScroll.Connect(follow), chart->OnZoom.Connect(follow),
-              chart->OnUndoZoom.Connect(follow)};
+    // The bar follows first: the chart's own handlers see it where the axes are.
+    FHooks = {chart->OnPageChange.ConnectFirst(follow), chart->OnScroll.ConnectFirst(follow),
+              chart->OnZoom.ConnectFirst(follow), chart->OnUndoZoom.ConnectFirst(follow)};
     setEnabled(chart->NumberOfSeries() > 0);
     RecalcPosition();
 }
@@ -171,11 +172,16 @@ void TChartScrollBar::RecalcPosition() {
         } else {
             double fullMin = 0, fullMax = 0;
             FullRange(*axis, fullMin, fullMax);
-            if (fullMax - fullMin > 1e-10) {
-                const double middle = ((axis->Minimum() + axis->Maximum()) / 2 - fullMin) * FMax / (fullMax - fullMin);
+            // Halves: data near the ends of double has a span past them.
+            const double halfSpan = fullMax / 2 - fullMin / 2;
+            if (halfSpan > 0.5e-10) {
+                // Counted from Min, as the bar's move counts back: a bar that
+                // does not start at 0 (one left at 1 by paging) still finds
+                // the place it was moved to.
+                const double along = ((axis->Minimum() / 2 + axis->Maximum() / 2) / 2 - fullMin / 2) / halfSpan;
+                const double middle = FMin + along * (double(FMax) - FMin);
                 const int p = std::clamp(RoundedInt(middle), FMin, FMax);
-                SetPageSize(
-                    RoundedInt((axis->Maximum() - axis->Minimum()) * (double(FMax) - FMin) / (fullMax - fullMin)));
+                SetPageSize(RoundedInt((axis->Maximum() / 2 - axis->Minimum() / 2) / halfSpan * (double(FMax) - FMin)));
                 place(p);
             }
         }
@@ -201,8 +207,11 @@ void TChartScrollBar::Changed(int position) {
         if (axis->Automatic()) continue;
         double fullMin = 0, fullMax = 0;
         FullRange(*axis, fullMin, fullMax);
-        const double centre = fullMin + (fullMax - fullMin) * q / std::max(1.0, double(FMax) - FMin);
-        const double half = (axis->Maximum() - axis->Minimum()) / 2;
+        // Between the data's ends, weighed: no span is formed that could
+        // pass the ends of double.
+        const double along = (double(q) - FMin) / std::max(1.0, double(FMax) - FMin);
+        const double centre = fullMin * (1 - along) + fullMax * along;
+        const double half = axis->Maximum() / 2 - axis->Minimum() / 2;
         axis->SetManualRange(centre - half, centre + half);
     }
 }

@@ -4,7 +4,8 @@
 // scrolling, zooming or paging the chart moves the bar.
 //
 // Attaching hooks the chart's OnPageChange, OnScroll, OnZoom and
-// OnUndoZoom: after the chart's own handlers the bar re-synchronises. The
+// OnUndoZoom: the bar re-synchronises before the chart's own handlers run,
+// so they find it where the axes are. The
 // hooks end when the bar detaches (another chart, none, or the bar's end),
 // whatever other bars or companions hooked the chart before or after; a
 // chart that goes first detaches the bar.

@@ -81,7 +81,7 @@ void TPlotFunctionEditor::StyleChanged() {
     if (style == 0)
         ENum->clear();
     else if (style == 1)
-        ENum->setText(QString::number(std::max(0LL, std::llround(FPeriod))));
+        ENum->setText(DecimalText(std::max(0.0, std::round(FPeriod))));  // whole, past any integer type too
     else
         ENum->setText(DecimalText(FPeriod));
     if (ENum->isEnabled() && isVisible()) ENum->setFocus();

@@ -223,7 +223,14 @@ TBrushDialog::TBrushDialog(QWidget* owner) : TEditorForm(owner) {
     setTabOrder(Button1, Button2);
     setTabOrder(Button2, Button3);
 
-    connect(LStyle, &QListWidget::currentRowChanged, this, [this](int row) { StyleClicked(row); });
+    // An entry chosen by click or arrow key. Over a picture no entry is
+    // chosen, and the list makes its first entry current, unselected, when
+    // it gets the focus (the dialog opening, the Tab key): that chooses
+    // nothing, or the picture would be lost.
+    connect(LStyle, &QListWidget::itemSelectionChanged, this, [this] {
+        const int row = LStyle->currentRow();
+        if (row >= 0 && LStyle->item(row)->isSelected()) StyleClicked(row);
+    });
     connect(Button1, &QPushButton::clicked, this, [this] { ImageClicked(); });
     connect(Button2, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button3, &QPushButton::clicked, this, &QDialog::reject);

@@ -204,7 +204,11 @@ TPlotGradientEditor::TPlotGradientEditor(QWidget* owner) : TEditorForm(owner) {
         Changed();
         LoadFromGradient();
     };
-    connect(Gallery, &QListWidget::currentItemChanged, this, applyPreset);
+    // The list makes its first entry current, unselected, when it gets the
+    // focus (the page shown again, the Tab key): that chooses nothing.
+    connect(Gallery, &QListWidget::currentItemChanged, this, [applyPreset](QListWidgetItem* item) {
+        if (item && item->isSelected()) applyPreset(item);
+    });
     connect(Gallery, &QListWidget::itemClicked, this, applyPreset);
     BStart->OnClick = [this] {
         Changed();

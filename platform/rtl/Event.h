@@ -8,7 +8,8 @@
 //     chart.OnScroll = [this](auto* sender) { ... };         // the owner's handler
 //     FScrolled = chart.OnScroll.Connect([this](auto*) { Follow(); });
 //
-// A call runs the handler, then the listeners in the order they connected.
+// A call runs the listeners hooked first (ConnectFirst), then the handler,
+// then the other listeners, each group in the order they connected.
 // One that connects or ends during a call counts from the next call; the
 // object that holds the event may go during a call, which then stops. While
 // a mute (Mute()) is held the event runs nothing. A copy of an event takes
@@ -34,11 +35,13 @@ struct TSlot {
     virtual ~TSlot() = default;
     bool Connected = true;
     bool Mute = false;
+    bool First = false;  // runs before the handler
 };
 
 struct TShared {
     std::vector<std::shared_ptr<TSlot>> Slots;
     int Mutes = 0;
+    int Firsts = 0;  // listeners ever hooked before the handler
     bool Alive = true;
 };
 
@@ -134,6 +137,16 @@ public:
         State().Slots.push_back(slot);
         return TConnection(FState, slot);
     }
+    // Hooks a listener that runs before the handler (a companion that must
+    // be up to date when the owner's handler looks at it).
+    [[nodiscard]] TConnection ConnectFirst(THandler listener) {
+        auto slot = std::make_shared<TListener>();
+        slot->Fn = std::move(listener);
+        slot->First = true;
+        State().Slots.push_back(slot);
+        ++FState->Firsts;
+        return TConnection(FState, slot);
+    }
     // Silences the event (handler and listeners) while the connection lasts.
     [[nodiscard]] TConnection Mute() {
         auto slot = std::make_shared<event_detail::TSlot>();
@@ -156,13 +169,19 @@ public:
         const TCallDepth call;
         // Held here: the event's holder may go while a listener runs.
         const std::shared_ptr<TState> state = FState;
+        const auto runListeners = [&](bool first) {
+            if (state->Slots.empty()) return true;
+            const std::vector<std::shared_ptr<event_detail::TSlot>> snapshot = state->Slots;
+            for (const auto& slot : snapshot) {
+                if (!state->Alive || state->Mutes > 0) return false;
+                if (slot->First == first && slot->Connected && !slot->Mute)
+                    static_cast<const TListener&>(*slot).Fn(args...);
+            }
+            return state->Alive && state->Mutes == 0;
+        };
+        if (state->Firsts > 0 && !runListeners(true)) return;
         if (const std::shared_ptr<const THandler> handler = state->Handler) (*handler)(args...);
-        if (state->Slots.empty()) return;
-        const std::vector<std::shared_ptr<event_detail::TSlot>> snapshot = state->Slots;
-        for (const auto& slot : snapshot) {
-            if (!state->Alive || state->Mutes > 0) return;
-            if (slot->Connected && !slot->Mute) static_cast<const TListener&>(*slot).Fn(args...);
-        }
+        runListeners(false);
     }
 
 private:

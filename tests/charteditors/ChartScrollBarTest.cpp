@@ -282,4 +282,143 @@ TEST(ChartScrollBar, APageHandlerThatFreesTheBarOrTheChartEndsTheMove) {
     }
 }
 
+// Which axes a bar scrolls: the other axis of a vertical bar is the right
+// one; with both, each axis of the side is moved from the same bar place;
+// turning the bar round after it was attached puts the thumb where the
+// axes are on the turned bar.
+TEST(ChartScrollBar, AxisChoiceAndInvertingFollowTheAxes) {
+    {
+        SCOPED_TRACE("vertical, other axis");
+        auto chart = LineChart();
+        chart->SeriesAt(0)->SetVertAxis(cb::chart::aRightAxis);
+        chart->RightAxis().SetManualRange(1, 4);
+        chart->LeftAxis().SetManualRange(1, 4);
+        TChartScrollBar bar;
+        bar.setOrientation(Qt::Vertical);
+        bar.SetAxis(TScrollBarAxis::sbOther);
+        bar.SetChart(chart.get());
+        EXPECT_EQ(bar.PageSize(), 15000);  // 1..4 of the values 0..6
+        bar.SetPosition(bar.minimum());
+        EXPECT_NEAR(chart->RightAxis().Maximum(), 6, 1e-3) << "the top of a vertical bar is the end of the data";
+        EXPECT_EQ(chart->LeftAxis().Maximum(), 4) << "the left axis has no series";
+    }
+    {
+        SCOPED_TRACE("horizontal, both axes");
+        auto chart = LineChart();
+        auto* top = chart->CreateSeries<cb::chart::TLineSeries>();
+        for (int i = 0; i <= 990; i += 10) top->AddPoint(i, 1);
+        top->SetHorizAxis(cb::chart::aTopAxis);
+        chart->BottomAxis().SetManualRange(10, 30);
+        chart->TopAxis().SetManualRange(500, 700);
+        TChartScrollBar bar;
+        bar.SetChart(chart.get());
+        bar.SetPosition(6000);
+        const double bottomMiddle = (chart->BottomAxis().Minimum() + chart->BottomAxis().Maximum()) / 2;
+        const double topMiddle = (chart->TopAxis().Minimum() + chart->TopAxis().Maximum()) / 2;
+        EXPECT_NEAR(bottomMiddle / 99, topMiddle / 990, 1e-9) << "both axes at the same place of their data";
+        EXPECT_NEAR(chart->BottomAxis().Maximum() - chart->BottomAxis().Minimum(), 20, 1e-9);
+        EXPECT_NEAR(chart->TopAxis().Maximum() - chart->TopAxis().Minimum(), 200, 1e-9);
+    }
+    {
+        SCOPED_TRACE("inverted after attaching");
+        auto chart = LineChart();
+        chart->BottomAxis().SetManualRange(9, 39);
+        TChartScrollBar bar;
+        bar.SetAxis(TScrollBarAxis::sbDefault);
+        bar.SetChart(chart.get());
+        const int plain = bar.Position();
+        bar.SetInverted(true);
+        // Middle 24 of 0..99 is 7273 along the data; the thumb (9091) starts
+        // half of it before that place, counted from the other end now.
+        EXPECT_EQ(plain, 7273 - 4545);
+        EXPECT_EQ(bar.Position(), 30000 - 7273 - 4545);
+        EXPECT_EQ(chart->BottomAxis().Minimum(), 9) << "turning the bar moves no axis";
+    }
+}
+
+// The chart's own page, scroll, zoom and undo-zoom handlers run after the
+// bar has followed the axes: one that looks at the bar finds it where the
+// chart now is.
+TEST(ChartScrollBar, TheChartsOwnHandlersFindTheBarAlreadyFollowing) {
+    struct Seen {
+        int position = -1, pageSize = -1;
+    };
+    auto chart = LineChart();
+    TChartScrollBar bar;
+    bar.SetAxis(TScrollBarAxis::sbDefault);
+    bar.SetChart(chart.get());
+    Seen seen;
+    const auto look = [&](auto*) { seen = {bar.Position(), bar.PageSize()}; };
+    chart->OnZoom = look;
+    chart->OnUndoZoom = look;
+    chart->OnScroll = look;
+    chart->OnPageChange = look;
+    const std::vector<std::pair<const char*, std::function<void()>>> gestures = {
+        {"zoom", [&] { chart->ZoomAxesToValues(0, 99, 20, 40, 0, 6, 0, 6); }},
+        {"scroll",
+         [&] {
+             chart->BottomAxis().SetManualRange(50, 60);
+             chart->OnScroll(chart.get());
+         }},
+        {"undo zoom", [&] { chart->UndoZoom(); }},
+        {"page",
+         [&] {
+             chart->SetMaxPointsPerPage(10);
+             chart->SetPage(3);
+         }},
+    };
+    for (const auto& [name, gesture] : gestures) {
+        SCOPED_TRACE(name);
+        seen = {};
+        gesture();
+        EXPECT_EQ(seen.position, bar.Position());
+        EXPECT_EQ(seen.pageSize, bar.PageSize());
+    }
+    EXPECT_EQ(bar.Position(), 3);
+}
+
+// A bar whose range does not start at 0 moves the axis to where its place
+// says and finds that place again.
+TEST(ChartScrollBar, ABarThatDoesNotStartAtZeroRoundTrips) {
+    for (const auto& [min, max] : {std::pair{10000, 40000}, std::pair{-30000, 0}}) {
+        SCOPED_TRACE(std::to_string(min) + " .. " + std::to_string(max));
+        auto chart = LineChart();
+        chart->BottomAxis().SetManualRange(0, 20);  // the first fifth of 0 .. 99
+        TChartScrollBar bar;
+        bar.SetAxis(TScrollBarAxis::sbDefault);
+        bar.SetMinMax(min, max);
+        bar.SetChart(chart.get());
+        EXPECT_EQ(bar.Position(), min) << "the start of the data is the start of the bar";
+        EXPECT_NEAR(bar.PageSize(), 20.0 / 99 * 30000, 1);
+        const int start = bar.Position();
+        bar.SetPosition(start + 3000);
+        EXPECT_NEAR(chart->BottomAxis().Minimum(), 9.9, 0.01);
+        bar.SetPosition(start);
+        EXPECT_NEAR(chart->BottomAxis().Minimum(), 0, 0.01);
+        EXPECT_NEAR(chart->BottomAxis().Maximum(), 20, 0.01);
+        bar.RecalcPosition();
+        EXPECT_EQ(bar.Position(), start);
+    }
+}
+
+// Data out to the ends of double: its span is past them, yet the thumb
+// shows the axis' place and size, and a step keeps the axis' width.
+TEST(ChartScrollBar, DataNearTheEndsOfDoubleScrollsAsAnyOther) {
+    auto chart = std::make_unique<TChart>();
+    auto* s = chart->CreateSeries<cb::chart::TLineSeries>();
+    s->AddPoint(-1e308, 1);
+    s->AddPoint(1e308, 2);
+    chart->BottomAxis().SetManualRange(-1e307, 1e307);
+    TChartScrollBar bar;
+    bar.SetAxis(TScrollBarAxis::sbDefault);
+    bar.SetChart(chart.get());
+    EXPECT_EQ(bar.PageSize(), 3000);
+    EXPECT_EQ(bar.Position(), 13500);
+    bar.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_NEAR(chart->BottomAxis().Minimum(), -0.8e307, 1e293);
+    EXPECT_NEAR(chart->BottomAxis().Maximum(), 1.2e307, 1e293);
+    bar.RecalcPosition();
+    EXPECT_EQ(bar.Position(), 13800);
+}
+
 }  // namespace

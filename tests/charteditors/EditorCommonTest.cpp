@@ -336,6 +336,38 @@ TEST(PenDialog, CancelAfterAColourChangeRestoresItWithOneNotification) {
     EXPECT_EQ(notified, 1);
 }
 
+// The closed style list shows the chosen entry as the open list does: a
+// sample line in the pen's colour, then the text; a new colour repaints it.
+TEST(PenDialog, TheClosedStyleListShowsTheChosenLine) {
+    TChartPen pen;
+    pen.SetColor(0x0000FF);  // red
+    const auto redRun = [](QComboBox* box, QRgb colour) {
+        const QImage img = box->grab().toImage();
+        int longest = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            int run = 0;
+            for (int x = 0; x < img.width() / 2; ++x) {
+                run = img.pixel(x, y) == colour ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+        return longest;
+    };
+    cbtest::OnNextModal([&](QWidget* w) {
+        auto* d = dynamic_cast<TPenDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        QCoreApplication::processEvents();
+        EXPECT_GE(redRun(d->CBStyle, qRgb(255, 0, 0)), 25) << "a solid line of the pen's colour";
+        cbtest::Screenshot(d, "pen_dialog_style");
+        cbtest::ChooseColorInNextDialog(0x00FF00);
+        QTest::mouseClick(d->BColor, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_GE(redRun(d->CBStyle, qRgb(0, 255, 0)), 25) << "the new colour";
+        d->accept();
+    });
+    EXPECT_TRUE(EditChartPen(nullptr, TEditedObject::Unowned(&pen)));
+}
+
 TEST(EditorHelpers, DeleteQuestionAndPresets) {
     cbtest::TConfirmAnswer yes(true);
     EXPECT_TRUE(ConfirmDelete("Series1"));

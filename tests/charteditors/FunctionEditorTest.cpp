@@ -60,7 +60,9 @@ TEST_F(FunctionEditorTest, PeriodShownPerStyle) {
         const char* shown;
     } cases[] = {{TFunctionPeriodStyle::psNumPoints, 2.6, 1, "3"},
                  {TFunctionPeriodStyle::psRange, 2.6, 2, "2.6"},
-                 {TFunctionPeriodStyle::psNumPoints, 0, 0, ""}};
+                 {TFunctionPeriodStyle::psNumPoints, 0, 0, ""},
+                 // Past the whole numbers a 64-bit count holds: shown, not 0.
+                 {TFunctionPeriodStyle::psNumPoints, 1e20, 1, "1e+20"}};
     for (const auto& c : cases) {
         function->SetPeriodStyle(c.style);
         function->SetPeriod(c.period);

@@ -283,6 +283,16 @@ TEST_F(PlotFuncEditor, FollowsSeriesAddedAndRemovedElsewhere) {
     EXPECT_EQ(tab->SourceEditor(), nullptr);
 }
 
+// Series exchanged in the chart's order are listed again in the new order.
+TEST_F(PlotFuncEditor, FollowsSeriesExchangedElsewhere) {
+    TPlotFuncEditor* e = Open(output);
+    ChooseFunction(e, TPlotText::txtFunctionAverage);
+    ASSERT_EQ(Items(e->Selector()->FromList), QStringList({"a", "b"}));
+    chart->ExchangeSeriesAt(0, 1);
+    EXPECT_EQ(Items(e->Selector()->FromList), QStringList({"b", "a"}));
+    EXPECT_TRUE(e->BApply->isEnabled()) << "the choice of function still waits";
+}
+
 TEST_F(PlotFuncEditor, LeavingWithChangesAsksFirst) {
     TPlotFuncEditor* e = Open(output);
     ChooseFunction(e, TPlotText::txtFunctionAverage);

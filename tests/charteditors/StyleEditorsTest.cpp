@@ -32,6 +32,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleOptionViewItem>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -127,6 +128,31 @@ TEST(BrushDialog, HatchPatternAndTextureThenCancelRestores) {
     QTest::keyClick(d.get(), Qt::Key_Escape);
     EXPECT_EQ(brush.Style(), cb::gfx::bsCross);
     EXPECT_FALSE(brush.HasImage() && !brush.Image().Empty());
+}
+
+// Over a picture the list has no entry chosen: opening the dialog, or the
+// focus reaching the list (the Tab key), chooses none, so the picture
+// stays; an arrow key then chooses an entry as a click does.
+TEST(BrushDialog, OpeningOrFocusingTheListKeepsThePicture) {
+    auto chart = cbtest::MakeSampleChart();
+    TChartBrush& brush = chart->BackWall().Brush();
+    brush.SetStyle(cb::gfx::bsCross);
+    brush.SetImage(MakeBrushBitmap(0).get());
+    const auto d = ShowDialog<TBrushDialog>(TEditedObject::Part(&brush, chart.get()));
+    EXPECT_TRUE(brush.HasImage() && !brush.Image().Empty()) << "opening the dialog";
+    EXPECT_EQ(d->LStyle->selectedItems().size(), 0);
+    d->Button2->setFocus();
+    for (int i = 0; i < 10 && !d->LStyle->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(d->LStyle->hasFocus());
+    EXPECT_TRUE(brush.HasImage() && !brush.Image().Empty()) << "the focus alone chose an entry";
+    EXPECT_EQ(brush.Style(), cb::gfx::bsCross);
+    EXPECT_EQ(d->Button1->text(), "Clea&r");
+    QTest::keyClick(d->LStyle, Qt::Key_Down);
+    ASSERT_GE(d->LStyle->currentRow(), 0);
+    if (d->LStyle->currentRow() < kBrushStyleEntries) {
+        EXPECT_EQ(int(brush.Style()), d->LStyle->currentRow());
+        EXPECT_FALSE(brush.HasImage() && !brush.Image().Empty());
+    }
 }
 
 // Which ways the dark pixels of a picture join: right, down, down-right,
@@ -338,6 +364,31 @@ TEST_F(GradientEditor, MiddleColourSwapAndInvisibleGradient) {
     QTest::keyClick(d, Qt::Key_Escape);
     EXPECT_TRUE(gradient->Visible());
     EXPECT_EQ(gradient->StartColor(), 0x112233u);
+}
+
+// The gallery applies a preset only when one is chosen: coming back to its
+// page, or reaching the list with the keyboard, leaves the colours alone;
+// an arrow key then chooses the next preset.
+TEST_F(GradientEditor, ReachingTheGalleryAppliesNoPreset) {
+    QTabBar* tabs = d->PageControl->tabBar();
+    const auto clickTab = [&](int i) { QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center()); };
+    clickTab(1);
+    QTest::mouseClick(d->BSwap, Qt::LeftButton);
+    ASSERT_EQ(gradient->StartColor(), 0x445566u);
+    clickTab(0);
+    EXPECT_EQ(gradient->StartColor(), 0x445566u) << "coming back to the gallery's page";
+    EXPECT_EQ(gradient->EndColor(), 0x112233u);
+    EXPECT_FALSE(gradient->HasMidColor());
+    d->CBDirection->setFocus();
+    for (int i = 0; i < 10 && !d->Gallery->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(d->Gallery->hasFocus());
+    EXPECT_EQ(gradient->StartColor(), 0x445566u) << "tabbing into the gallery";
+    EXPECT_EQ(gradient->Direction(), gdTopBottom);
+    QTest::keyClick(d->Gallery, Qt::Key_Down);
+    ASSERT_NE(d->Gallery->currentItem(), nullptr);
+    const TGradientPreset& chosen = GradientPresets()[d->Gallery->currentItem()->data(Qt::UserRole).toInt()];
+    EXPECT_EQ(gradient->StartColor(), chosen.Start) << chosen.Name;
+    EXPECT_EQ(gradient->Balance(), chosen.Balance) << chosen.Name;
 }
 
 TEST(GradientEditorDialog, OnlyStartHidesEndAndSwapAndOkKeepsChanges) {

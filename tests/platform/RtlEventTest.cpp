@@ -149,3 +149,36 @@ TEST(RtlEvent, AMuteSilencesEverythingWhileItLasts) {
     EXPECT_FALSE(hook.Connected());  // NOLINT: moved from
     EXPECT_TRUE(other.Connected());
 }
+
+// A listener hooked first runs before the handler, whenever it connected;
+// one that frees the event's holder, or mutes it, stops the call there,
+// and ending it takes it out like any other.
+TEST(RtlEvent, ListenersHookedFirstRunBeforeTheHandler) {
+    auto event = std::make_unique<TEvent<int>>();
+    std::vector<std::string> log;
+    *event = [&](int v) { log.push_back("handler" + std::to_string(v)); };
+    TListener after(*event, log, "after");
+    TConnection first = event->ConnectFirst([&](int v) { log.push_back("first" + std::to_string(v)); });
+    (*event)(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first1", "handler1", "after1"}));
+
+    log.clear();
+    TConnection mute;
+    TConnection muting = event->ConnectFirst([&](int) { mute = event->Mute(); });
+    (*event)(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"first2"}));
+    mute.Disconnect();
+    muting.Disconnect();
+
+    log.clear();
+    first.Disconnect();
+    (*event)(3);
+    EXPECT_EQ(log, (std::vector<std::string>{"handler3", "after3"}));
+
+    log.clear();
+    TConnection freeing = event->ConnectFirst([&](int) { event.reset(); });
+    TEvent<int>* raw = event.get();
+    (*raw)(4);
+    EXPECT_EQ(event, nullptr);
+    EXPECT_TRUE(log.empty()) << "nothing runs after the holder went";
+}
