@@ -283,9 +283,9 @@ TEST_F(EditorPages, NavigatorPrintOffersEveryPageOfAPagedChart) {
     chart->SetMaxPointsPerPage(2);
     auto p = Show<TFormPlotPage>();
     bool seen = false;
-    OnNextModal([&seen](QWidget* w) {
-        auto* d = dynamic_cast<QPrintDialog*>(w);
-        ASSERT_NE(d, nullptr);
+    // The print dialog asks the system for its printers, which may take a
+    // while on a loaded machine: the watch waits for it as long as it takes.
+    cbtest::OnNextModal<QPrintDialog>([&seen](QPrintDialog* d) {
         seen = true;
         EXPECT_EQ(d->minPage(), 1);
         EXPECT_EQ(d->maxPage(), 3);
