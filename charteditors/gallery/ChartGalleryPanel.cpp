@@ -164,8 +164,14 @@ void TChartGalleryPanel::SetView3D(bool on) {
 }
 
 void TChartGalleryPanel::ClearCharts() {
+    // A chart with the keyboard focus hands it on to the next as it hides,
+    // and a chart given the focus selects itself: the charts going select
+    // nothing, so the page that follows chooses its own.
+    std::vector<std::unique_ptr<TGalleryChart>> going;
+    going.swap(FCharts);
+    for (auto& c : going) c->OnSelect = nullptr;
     FSelected = nullptr;
-    FCharts.clear();
+    going.clear();
 }
 
 TGalleryChart* TChartGalleryPanel::AddChartForType(const TPlotSeriesType& type) {

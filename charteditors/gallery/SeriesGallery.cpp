@@ -8,6 +8,7 @@
 #include "charteditors/gallery/GalleryChart.h"
 #include "platform/rtl/ScopeGuard.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -268,7 +269,8 @@ void TPlotGalleryForm::keyPressEvent(QKeyEvent* e) {
 }
 
 // The gallery moves its focus (and Enter chooses) whichever control has the
-// keyboard; the control then handles the arrow itself, as it would anyway.
+// keyboard; the control then handles the arrow itself, as it would anyway
+// (a button excepted, below).
 bool TPlotGalleryForm::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() != QEvent::KeyPress || !PreviewsKeysOf(watched)) return QDialog::eventFilter(watched, e);
     const auto* key = static_cast<QKeyEvent*>(e);
@@ -283,7 +285,10 @@ bool TPlotGalleryForm::eventFilter(QObject* watched, QEvent* e) {
     case Qt::Key_Up:
     case Qt::Key_Down:
         FGallery->HandleKey(key->key(), key->modifiers());
-        return false;
+        // A button's own arrow only moves the keyboard focus, onto a chart
+        // of the gallery as often as not, which would then select itself:
+        // the move is the gallery's alone.
+        return qobject_cast<QAbstractButton*>(watched) != nullptr;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Without a chart to choose, Enter is the control's (the default

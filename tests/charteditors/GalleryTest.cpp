@@ -395,6 +395,51 @@ TEST_F(GalleryTest, TabbedDialogPutsStandardFirstAndCancelChangesNothing) {
     EXPECT_EQ(line->PointCount(), 2);
 }
 
+// A chart clicked (selected, with the keyboard focus), then another page
+// of the gallery: the charts of the first page go, the focus leaves each for
+// the next as it hides, and the chart chosen by OK is one of the page shown.
+TEST_F(GalleryTest, AnotherPageAfterAClickedChartChoosesFromThePageShown) {
+    TChart chart;
+    std::string chosenTitle;
+    OnNextModal([&chosenTitle](QWidget* w) {
+        auto* d = dynamic_cast<TPlotGallery*>(w);
+        ASSERT_NE(d, nullptr);
+        // A failed check below leaves by Cancel.
+        const auto cancel = cb::rtl::OnScopeExit([d] {
+            if (d->isVisible()) d->reject();
+        });
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        TChartGalleryPanel* gallery = d->Gallery();
+        TGalleryChart* pie = ChartTitled(*gallery, "Pie");
+        ASSERT_NE(pie, nullptr);
+        QTest::mouseClick(pie, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(gallery->SelectedChart(), pie);
+        ASSERT_TRUE(pie->hasFocus());
+        const int extended = [&] {
+            for (int i = 0; i < d->TabPages()->count(); ++i)
+                if (d->TabPages()->tabText(i) == "Extended") return i;
+            return -1;
+        }();
+        ASSERT_GE(extended, 0);
+        QTest::mouseClick(d->TabPages(), Qt::LeftButton, {}, d->TabPages()->tabRect(extended).center());
+        ASSERT_EQ(d->TabPages()->currentIndex(), extended);
+        // The charts of the first page are deleted when the click's turn ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        TGalleryChart* selected = gallery->SelectedChart();
+        ASSERT_NE(selected, nullptr);
+        ASSERT_GE(Index(*gallery, selected), 0) << "the selected chart is not one of the page shown";
+        chosenTitle = TitleOf(*selected);
+        QTest::mouseClick(d->BOk(), Qt::LeftButton);
+    });
+    int subIndex = -1;
+    TChartSeries* created = CreateSeriesFromGallery(nullptr, nullptr, chart, subIndex, false, true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(dynamic_cast<TPieSeries*>(created), nullptr) << "the pie of the page left";
+    EXPECT_FALSE(chosenTitle.empty());
+}
+
 TEST_F(GalleryTest, ChangingTypeKeepsPointsTitleColourNameAndSources) {
     TChart chart;
     TChartSeries* source = chart.CreateSeries<TLineSeries>();
@@ -769,6 +814,9 @@ TEST_F(GalleryTest, ListStyleDialogHandsArrowsAndEnterToTheGalleryFromAnyControl
     OnNextModal([](QWidget* w) {
         auto* d = dynamic_cast<TPlotGalleryForm*>(w);
         ASSERT_NE(d, nullptr);
+        // As a person has it: the dialog active, its controls with the focus.
+        d->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         const auto items = d->TypeList()->findItems("Pie", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         d->TypeList()->setCurrentItem(items[0]);
