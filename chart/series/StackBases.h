@@ -74,4 +74,12 @@ void FillStackBases(const std::vector<TStackMember>& members, int kinds, const s
 // the sum of the values before it that have its sign.
 void FillSelfStackBases(TChartSeries& series, TStackBases& bases);
 
+// A value's share of its pile in a 100 % stack, the pile's total being that
+// of the value's sign: positive values fill 0 to 100 % above the origin,
+// negative ones 0 to -100 % below it (a negative share drawn above the origin
+// would lie over the positive piles and hide them). An empty pile is 0.
+inline double StackShare(double total, double v) {
+    return total == 0 ? 0 : v * 100 / (total < 0 ? -total : total);
+}
+
 }  // namespace cb::chart

@@ -412,17 +412,10 @@ int TCustomBarSeries::ValueEnd(int index) {
     case mbSelfStack:
         return MandatoryToPixel(StackBase(index, false) + v);
     case mbStacked100:
-        return MandatoryToPixel(stackPercent(index, StackBase(index, false) + v));
+        return MandatoryToPixel(StackShare(StackBase(index, true), StackBase(index, false) + v));
     default:
         return MandatoryToPixel(v);
     }
-}
-
-double TCustomBarSeries::stackPercent(int index, double v) {
-    // The share of the pile of the value's sign: positive values fill 0 to
-    // 100 % above the origin, negative ones 0 to -100 % below it.
-    const double t = StackBase(index, true);
-    return t == 0 ? 0 : v * 100 / std::abs(t);
 }
 
 int TCustomBarSeries::OriginEnd(int index) {
@@ -432,7 +425,7 @@ int TCustomBarSeries::OriginEnd(int index) {
     case mbSelfStack:
         return MandatoryToPixel(b);
     case mbStacked100:
-        return MandatoryToPixel(stackPercent(index, b));
+        return MandatoryToPixel(StackShare(StackBase(index, true), b));
     default:
         if (FSettings.UseYOrigin) return MandatoryToPixel(b);
         if (TChartAxis* a = valueAxis()) return vertical() ? a->EndPixel() : a->StartPixel();
@@ -485,7 +478,8 @@ double TCustomBarSeries::valueLowest(double e) {
         // 0, or the lowest end of a bar below the origin.
         r = 0;
         for (int i = 0; i < PointCount() && !(i % 4096 == 0 && DrawTimeIsUp()); ++i)
-            if (const double v = MandatoryValue(i); v < 0) r = std::min(r, stackPercent(i, StackBase(i, false) + v));
+            if (const double v = MandatoryValue(i); v < 0)
+                r = std::min(r, StackShare(StackBase(i, true), StackBase(i, false) + v));
         return r;
     case mbStacked:
         if (const TStackBases* b = WorkOutStackBases(

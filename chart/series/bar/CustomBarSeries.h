@@ -188,8 +188,6 @@ protected:
     void selfStackExtremes(const std::function<void(double)>& each);
     double valueHighest(double e);
     double valueLowest(double e);
-    // A stacked value in percent of its 100 % stack.
-    double stackPercent(int index, double v);
     double positionHighest(double e);
     double positionLowest(double e);
     void positionMargins(int& low, int& high);

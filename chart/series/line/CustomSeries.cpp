@@ -159,14 +159,7 @@ int TCustomSeries::stackedPosition(int index, double v) {
     const double b = StackBase(index, false) + v;
     if (FSettings.Stacked == cssStack) return std::min(MandatoryToPixel(b), end);
     const double t = StackBase(index, true);
-    return t != 0 ? MandatoryToPixel(stackPercent(t, b)) : end;
-}
-
-// The share of the pile of the value's sign: positive values fill 0 to 100 %
-// above the origin, negative ones 0 to -100 % below it (a negative share
-// drawn above the origin would lie over the positive piles and hide them).
-double TCustomSeries::stackPercent(double total, double v) {
-    return total == 0 ? 0 : v * 100 / std::abs(total);
+    return t != 0 ? MandatoryToPixel(StackShare(t, b)) : end;
 }
 
 static bool stacks(TCustomSeriesStack s) {
@@ -202,7 +195,7 @@ double TCustomSeries::stackedExtreme(bool highest, double base) {
         double r = 0;
         for (int i = 0; i < PointCount() && !(i % 4096 == 0 && DrawTimeIsUp()); ++i)
             if (const double v = MandatoryValue(i); v < 0)
-                r = std::min(r, stackPercent(StackBase(i, true), StackBase(i, false) + v));
+                r = std::min(r, StackShare(StackBase(i, true), StackBase(i, false) + v));
         return r;
     }
     if (FSettings.Stacked != cssStack) return base;

@@ -160,8 +160,6 @@ protected:
     void prepareLinePen(TColor col);
     void lineMargins(int& low, int& high);
     int stackedPosition(int index, double v);
-    // A stacked value in percent of its 100 % pile, whose total is given.
-    static double stackPercent(double total, double v);
     // Stacks at index carry the stacked sum; pixels otherwise.
     double stackedExtreme(bool highest, double base);
     void drawSegment(int index, TColor col, bool withPointers, bool last);
