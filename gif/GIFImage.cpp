@@ -400,25 +400,46 @@ void TGIFSubImage::LoadFromStream(TStream& s) {
     if (!readByte(s, m)) return;
     std::vector<std::uint8_t> codes;
     bool terminated = false, cut = false;
+    // Sub-block ends where the codes may stop without their terminator
+    // (the data ends there, or a byte that may open the next block stands
+    // there): the stream position and the bytes of codes before it.
+    std::vector<std::pair<std::int64_t, std::size_t>> ends;
     std::uint8_t n;
-    while (readByte(s, n)) {
+    for (;;) {
+        if (!readByte(s, n)) {
+            ends.emplace_back(s.Position(), codes.size());
+            break;
+        }
         if (n == 0) {
             terminated = true;
             break;
         }
+        if (n == 0x21 || n == 0x2C || n == 0x3B) ends.emplace_back(s.Position() - 1, codes.size());
         const std::size_t at = codes.size();
         codes.resize(at + n);
         const std::size_t got = s.Read(codes.data() + at, n);
         if (got < n) {
+            if (ends.empty() || ends.back().second != at) ends.emplace_back(s.Position() - std::int64_t(got) - 1, at);
             codes.resize(at + got);
             cut = true;
             break;
         }
     }
+    const TLZWDecodeResult r = FPixels.empty() ? TLZWDecodeResult{}
+                                               : LZWDecode(m, codes.data(), codes.size(), FPixels.data(),
+                                                           FPixels.size(), FWidth, FHeight, Interlaced());
+    // Codes that give every pixel by the end of a whole sub-block end the
+    // frame there, its terminator missing: what follows is the next block.
+    if (!FPixels.empty() && r.Stop == TLZWStop::Complete && !ends.empty()) {
+        const auto end = std::find_if(ends.begin(), ends.end(), [&](const auto& e) { return e.second >= r.Bytes; });
+        if (end != ends.end()) {
+            s.SetPosition(end->first);
+            cut = false;
+            terminated = true;
+        }
+    }
     if (cut) Warning(1, "Premature end of data");
     if (FPixels.empty()) return;
-    const TLZWDecodeResult r =
-        LZWDecode(m, codes.data(), codes.size(), FPixels.data(), FPixels.size(), FWidth, FHeight, Interlaced());
     if (r.Stop == TLZWStop::Circular) throw GIFException("Circular decoder table entry");
     // Data that stops between sub-blocks ends the frame quietly; a sub-block
     // cut short warned above, and a terminator before the codes end warns here.

@@ -3,6 +3,7 @@
 #include "gif/GIFInterlace.h"
 #include "gif/GIFLzwEncoder.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -214,6 +215,7 @@ TLZWDecodeResult decodeLinear(int m, const std::uint8_t* codes, std::size_t size
         old = defined ? c : newest;
     }
     r.Pixels = pos < total ? pos : total;
+    r.Bytes = bits.Consumed();
     if (r.Pixels == total && r.Stop != TLZWStop::BadCode && r.Stop != TLZWStop::Circular) r.Stop = TLZWStop::Complete;
     return r;
 }
@@ -236,6 +238,13 @@ TLZWDecodeResult LZWDecode(int minCodeSize, const std::uint8_t* codes, std::size
     for (std::size_t i = 0; i < order.size(); ++i)
         std::memcpy(pixels + std::size_t(order[i]) * width, linear.data() + i * width, width);
     return r;
+}
+
+std::size_t LZWBytesForPixels(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::size_t pixels) {
+    if (pixels == 0) return 0;
+    std::vector<std::uint8_t> px(pixels);
+    const TLZWDecodeResult r = decodeLinear(minCodeSize, codes, size, px.data(), pixels, {});
+    return r.Stop == TLZWStop::Complete ? r.Bytes : SIZE_MAX;
 }
 
 }  // namespace cb::gif

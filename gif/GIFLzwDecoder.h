@@ -18,6 +18,7 @@ enum class TLZWStop {
 
 struct TLZWDecodeResult {
     std::size_t Pixels = 0;  // pixels decoded, in file order
+    std::size_t Bytes = 0;   // bytes of codes read up to where decoding stopped
     TLZWStop Stop = TLZWStop::Complete;
     bool Damaged() const {
         return Stop == TLZWStop::OutOfData || Stop == TLZWStop::BadCode || Stop == TLZWStop::Circular;
@@ -44,5 +45,10 @@ constexpr int kLZWMinCodeSizeHigh = 11;
 TLZWDecodeResult LZWDecode(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::uint8_t* pixels,
                            std::size_t pixelBytes, int width, int height, bool interlaced,
                            const std::function<void(int percent)>& onProgress = {});
+
+// How many of `size` bytes of codes (sub-blocks joined) give every one of
+// `pixels` pixels, with or without the end code after them; SIZE_MAX when
+// they give fewer (the data or an end code stops first) or are corrupt.
+std::size_t LZWBytesForPixels(int minCodeSize, const std::uint8_t* codes, std::size_t size, std::size_t pixels);
 
 }  // namespace cb::gif

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -72,6 +73,17 @@ bool isLoopBlock(const std::array<std::uint8_t, 13>& fixed, const TGIFTextLines&
         first = false;
     });
     return loop;
+}
+
+// A sub-block end where a frame's codes may stop without their terminator:
+// the file position there and the bytes of codes before it.
+struct TOpenEnd {
+    std::size_t At, Joined;
+};
+
+// A byte that opens an extension, a frame or the trailer.
+bool mayStartBlock(std::uint8_t b) {
+    return b == '!' || b == ',' || b == ';';
 }
 
 // Reads sub-blocks, one line each, counting them and their bytes; false
@@ -181,24 +193,51 @@ void TKitGIFFrame::ReadFrame(const std::uint8_t* d, std::size_t size, std::size_
             item.ColorTable.Count = 0;
         }
         // The code stream, verbatim. Data that ends before its terminator
-        // (inside a sub-block, or between them) leaves the frame damaged.
+        // (inside a sub-block, or between them) leaves the frame damaged,
+        // unless the codes up to the end of a whole sub-block give every
+        // pixel and the file ends or another block may begin there: the
+        // frame is whole then, and ends with that sub-block and a terminator.
         const std::size_t start = pos;
         if (pos < size) ++pos;  // minimum code size
         bool terminated = false;
+        std::vector<TOpenEnd> ends;
+        std::size_t joined = 0;
         while (pos < size) {
             const std::size_t n = d[pos];
-            if (n > size - pos - 1) {
+            if (n == 0) {
+                ++pos;
+                terminated = true;
+                break;
+            }
+            const bool cut = n > size - pos - 1;
+            if (cut || mayStartBlock(d[pos])) ends.push_back({pos, joined});
+            if (cut) {
                 pos = size;
                 break;
             }
             pos += 1 + n;
-            if (n == 0) {
-                terminated = true;
-                break;
+            joined += n;
+            if (pos == size) ends.push_back({pos, joined});
+        }
+        item.CodeStream.assign(d + start, d + std::min(pos, size));
+        if (!ends.empty() && start < size && d[start] >= 2 && d[start] <= 9) {
+            const int fw = w ? w : FOwner->FCanvasWidth, fh = h ? h : FOwner->FCanvasHeight;
+            const std::uint64_t pixels = std::uint64_t(fw) * std::uint64_t(fh);
+            if (pixels > 0 && pixels <= GIFPixelLimit()) {
+                std::vector<std::uint8_t> codes;
+                JoinSubBlocks(d, ends.back().At, start + 1, codes);
+                const std::size_t needed = LZWBytesForPixels(d[start], codes.data(), codes.size(), pixels);
+                const auto end =
+                    std::find_if(ends.begin(), ends.end(), [&](const TOpenEnd& e) { return e.Joined >= needed; });
+                if (needed != SIZE_MAX && end != ends.end()) {
+                    item.CodeStream.assign(d + start, d + end->At);
+                    item.CodeStream.push_back(0);
+                    pos = end->At;
+                    terminated = true;
+                }
             }
         }
         if (!terminated) Damaged = true;
-        item.CodeStream.assign(d + start, d + std::min(pos, size));
         if (Damaged && !TKitGIFImage::TolerateDamage) throw EGIF("Stream read error");
         if (w == 0) w = FOwner->FCanvasWidth;
         if (h == 0) h = FOwner->FCanvasHeight;
