@@ -300,9 +300,8 @@ TEST_F(EditorPages, NavigatorPrintOffersEveryPageOfAPagedChart) {
 
 namespace {
 void Mode(int m) {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro");
-    s.clear();
-    s.setValue("Editor/GalleryMode", m);
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro").clear();
+    editortest::SetGalleryMode(m);
 }
 }  // namespace
 

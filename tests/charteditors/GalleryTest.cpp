@@ -55,10 +55,6 @@ struct GalleryTest : ::testing::Test {
         (void)kRegistered;
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro").clear();
     }
-    void SetMode(int mode) {
-        QSettings s(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro");
-        s.setValue("Editor/GalleryMode", mode);
-    }
 };
 
 TGalleryChart* ChartTitled(TChartGalleryPanel& panel, const std::string& firstLine) {
@@ -515,7 +511,7 @@ TEST_F(GalleryTest, ChangingTypeAppliesTheFirstSubStyleAfterTheCopyToo) {
         GProbedChart = nullptr;
         GAppliedSubStyles.clear();
     });
-    SetMode(1);
+    editortest::SetGalleryMode(1);
     TChart chart;
     GProbedChart = &chart;
     TChartSeries* changed = chart.CreateSeries<TBarSeries>();
@@ -535,7 +531,7 @@ TEST_F(GalleryTest, ChangingTypeAppliesTheFirstSubStyleAfterTheCopyToo) {
 }
 
 TEST_F(GalleryTest, ListStyleDialogOpensForNonZeroModeAndListsPlainTypes) {
-    SetMode(1);
+    editortest::SetGalleryMode(1);
     TChart chart;
     OnNextModal([](QWidget* w) {
         auto* d = dynamic_cast<TPlotGalleryForm*>(w);
@@ -809,7 +805,7 @@ namespace {
 // The list-style dialog hands arrows and Enter to its gallery wherever the
 // focus is: in the type list, the page filter or on a check box.
 TEST_F(GalleryTest, ListStyleDialogHandsArrowsAndEnterToTheGalleryFromAnyControl) {
-    SetMode(1);
+    editortest::SetGalleryMode(1);
     TChart chart;
     OnNextModal([](QWidget* w) {
         auto* d = dynamic_cast<TPlotGalleryForm*>(w);

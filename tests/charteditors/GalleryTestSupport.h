@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QSettings>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,6 +26,13 @@ inline void OnNextModal(std::function<void(QWidget*)> act) {
             return w && w->isVisible() ? w : nullptr;
         },
         std::move(act));
+}
+
+// The gallery dialog the editors open from now on: 0 the tabbed one, any
+// other the list-style one.
+inline void SetGalleryMode(int mode) {
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, "Zivivu Software", "DezAvoze Pro");
+    s.setValue("Editor/GalleryMode", mode);
 }
 
 // Pixels of the widget's rendering within tolerance of colour c (0x00BBGGRR).

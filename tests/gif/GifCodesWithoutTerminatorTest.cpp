@@ -99,8 +99,8 @@ struct TCase {
 struct TAfter {
     const char* Name;
     std::string Bytes;
-    int Frames;      // frames read when the first one is whole
-    bool RunsPast;   // the data ends, or its first byte taken as a sub-block size runs past the file
+    int Frames;     // frames read when the first one is whole
+    bool RunsPast;  // the data ends, or its first byte taken as a sub-block size runs past the file
 };
 
 std::vector<TCase> cases() {
