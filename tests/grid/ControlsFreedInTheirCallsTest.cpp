@@ -210,6 +210,76 @@ TEST(ControlsFreedInTheirCalls, AHandlerFreesTheControlOrItsWindow) {
         }
 }
 
+// The in-cell edit and combo of a mark-up cell, opened by a click on the
+// cell's control: the grid's handler of the edit's end, run by the
+// control's exit (Enter, or a click back into the grid taking the focus),
+// frees the grid or the window around it.
+TEST(ControlsFreedInTheirCalls, AnInCellControlsEndFreesTheGridOrItsWindow) {
+    const struct {
+        const char* Name;
+        const char* Type;
+        // Ends the edit of the open control, as a person does.
+        std::function<void(TExtStringGrid&, QWidget& control)> End;
+    } cases[] = {
+        {"edit, Enter", "EDIT", [](TExtStringGrid&, QWidget& control) { QTest::keyClick(&control, Qt::Key_Return); }},
+        {"edit, a click into the grid", "EDIT",
+         [](TExtStringGrid& grid, QWidget&) { QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(250, 100)); }},
+        {"combo, Enter", "COMBO",
+         [](TExtStringGrid&, QWidget& control) {
+             if (auto* combo = qobject_cast<QComboBox*>(&control)) combo->hidePopup();
+             QTest::keyClick(&control, Qt::Key_Return);
+         }},
+    };
+    for (const auto& c : cases)
+        for (const bool wholeWindow : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (wholeWindow ? ", frees the window" : ", frees the grid"));
+            auto* window = new QWidget;
+            window->resize(320, 160);
+            auto* grid = new TExtStringGrid(window);
+            grid->setGeometry(0, 0, 300, 140);
+            grid->SetColCount(3);
+            grid->SetRowCount(4);
+            grid->SetDefaultRowHeight(26);
+            grid->SetColWidths(1, 120);
+            grid->SetCells(
+                1, 1, std::string("<B>1</B> <CONTROL TYPE=\"") + c.Type + "\" ID=\"v\" VALUE=\"one\" WIDTH=\"60\">");
+            grid->OnControlComboList = [](QObject*, int, int, const std::string&, const std::string&,
+                                          const std::string&, std::vector<std::string>& values, bool& edit, int&) {
+                values = {"one", "two"};
+                edit = true;
+            };
+            window->show();
+            QApplication::setActiveWindow(window);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            const QPoint at = cb::grid::test::ControlPoint(*grid, 1, 1);
+            ASSERT_GE(at.x(), 0);
+            QTest::mouseClick(grid, Qt::LeftButton, {}, at);
+            QWidget* control = nullptr;
+            for (QWidget* w : grid->findChildren<QWidget*>())
+                if (dynamic_cast<TControlEdit*>(w) || dynamic_cast<TControlCombo*>(w)) control = w;
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(control->isVisible());
+            QPointer<QWidget> keptWindow(window);
+            QPointer<TExtStringGrid> keptGrid(grid);
+            QPointer<QWidget> keptControl(control);
+            int calls = 0;
+            grid->OnControlEditDone = [&](QObject*, int, int, const std::string&, const std::string&,
+                                          const std::string&) {
+                ++calls;
+                if (wholeWindow)
+                    delete window;
+                else
+                    delete grid;
+            };
+            c.End(*grid, *control);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(keptWindow.isNull(), wholeWindow);
+            EXPECT_TRUE(cbtest::WentOnceCallsAreOver(keptGrid));
+            EXPECT_TRUE(keptControl.isNull());
+            delete keptWindow.data();
+        }
+}
+
 // A freed arrow clicks no more, the press that freed it nor its timer.
 TEST(ControlsFreedInTheirCalls, AnArrowFreedByItsPressClicksNoMore) {
     auto* arrow = new TExtTimerSpeedButton;
