@@ -1,5 +1,6 @@
 #include "grid/controls/EditWithButton.h"
 
+#include "grid/controls/AutoSelect.h"
 #include "grid/controls/ControlPaint.h"
 #include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
@@ -17,8 +18,12 @@ namespace cb::grid {
 
 // --- TExtSpeedButton ---------------------------------------------------------------
 
-TExtSpeedButton::TExtSpeedButton(QWidget* parent) : TControlButton(parent) {
+TExtSpeedButton::TExtSpeedButton(QWidget* parent) : TControlButton(parent), TFreeableWidget(this) {
     setCursor(Qt::ArrowCursor);
+}
+
+bool TExtSpeedButton::event(QEvent* event) {
+    return TakeEvent(event, [&] { return TControlButton::event(event); });
 }
 
 void TExtSpeedButton::paintEvent(QPaintEvent*) {
@@ -42,7 +47,8 @@ void TExtSpeedButton::mousePressEvent(QMouseEvent* event) {
     FDown = true;
     update();
     try {
-        if (OnMouseDown) cb::rtl::CallOut(OnMouseDown, this);
+        // Freed and waiting for the calls to be over, it fires no more.
+        if (OnMouseDown && !Gone()) cb::rtl::CallOut(OnMouseDown, this);
     } catch (const std::exception& e) {
         qWarning("edit button: %s", e.what());
     }
@@ -56,11 +62,15 @@ void TExtSpeedButton::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- TExtGridEditButton -------------------------------------------------------------
 
-TExtGridEditButton::TExtGridEditButton(QWidget* parent) : QWidget(parent) {
+TExtGridEditButton::TExtGridEditButton(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     setFocusPolicy(Qt::NoFocus);
     FButton = new TExtSpeedButton(this);
     FButton->OnMouseDown = [this](QObject*) { Pressed(); };
     resize(20, 25);
+}
+
+bool TExtGridEditButton::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QWidget::event(event); });
 }
 
 void TExtGridEditButton::SetGlyph(const cb::gfx::TBitmap& glyph) {
@@ -79,12 +89,16 @@ void TExtGridEditButton::SetFlat(bool value) {
 }
 
 void TExtGridEditButton::Pressed() {
-    // The click's handler may free the button with its edit.
-    QPointer<TExtGridEditButton> alive(this);
+    // The click's handler may free the button, its edit or the window
+    // around them: the press ends there, and a control that went takes no
+    // focus.
+    if (Gone()) return;
+    const cb::desktop::TWidgetAlive<TExtGridEditButton> alive(this);
     if (OnClick) cb::rtl::CallOut(OnClick, this);
     if (!alive) return;
     auto canFocus = [](QWidget* w) {
-        return w && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible() && !w->hasFocus();
+        return w && !cb::desktop::IsGone(w) && w->focusPolicy() != Qt::NoFocus && w->isEnabled() && w->isVisible() &&
+               !w->hasFocus();
     };
     if (canFocus(FFocusControl))
         FFocusControl->setFocus(Qt::MouseFocusReason);
@@ -102,7 +116,7 @@ void TExtGridEditButton::resizeEvent(QResizeEvent*) {
 
 // --- TExtGridEditBtn -----------------------------------------------------------------
 
-TExtGridEditBtn::TExtGridEditBtn(QWidget* parent) : QLineEdit(parent) {
+TExtGridEditBtn::TExtGridEditBtn(QWidget* parent) : QLineEdit(parent), TFreeableWidget(this) {
     FButton = new TExtGridEditButton(this);
     FButton->resize(18, 18);
     FButton->SetFocusControl(this);
@@ -115,8 +129,13 @@ TExtGridEditBtn::TExtGridEditBtn(QWidget* parent) : QLineEdit(parent) {
 
 TExtGridEditBtn::~TExtGridEditBtn() = default;
 
+bool TExtGridEditBtn::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QLineEdit::event(event); });
+}
+
 void TExtGridEditBtn::FireButton(QObject* sender) {
-    if (OnClickBtn) cb::rtl::CallOut(OnClickBtn, sender);
+    // Freed and waiting for the calls to be over, it fires no more.
+    if (OnClickBtn && !Gone()) cb::rtl::CallOut(OnClickBtn, sender);
 }
 
 void TExtGridEditBtn::SetButtonWidth(int value) {
@@ -178,7 +197,7 @@ void TExtGridEditBtn::resizeEvent(QResizeEvent* event) {
 void TExtGridEditBtn::keyPressEvent(QKeyEvent* event) {
     try {
         QLineEdit::keyPressEvent(event);
-        if (event->key() == Qt::Key_F4 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)))
+        if (event->key() == Qt::Key_F4 && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && !Gone())
             FireButton(this);
     } catch (const std::exception& e) {
         qWarning("edit with button: %s", e.what());
@@ -186,16 +205,7 @@ void TExtGridEditBtn::keyPressEvent(QKeyEvent* event) {
 }
 
 void TExtGridEditBtn::focusInEvent(QFocusEvent* event) {
-    // The toolkit's edit selects everything when the keyboard brings the
-    // focus; without AutoSelect the caret stays where it was.
-    const int caret = cursorPosition();
-    QLineEdit::focusInEvent(event);
-    if (AutoSelect && event->reason() != Qt::MouseFocusReason)
-        selectAll();
-    else if (!AutoSelect && hasSelectedText() && event->reason() != Qt::MouseFocusReason) {
-        deselect();
-        setCursorPosition(caret);
-    }
+    FocusInWithAutoSelect(*this, *event, AutoSelect, false, [&] { QLineEdit::focusInEvent(event); });
 }
 
 }  // namespace cb::grid

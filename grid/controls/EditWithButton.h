@@ -2,8 +2,11 @@
 // An edit with a push button at its right edge. The button fires on the
 // press (and F4 in the edit fires it too); TExtGridEditButton is the
 // button's container, TExtSpeedButton the button with a flat or XP look.
+// The handlers of all three may free them, the edit or the window around
+// them (FreeableWidget.h).
 #include "grid/controls/ControlPaint.h"
 #include "grid/util/GridTypes.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Bitmap.h"
 
 #include <QLineEdit>
@@ -15,7 +18,7 @@
 
 namespace cb::grid {
 
-class TExtSpeedButton : public TControlButton {
+class TExtSpeedButton : public TControlButton, public cb::desktop::TFreeableWidget {
 public:
     explicit TExtSpeedButton(QWidget* parent = nullptr);
 
@@ -25,12 +28,13 @@ public:
     std::function<void(QObject*)> OnMouseDown;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-class TExtGridEditButton : public QWidget {
+class TExtGridEditButton : public QWidget, public cb::desktop::TFreeableWidget {
 public:
     explicit TExtGridEditButton(QWidget* parent = nullptr);
 
@@ -47,6 +51,7 @@ public:
     std::function<void(QObject*)> OnClick;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -55,7 +60,7 @@ private:
     QPointer<QWidget> FFocusControl;
 };
 
-class TExtGridEditBtn : public QLineEdit {
+class TExtGridEditBtn : public QLineEdit, public cb::desktop::TFreeableWidget {
 public:
     explicit TExtGridEditBtn(QWidget* parent = nullptr);
     ~TExtGridEditBtn() override;
@@ -85,6 +90,7 @@ public:
     std::function<void(QObject*)> OnClickBtn;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;

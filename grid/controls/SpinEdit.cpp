@@ -1,5 +1,6 @@
 #include "grid/controls/SpinEdit.h"
 
+#include "grid/controls/AutoSelect.h"
 #include "grid/controls/ControlPaint.h"
 #include "grid/controls/EditLock.h"
 #include "platform/gfx/Canvas.h"
@@ -107,12 +108,17 @@ std::string DateFieldOrder() {
 
 // --- TExtTimerSpeedButton ------------------------------------------------------
 
-TExtTimerSpeedButton::TExtTimerSpeedButton(QWidget* parent) : TControlButton(parent) {}
+TExtTimerSpeedButton::TExtTimerSpeedButton(QWidget* parent) : TControlButton(parent), TFreeableWidget(this) {}
 
 TExtTimerSpeedButton::~TExtTimerSpeedButton() = default;
 
+bool TExtTimerSpeedButton::event(QEvent* event) {
+    return TakeEvent(event, [&] { return TControlButton::event(event); });
+}
+
 void TExtTimerSpeedButton::Click() {
-    if (OnClick) cb::rtl::CallOut(OnClick, this);
+    // Freed and waiting for the calls to be over, it clicks no more.
+    if (OnClick && !Gone()) cb::rtl::CallOut(OnClick, this);
 }
 
 void TExtTimerSpeedButton::StopRepeat() {
@@ -121,11 +127,11 @@ void TExtTimerSpeedButton::StopRepeat() {
 
 void TExtTimerSpeedButton::RepeatTick() {
     if (FTimer) FTimer->setInterval(kRepeatInterval);
-    if (!FDown) {
+    if (!FDown || Gone()) {
         StopRepeat();
         return;
     }
-    QPointer<TExtTimerSpeedButton> alive(this);
+    const cb::desktop::TWidgetAlive<TExtTimerSpeedButton> alive(this);
     try {
         Click();
     } catch (const std::exception& e) {
@@ -136,8 +142,9 @@ void TExtTimerSpeedButton::RepeatTick() {
 
 void TExtTimerSpeedButton::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isEnabled()) return;
-    // The click's handler may free the button (with its spin button).
-    QPointer<TExtTimerSpeedButton> alive(this);
+    // The handlers may free the button (with its spin button): the press
+    // ends there.
+    const cb::desktop::TWidgetAlive<TExtTimerSpeedButton> alive(this);
     FDown = true;
     if (OnPress) cb::rtl::CallOut(OnPress, this);
     if (!alive) return;
@@ -710,16 +717,8 @@ void TExtGridSpinEdit::changeEvent(QEvent* event) {
 }
 
 void TExtGridSpinEdit::focusInEvent(QFocusEvent* event) {
-    // The toolkit's edit selects everything when the keyboard brings the
-    // focus; without AutoSelect the caret stays where it was.
-    const int caret = cursorPosition();
-    QLineEdit::focusInEvent(event);
-    if (AutoSelect && (event->reason() != Qt::MouseFocusReason || !FEditorEnabled))
-        selectAll();
-    else if (!AutoSelect && hasSelectedText() && event->reason() != Qt::MouseFocusReason) {
-        deselect();
-        setCursorPosition(caret);
-    }
+    // With the editor off a click selects everything too.
+    FocusInWithAutoSelect(*this, *event, AutoSelect, !FEditorEnabled, [&] { QLineEdit::focusInEvent(event); });
 }
 
 void TExtGridSpinEdit::focusOutEvent(QFocusEvent* event) {

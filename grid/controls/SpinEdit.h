@@ -38,8 +38,9 @@ enum TArrowDirection {
 };
 
 // One arrow button. A press clicks once; while held it clicks again after
-// 400 ms, then every 100 ms, until released.
-class TExtTimerSpeedButton : public TControlButton {
+// 400 ms, then every 100 ms, until released. Its handlers may free it
+// (FreeableWidget.h).
+class TExtTimerSpeedButton : public TControlButton, public cb::desktop::TFreeableWidget {
 public:
     explicit TExtTimerSpeedButton(QWidget* parent = nullptr);
     ~TExtTimerSpeedButton() override;
@@ -59,6 +60,7 @@ public:
     void Click();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

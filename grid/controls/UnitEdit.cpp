@@ -36,9 +36,9 @@ QRect TExtGridUnitEditBtn::UnitRect() const {
 
 void TExtGridUnitEditBtn::FireButton(QObject*) {
     // The menu is the edit's own: whatever frees the edit while the menu is
-    // open (a timer, a handler of the menu's loop) frees the menu with it,
-    // and nothing of the edit is touched afterwards.
-    const QPointer<TExtGridUnitEditBtn> alive(this);
+    // open (a timer, a handler of the menu's loop) closes the menu, which
+    // goes with the edit, and nothing more of the edit is done afterwards.
+    const cb::desktop::TWidgetAlive<TExtGridUnitEditBtn> alive(this);
     const QPointer<QMenu> menu = new QMenu(this);
     for (std::size_t i = 0; i < Units.size(); ++i)
         menu->addAction(QString::fromStdString(Units[i]))->setData(int(i + 1));
@@ -49,6 +49,10 @@ void TExtGridUnitEditBtn::FireButton(QObject*) {
     const int id = chosen ? chosen->data().toInt() : 0;
     delete menu.data();
     if (id >= 1 && id <= int(Units.size())) SetUnitID(Units[std::size_t(id - 1)]);
+}
+
+void TExtGridUnitEditBtn::TakenAway() {
+    if (FMenu) FMenu->close();
 }
 
 void TExtGridUnitEditBtn::paintEvent(QPaintEvent* event) {

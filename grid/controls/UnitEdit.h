@@ -31,6 +31,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Taken away while its menu is open, it closes the menu.
+    void TakenAway() override;
 
 private:
     std::string FUnitID;

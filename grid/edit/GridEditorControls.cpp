@@ -304,10 +304,15 @@ void TGridSpin::Fire(bool up) {
 // The combos
 
 template <class TBase>
-TGridComboOf<TBase>::TGridComboOf(TExtStringGrid& grid) : TBase(&grid), FGrid(grid) {
+TGridComboOf<TBase>::TGridComboOf(TExtStringGrid& grid) : TBase(&grid), TFreeableWidget(this), FGrid(grid) {
     this->setInsertPolicy(QComboBox::NoInsert);
     this->SetButtonWidth(16);
     QObject::connect(this, &QComboBox::activated, this, [this](int index) { Chosen(index); });
+}
+
+template <class TBase>
+bool TGridComboOf<TBase>::event(QEvent* event) {
+    return this->TakeEvent(event, [&] { return TBase::event(event); });
 }
 
 template <class TBase>
@@ -350,7 +355,7 @@ void TGridComboOf<TBase>::FillFromCell(TEditorType kind, const std::string& text
                 QObject::connect(edit, &QLineEdit::textEdited, this, [this](const QString&) {
                     Complete();
                     // What the user typed is reported as a choice of no item.
-                    if (FGrid.OnComboChange)
+                    if (FGrid.OnComboChange && !this->Gone())
                         cb::rtl::CallOut(FGrid.OnComboChange, this, FGrid.Col(), FGrid.Row(), -1,
                                          this->currentText().toStdString());
                 });
@@ -432,7 +437,9 @@ bool TGridComboOf<TBase>::PlaceCaret(const QPoint& global) {
 
 template <class TBase>
 void TGridComboOf<TBase>::LeaveKey(int key) {
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnReturnKey) cb::rtl::CallOut(OnReturnKey, this);
+    // Freed and waiting for the calls to be over, it reports nothing more.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnReturnKey && !this->Gone())
+        cb::rtl::CallOut(OnReturnKey, this);
 }
 
 template <class TBase>
@@ -472,13 +479,13 @@ template <class TBase>
 void TGridComboOf<TBase>::hidePopup() {
     const bool shown = this->view() && this->view()->isVisible();
     TBase::hidePopup();
-    if (shown && !FFilling && FGrid.OnComboCloseUp)
+    if (shown && !FFilling && FGrid.OnComboCloseUp && !this->Gone())
         cb::rtl::CallOut(FGrid.OnComboCloseUp, this, FGrid.Row(), FGrid.Col());
 }
 
 template <class TBase>
 void TGridComboOf<TBase>::Chosen(int index) {
-    if (FFilling) return;
+    if (FFilling || this->Gone()) return;
     FPicked = true;
     const std::string text = this->itemText(index).toStdString();
     // The first handler may free the grid with its editor: the report ends.

@@ -21,6 +21,7 @@
 #include "grid/controls/UniControls.h"
 #include "grid/controls/UnitEdit.h"
 #include "grid/edit/KeyRouter.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -65,8 +66,9 @@ private:
 // The two combos: the list opens on the cell's item (the default item
 // when the cell's text is none of them), the wheel steps one item while the
 // list is closed, typing completes from the items, Enter fires OnReturnKey.
+// Its handlers and the grid's may free it with the grid (FreeableWidget.h).
 template <class TBase>
-class TGridComboOf : public TBase {
+class TGridComboOf : public TBase, public cb::desktop::TFreeableWidget {
 public:
     static constexpr TEditorFamily kFamily = TEditorFamily::Combo;
     explicit TGridComboOf(TExtStringGrid& grid);
@@ -93,6 +95,7 @@ public:
     void hidePopup() override;
 
 protected:
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
     // The wide combo keeps its own items and writes wide text.

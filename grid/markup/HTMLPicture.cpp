@@ -1,6 +1,7 @@
 // Mark-up pictures: raw bytes decoded by Qt's image readers.
 #include "grid/markup/HTMLPicture.h"
 
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileIO.h"
 #include "platform/rtl/LittleEndian.h"
@@ -25,12 +26,13 @@ bool isGif(const std::vector<uint8_t>& b) {
     return b.size() >= 5 && std::memcmp(b.data(), "GIF8", 4) == 0;
 }
 
-// Runs a change handler through a copy: it may free the picture, and the
-// handler held by the picture with it.
+// Runs a change handler as a call out, through a copy: it may free the
+// picture (which then waits for the calls to be over) and may replace the
+// handler the picture holds.
 void changed(const std::function<void()>& handler) {
     if (!handler) return;
     const std::function<void()> copy = handler;
-    copy();
+    cb::rtl::CallOut(copy);
 }
 
 }  // namespace

@@ -20,10 +20,13 @@ namespace cb::grid {
 using cb::gfx::TCanvas;
 using cb::gfx::TRect;
 
-class THTMLPicture {
+// Its change handlers run inside its own loading and decoding and may free
+// it, or the collection that holds it: freed so, it waits for the calls to
+// be over (ObjectRef.h), and the loading ends on it untouched by the rest.
+class THTMLPicture : public cb::rtl::TReferencedObject {
 public:
     THTMLPicture();
-    ~THTMLPicture();
+    ~THTMLPicture() override;
     THTMLPicture(const THTMLPicture&) = delete;
     THTMLPicture& operator=(const THTMLPicture&) = delete;
 
@@ -96,7 +99,9 @@ private:
     std::vector<std::unique_ptr<THTMLPicture>> FItems;
 };
 
-struct TPictureItem {
+// An item of the container; freed by a handler of its picture, it waits
+// with the picture for the calls to be over.
+struct TPictureItem : cb::rtl::TReferencedObject {
     THTMLPicture Picture;
     std::string Name;
     int Tag = 0;

@@ -453,8 +453,8 @@ TEST(UnitEditTest, MenuChoosesTheUnit) {
 }
 
 // Whatever frees the unit edit, or its form, while the unit menu is open
-// (here a timer) takes the menu with it; the button press or F4 that
-// opened it ends there.
+// (here a timer) closes the menu, which goes with the edit once the calls
+// are over; the button press or F4 that opened it ends there.
 TEST(UnitEditTest, FreedWhileItsMenuIsOpen) {
     const struct {
         const char* Name;
@@ -483,7 +483,7 @@ TEST(UnitEditTest, FreedWhileItsMenuIsOpen) {
             form->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
             const QPointer<QWidget> keptForm(form);
-            const QPointer<QWidget> keptEdit(edit);
+            QPointer<QWidget> keptEdit(edit);
             QPointer<QMenu> menu;
             bool opened = false;
             QTimer::singleShot(50, [&] {
@@ -496,7 +496,8 @@ TEST(UnitEditTest, FreedWhileItsMenuIsOpen) {
             });
             open.Open(*edit);
             EXPECT_TRUE(opened);
-            EXPECT_TRUE(keptEdit.isNull());
+            EXPECT_TRUE(menu.isNull() || !menu->isVisible()) << "the menu closed";
+            EXPECT_TRUE(cbtest::WentOnceCallsAreOver(keptEdit));
             EXPECT_TRUE(menu.isNull()) << "the menu went with the edit";
             EXPECT_EQ(keptForm.isNull(), wholeForm);
             delete keptForm.data();
@@ -672,8 +673,8 @@ TEST(ControlHandlers, APressWhoseHandlerFreesTheControlEndsThere) {
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QApplication::sendEvent(pressed, &press);
-            // A kit widget (the spin button) freed inside its own call waits,
-            // hidden, for the calls to be over; the others go at once.
+            // A kit widget (the spin button, the edit with button) freed
+            // inside its own call waits, hidden, for the calls to be over.
             EXPECT_TRUE(pressed.isNull() || !pressed->isVisible());
             cbtest::RunDeferredDeletes();
             EXPECT_TRUE(pressed.isNull());
