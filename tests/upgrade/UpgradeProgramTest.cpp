@@ -7,6 +7,7 @@
 // downloads that are no plain files refused with nothing outside the folder
 // touched; names that hold what the set never had stop it with every file
 // kept.
+#include "platform/rtl/Streams.h"
 #include "tests/common/TestSupport.h"
 #include "tests/upgrade/UpgradeProgramSupport.h"
 #include "tools/upgrader/Sha256.h"
@@ -605,6 +606,75 @@ TEST(UpgradeProgram, AnUpgradeOverARefusedSetKeepsTheModesAndStartsTheProgram) {
     EXPECT_NE(cannot.err.find("Cannot start " + f.Program + ": No such file or directory"), std::string::npos)
         << cannot.err;
     EXPECT_EQ(StateOf(f.Dir).at("cubebrowser"), "0755 " + cannotRun);
+}
+
+// A set refused as part old and part new (exit 4): stopped after its first
+// file went in place, that file's kept old copy and three downloads then
+// removed. The same upgrade downloaded again, each download written as the
+// program writes one (0644 where none was), makes that set whole again,
+// and it goes forward: each file takes the mode of the file it replaces
+// (the program 0755, a file kept private 0600, a read-only one 0444), a
+// file new to the folder 0644; also when that upgrade is stopped before any
+// one of its changes and finished by the program at its start. The program
+// file then runs, as the upgrade program starts it or as a person does.
+TEST(UpgradeProgram, TheSameUpgradeDownloadedAgainOverARefusedSetKeepsTheModes) {
+    const std::string runs = "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/started\"\n";
+    const std::map<std::string, std::string> upgrade = {{"a.dat", "new a.dat"},     {"cubebrowser", runs},
+                                                        {"help.txt", "new help"},   {"lib.so", "new library"},
+                                                        {"readonly.dat", "new ro"}, {"themes.ini", "new themes"}};
+    const auto download = [&upgrade](const fs::path& dir) {
+        for (const auto& [name, text] : upgrade) {
+            cb::rtl::TAtomicFileStream file((dir / (name + ".uTMP")).string());
+            file.WriteBuffer(text);
+            file.Commit();
+        }
+    };
+    const TState upgraded = {{"a.dat", "0644 new a.dat"},      {"cubebrowser", "0755 " + runs},
+                             {"help.txt", "0644 new help"},    {"lib.so", "0644 new library"},
+                             {"lib.so.1", "0644 old library"}, {"readonly.dat", "0444 new ro"},
+                             {"themes.ini", "0600 new themes"}};
+    // Whether the program file runs; it notes that it did.
+    const auto runsNow = [](const TUpgradeFolder& f) {
+        for (int i = 0; i < 200 && !fs::exists(f.Dir / "started"); ++i) ::usleep(50000);
+        const bool started = fs::exists(f.Dir / "started");
+        fs::remove(f.Dir / "started");
+        return started;
+    };
+    int stops = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("the upgrade downloaded again stopped before change " + std::to_string(stop));
+        TUpgradeFolder f;
+        f.Put("a.dat", "old a.dat", 0644);
+        f.Put("readonly.dat", "old ro", 0444);
+        download(f.Dir);
+        // Six modes, the journal written and renamed, five old files kept,
+        // then a.dat put in place: stopped before the program's rename.
+        ASSERT_TRUE(f.Upgrade(15).killed);
+        ASSERT_EQ(readFile((f.Dir / "a.dat").string()), "new a.dat");
+        ASSERT_EQ(readFile(f.Program), "#!/bin/sh\n# the old program\n");
+        fs::remove(f.Dir / "a.dat.uOLD");
+        for (const char* name : {"cubebrowser.uTMP", "readonly.dat.uTMP", "themes.ini.uTMP"}) fs::remove(f.Dir / name);
+        ASSERT_EQ(cb::upgrade::FinishStoppedUpgrade(f.Program).Result, cb::upgrade::TStoppedUpgrade::suHalfDone);
+
+        download(f.Dir);
+        const TRun again = f.Upgrade(stop);
+        if (again.killed) {
+            ++stops;
+            const cb::upgrade::TStoppedUpgradeOutcome atStart = cb::upgrade::FinishStoppedUpgrade(f.Program);
+            EXPECT_NE(atStart.Result, cb::upgrade::TStoppedUpgrade::suHalfDone) << atStart.Message;
+            EXPECT_NE(atStart.Result, cb::upgrade::TStoppedUpgrade::suNotFinished) << atStart.Message;
+        } else {
+            EXPECT_EQ(again.status, 0) << again.err;
+            EXPECT_TRUE(runsNow(f)) << "the upgrade program did not start the program again";
+        }
+        EXPECT_EQ(StateOf(f.Dir), upgraded) << Text(StateOf(f.Dir));
+        EXPECT_FALSE(f.HasJournal());
+        // Started as a person starts it.
+        EXPECT_EQ(cbtest::runCommand("'" + f.Program + "'"), 0);
+        EXPECT_TRUE(runsNow(f)) << "the program file does not run";
+        if (!again.killed) break;
+    }
+    EXPECT_GT(stops, 5);
 }
 
 // A set put wholly in place whose journal was left (stopped before its
