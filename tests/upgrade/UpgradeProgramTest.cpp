@@ -677,6 +677,46 @@ TEST(UpgradeProgram, TheSameUpgradeDownloadedAgainOverARefusedSetKeepsTheModes) 
     EXPECT_GT(stops, 5);
 }
 
+// A file reached through a link (a helper program, a private file kept
+// under a versioned name) is replaced by its download, downloaded as a
+// download is (0644), as a file of its own with the mode of the file the
+// link names (0755, 0600); a link that names nothing gives what a new file
+// gets. Also when the upgrade is stopped before any one of its changes and
+// finished by the program at its start (or, stopped before its journal was
+// in place, by the next upgrade). The helper then runs.
+TEST(UpgradeProgram, AFileReachedThroughALinkTakesTheModeOfTheFileItNames) {
+    TState upgraded;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("stopped before change " + std::to_string(stop));
+        TUpgradeFolder f;
+        f.Put("helper-1.0", "#!/bin/sh\nexit 0\n", 0755);
+        fs::create_symlink("helper-1.0", f.Dir / "helper");
+        f.Put("private-1.0", "old private", 0600);
+        fs::create_symlink("private-1.0", f.Dir / "private");
+        fs::create_symlink("nowhere", f.Dir / "dangling");
+        f.Put("helper.uTMP", "#!/bin/sh\nexit 7\n", 0644);
+        f.Put("private.uTMP", "new private", 0644);
+        f.Put("dangling.uTMP", "new dangling", 0644);
+        upgraded = f.New();
+        upgraded.insert({{"helper-1.0", "0755 #!/bin/sh\nexit 0\n"},
+                         {"helper", "0755 #!/bin/sh\nexit 7\n"},
+                         {"private-1.0", "0600 old private"},
+                         {"private", "0600 new private"},
+                         {"dangling", "0644 new dangling"}});
+        const TRun run = f.Upgrade(stop);
+        if (run.killed) {
+            cb::upgrade::FinishStoppedUpgrade(f.Program);
+            // Nothing had changed yet: the downloads wait for the next upgrade.
+            if (!DownloadsIn(f.Dir).empty()) EXPECT_EQ(f.Upgrade().status, 0);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_EQ(StateOf(f.Dir), upgraded) << Text(StateOf(f.Dir));
+        EXPECT_EQ(cbtest::runCommand("'" + (f.Dir / "helper").string() + "'"), 7);
+        if (!run.killed) break;
+    }
+}
+
 // A set put wholly in place whose journal was left (stopped before its
 // last change, or while its kept files went), then a file changed, removed
 // or restored to its old content by the user: the journal ends, naming the

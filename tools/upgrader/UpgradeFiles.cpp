@@ -227,15 +227,19 @@ FileIdentity Identify(const std::string& path) {
 }
 
 // The mode a file put in place gets: that of the regular file it replaces,
-// standing at its name or else kept beside it (kept: "" for none); where
-// no file (or a link) stood, 0644, or 0755 for the program's own file.
-// Where an old file stood but neither name holds it now (removed by hand),
-// none: the download keeps the mode the set gave it.
+// standing at its name or else kept beside it (kept: "" for none), or that
+// of the regular file a link there names; where no file stood (or a link
+// to none), 0644, or 0755 for the program's own file. Where an old file
+// stood but neither name holds it now (removed by hand), none: the
+// download keeps the mode the set gave it.
 std::optional<mode_t> InstalledMode(const std::string& target, const std::string& kept, bool hadOld, bool executable) {
     bool stands = false;
     for (const std::string* path : {&target, &kept}) {
         const Entry e = path->empty() ? Entry{} : Look(*path);
         if (e.exists && S_ISREG(e.mode)) return e.mode & 07777;
+        struct stat named {};
+        if (e.exists && S_ISLNK(e.mode) && ::stat(path->c_str(), &named) == 0 && S_ISREG(named.st_mode))
+            return named.st_mode & 07777;
         stands = stands || e.exists;
     }
     if (hadOld && !stands) return std::nullopt;

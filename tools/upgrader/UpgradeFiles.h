@@ -73,8 +73,9 @@ struct FinishResult {
 // NAME.uTMP. The journal in the folder (UpgradeJournal.h) lets the next run
 // finish a set that a stopped run left half done: this function does so
 // first. A set of more files than a journal holds is refused before
-// anything changes. A new file takes the old regular file's mode; the
-// executable's name gets an executable mode when it had none. Returns what
+// anything changes. A new file takes the old regular file's mode (that of
+// the regular file a link names, where a link stood); the executable's name
+// gets an executable mode when it had none. Returns what
 // became of a stopped set when that was not what it meant to do
 // (FinishResult::note), else "".
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
