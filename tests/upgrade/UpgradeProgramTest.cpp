@@ -7,6 +7,7 @@
 // downloads that are no plain files refused with nothing outside the folder
 // touched; names that hold what the set never had stop it with every file
 // kept.
+#include "platform/rtl/Streams.h"
 #include "tests/common/TestSupport.h"
 #include "tests/upgrade/UpgradeProgramSupport.h"
 #include "tools/upgrader/Sha256.h"
@@ -605,6 +606,115 @@ TEST(UpgradeProgram, AnUpgradeOverARefusedSetKeepsTheModesAndStartsTheProgram) {
     EXPECT_NE(cannot.err.find("Cannot start " + f.Program + ": No such file or directory"), std::string::npos)
         << cannot.err;
     EXPECT_EQ(StateOf(f.Dir).at("cubebrowser"), "0755 " + cannotRun);
+}
+
+// A set refused as part old and part new (exit 4): stopped after its first
+// file went in place, that file's kept old copy and three downloads then
+// removed. The same upgrade downloaded again, each download written as the
+// program writes one (0644 where none was), makes that set whole again,
+// and it goes forward: each file takes the mode of the file it replaces
+// (the program 0755, a file kept private 0600, a read-only one 0444), a
+// file new to the folder 0644; also when that upgrade is stopped before any
+// one of its changes and finished by the program at its start. The program
+// file then runs, as the upgrade program starts it or as a person does.
+TEST(UpgradeProgram, TheSameUpgradeDownloadedAgainOverARefusedSetKeepsTheModes) {
+    const std::string runs = "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/started\"\n";
+    const std::map<std::string, std::string> upgrade = {{"a.dat", "new a.dat"},     {"cubebrowser", runs},
+                                                        {"help.txt", "new help"},   {"lib.so", "new library"},
+                                                        {"readonly.dat", "new ro"}, {"themes.ini", "new themes"}};
+    const auto download = [&upgrade](const fs::path& dir) {
+        for (const auto& [name, text] : upgrade) {
+            cb::rtl::TAtomicFileStream file((dir / (name + ".uTMP")).string());
+            file.WriteBuffer(text);
+            file.Commit();
+        }
+    };
+    const TState upgraded = {{"a.dat", "0644 new a.dat"},      {"cubebrowser", "0755 " + runs},
+                             {"help.txt", "0644 new help"},    {"lib.so", "0644 new library"},
+                             {"lib.so.1", "0644 old library"}, {"readonly.dat", "0444 new ro"},
+                             {"themes.ini", "0600 new themes"}};
+    // Whether the program file runs; it notes that it did.
+    const auto runsNow = [](const TUpgradeFolder& f) {
+        for (int i = 0; i < 200 && !fs::exists(f.Dir / "started"); ++i) ::usleep(50000);
+        const bool started = fs::exists(f.Dir / "started");
+        fs::remove(f.Dir / "started");
+        return started;
+    };
+    int stops = 0;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("the upgrade downloaded again stopped before change " + std::to_string(stop));
+        TUpgradeFolder f;
+        f.Put("a.dat", "old a.dat", 0644);
+        f.Put("readonly.dat", "old ro", 0444);
+        download(f.Dir);
+        // Six modes, the journal written and renamed, five old files kept,
+        // then a.dat put in place: stopped before the program's rename.
+        ASSERT_TRUE(f.Upgrade(15).killed);
+        ASSERT_EQ(readFile((f.Dir / "a.dat").string()), "new a.dat");
+        ASSERT_EQ(readFile(f.Program), "#!/bin/sh\n# the old program\n");
+        fs::remove(f.Dir / "a.dat.uOLD");
+        for (const char* name : {"cubebrowser.uTMP", "readonly.dat.uTMP", "themes.ini.uTMP"}) fs::remove(f.Dir / name);
+        ASSERT_EQ(cb::upgrade::FinishStoppedUpgrade(f.Program).Result, cb::upgrade::TStoppedUpgrade::suHalfDone);
+
+        download(f.Dir);
+        const TRun again = f.Upgrade(stop);
+        if (again.killed) {
+            ++stops;
+            const cb::upgrade::TStoppedUpgradeOutcome atStart = cb::upgrade::FinishStoppedUpgrade(f.Program);
+            EXPECT_NE(atStart.Result, cb::upgrade::TStoppedUpgrade::suHalfDone) << atStart.Message;
+            EXPECT_NE(atStart.Result, cb::upgrade::TStoppedUpgrade::suNotFinished) << atStart.Message;
+        } else {
+            EXPECT_EQ(again.status, 0) << again.err;
+            EXPECT_TRUE(runsNow(f)) << "the upgrade program did not start the program again";
+        }
+        EXPECT_EQ(StateOf(f.Dir), upgraded) << Text(StateOf(f.Dir));
+        EXPECT_FALSE(f.HasJournal());
+        // Started as a person starts it.
+        EXPECT_EQ(cbtest::runCommand("'" + f.Program + "'"), 0);
+        EXPECT_TRUE(runsNow(f)) << "the program file does not run";
+        if (!again.killed) break;
+    }
+    EXPECT_GT(stops, 5);
+}
+
+// A file reached through a link (a helper program, a private file kept
+// under a versioned name) is replaced by its download, downloaded as a
+// download is (0644), as a file of its own with the mode of the file the
+// link names (0755, 0600); a link that names nothing gives what a new file
+// gets. Also when the upgrade is stopped before any one of its changes and
+// finished by the program at its start (or, stopped before its journal was
+// in place, by the next upgrade). The helper then runs.
+TEST(UpgradeProgram, AFileReachedThroughALinkTakesTheModeOfTheFileItNames) {
+    TState upgraded;
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("stopped before change " + std::to_string(stop));
+        TUpgradeFolder f;
+        f.Put("helper-1.0", "#!/bin/sh\nexit 0\n", 0755);
+        fs::create_symlink("helper-1.0", f.Dir / "helper");
+        f.Put("private-1.0", "old private", 0600);
+        fs::create_symlink("private-1.0", f.Dir / "private");
+        fs::create_symlink("nowhere", f.Dir / "dangling");
+        f.Put("helper.uTMP", "#!/bin/sh\nexit 7\n", 0644);
+        f.Put("private.uTMP", "new private", 0644);
+        f.Put("dangling.uTMP", "new dangling", 0644);
+        upgraded = f.New();
+        upgraded.insert({{"helper-1.0", "0755 #!/bin/sh\nexit 0\n"},
+                         {"helper", "0755 #!/bin/sh\nexit 7\n"},
+                         {"private-1.0", "0600 old private"},
+                         {"private", "0600 new private"},
+                         {"dangling", "0644 new dangling"}});
+        const TRun run = f.Upgrade(stop);
+        if (run.killed) {
+            cb::upgrade::FinishStoppedUpgrade(f.Program);
+            // Nothing had changed yet: the downloads wait for the next upgrade.
+            if (!DownloadsIn(f.Dir).empty()) EXPECT_EQ(f.Upgrade().status, 0);
+        } else {
+            EXPECT_EQ(run.status, 0) << run.err;
+        }
+        EXPECT_EQ(StateOf(f.Dir), upgraded) << Text(StateOf(f.Dir));
+        EXPECT_EQ(cbtest::runCommand("'" + (f.Dir / "helper").string() + "'"), 7);
+        if (!run.killed) break;
+    }
 }
 
 // A set put wholly in place whose journal was left (stopped before its

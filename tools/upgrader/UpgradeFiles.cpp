@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <thread>
 
 #include <dirent.h>
@@ -225,6 +226,49 @@ FileIdentity Identify(const std::string& path) {
     return identity;
 }
 
+// The mode a file put in place gets: that of the regular file it replaces,
+// standing at its name or else kept beside it (kept: "" for none), or that
+// of the regular file a link there names; where no file stood (or a link
+// to none), 0644, or 0755 for the program's own file. Where an old file
+// stood but neither name holds it now (removed by hand), none: the
+// download keeps the mode the set gave it.
+std::optional<mode_t> InstalledMode(const std::string& target, const std::string& kept, bool hadOld, bool executable) {
+    bool stands = false;
+    for (const std::string* path : {&target, &kept}) {
+        const Entry e = path->empty() ? Entry{} : Look(*path);
+        if (e.exists && S_ISREG(e.mode)) return e.mode & 07777;
+        struct stat named {};
+        if (e.exists && S_ISLNK(e.mode) && ::stat(path->c_str(), &named) == 0 && S_ISREG(named.st_mode))
+            return named.st_mode & 07777;
+        stands = stands || e.exists;
+    }
+    if (hadOld && !stands) return std::nullopt;
+    return executable ? 0755 : 0644;
+}
+
+// Gives a download the mode, through a descriptor that follows no link;
+// nothing changes when it has that mode. One with other names (hard links)
+// may be a file outside the folder, whose mode is not this program's to
+// change: it is refused.
+void GiveMode(const std::string& path, mode_t mode) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        throw EUpgradeError("Cannot set the mode of " + path + ": " + Reason(error));
+    }
+    std::string refused;
+    if (!S_ISREG(st.st_mode))
+        refused = path + " is " + Kind(st.st_mode) + ", not a downloaded file";
+    else if ((st.st_mode & 07777) != mode && st.st_nlink != 1)
+        refused = path + " has other names (hard links), so it may be a file outside the folder";
+    else if ((st.st_mode & 07777) != mode && (!Allowed("chmod " + path) || (::fchmod(fd, mode) != 0 && !Failed())))
+        refused = "Cannot set the mode of " + path + ": " + Reason(gLastError);
+    ::close(fd);
+    if (!refused.empty()) throw EUpgradeError(refused);
+}
+
 // What one file's three names hold.
 struct FileState {
     FileIdentity target, download, kept;
@@ -238,7 +282,10 @@ struct FileState {
 // content, or the set is wholly new.
 class FileSet {
 public:
-    FileSet(std::string folder, Journal journal) : FFolder(std::move(folder)), FJournal(std::move(journal)) {}
+    // executableName: the program's own file in the folder, which a set
+    // going forward makes executable when nothing stood at its name.
+    FileSet(std::string folder, Journal journal, std::string executableName = {})
+        : FFolder(std::move(folder)), FJournal(std::move(journal)), FExecutable(std::move(executableName)) {}
 
     const Journal& GetJournal() const { return FJournal; }
 
@@ -395,10 +442,23 @@ public:
         return {};
     }
 
-    // Keeps each old file that is still to be replaced (a second name for
-    // it), then puts each download in place. Throws with the reason when a
-    // step fails.
+    // Gives each download still to go in place the mode of the file it
+    // replaces, keeps each old file that is still to be replaced (a second
+    // name for it), then puts each download in place. Throws with the
+    // reason when a step fails.
     void Forward(const std::vector<FileState>& states, std::vector<std::string>& changed) {
+        // A download is known by its content: it may be another copy than
+        // the one whose mode the set gave (downloaded again after the set
+        // stopped, copied), with a mode of its own.
+        for (size_t i = 0; i < states.size(); ++i) {
+            const JournalFile& f = FJournal.files[i];
+            if (!states[i].download.Exists() || IsNew(i, states[i].target)) continue;
+            // Where the old file is unknown, what stands at the name is what
+            // the new file replaces; no kept name is this set's.
+            const std::string kept = f.HadOld() && !OldUnknown(f) ? Kept(f) : std::string();
+            if (const auto mode = InstalledMode(Target(f), kept, f.HadOld(), f.name == FExecutable))
+                GiveMode(Download(f), *mode);
+        }
         for (size_t i = 0; i < states.size(); ++i) {
             const JournalFile& f = FJournal.files[i];
             const FileState& s = states[i];
@@ -514,6 +574,7 @@ private:
 
     std::string FFolder;
     Journal FJournal;
+    std::string FExecutable;
 };
 
 // Which way a stopped set goes: the way its journal goes when every file it
@@ -1075,7 +1136,7 @@ FinishResult FinishInterrupted(const std::string& folder, const std::string& exe
     std::string putBack;
     if (!ReadSet(folder, journal, &first, &putBack)) return result;
     result.found = true;
-    FileSet set(folder, std::move(journal));
+    FileSet set(folder, std::move(journal), executableName);
     std::vector<FileState> states;
     std::vector<std::string> changed;
     const Way way = Decide(set, states);
@@ -1258,7 +1319,7 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
                 throw EUpgradeError(target + kKeptSuffix + " is in the way: the upgrade keeps the old " + target +
                                     " under that name; nothing was changed");
         }
-        d.mode = S_ISREG(old.mode) ? old.mode & 07777 : d.name == executableName ? 0755 : 0644;
+        d.mode = *InstalledMode(target, "", false, d.name == executableName);
     }
     for (const Download& d : downloads) {
         const std::string path = folder + "/" + d.name + kDownloadSuffix;
@@ -1288,7 +1349,7 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
         if (e.exists && !S_ISDIR(e.mode) && !Unlink(kept))
             throw EUpgradeError("Cannot remove " + kept + ": " + Reason(gLastError) + " (" + NextRun(folder) + ")");
     }
-    FileSet set(folder, std::move(journal));
+    FileSet set(folder, std::move(journal), executableName);
     Complete(set, states);
     return earlier.note;
 }

@@ -73,8 +73,9 @@ struct FinishResult {
 // NAME.uTMP. The journal in the folder (UpgradeJournal.h) lets the next run
 // finish a set that a stopped run left half done: this function does so
 // first. A set of more files than a journal holds is refused before
-// anything changes. A new file takes the old regular file's mode; the
-// executable's name gets an executable mode when it had none. Returns what
+// anything changes. A new file takes the old regular file's mode (that of
+// the regular file a link names, where a link stood); the executable's name
+// gets an executable mode when it had none. Returns what
 // became of a stopped set when that was not what it meant to do
 // (FinishResult::note), else "".
 std::string PutFilesInPlace(const std::string& folder, const std::string& executableName,
@@ -82,7 +83,10 @@ std::string PutFilesInPlace(const std::string& folder, const std::string& execut
 
 // Finishes the set of a journal in the folder, if any: forward when every
 // download is still there or in place, else back. Files are known by their
-// content, so a copy of the folder is finished as the folder would be. No
+// content, so a copy of the folder is finished as the folder would be, and
+// a download that is another copy than the one the set began with (one
+// downloaded again) goes in place as well, with the mode PutFilesInPlace
+// gives, whatever its own. No
 // NAME.uOLD is left, nor the journal; after going back the downloads stay as
 // NAME.uTMP. When a name holds what the set never had, or the set can be
 // made neither wholly new nor wholly old, it throws and changes nothing;
