@@ -192,8 +192,8 @@ class CallOutClassesOfASmallTree(unittest.TestCase):
         for path, old, new, stale in [
                 ("grid/Parts.h", "class TChecker {", "class TChecker : public TCounted {", "CLASSES names TChecker"),
                 ("chart/Draw.h", "class TSource {", "class TSource : public TFunction {", "VIRTUALS names TSource"),
-                ("chart/Draw.h", "protected:\n    void Draw(int) override {}", "private:\n    void Draw(int) override {}",
-                 "VIRTUALS names TLineStep")]:
+                ("chart/Draw.h", "protected:\n    void Draw(int) override {}",
+                 "private:\n    void Draw(int) override {}", "VIRTUALS names TLineStep")]:
             with self.subTest(stale):
                 write(self.root, TREE)
                 write(self.root, {path: TREE[path].replace(old, new)})
