@@ -78,7 +78,8 @@ TEST(OptionsFormFreed, ByItsOwnRefreshAsItsPageIsPicked) {
         const char* name;
         std::function<THeld()> make;
     } cases[] = {
-        {"a form of the caller's own", [] {
+        {"a form of the caller's own",
+         [] {
              THeld held;
              auto form = std::make_unique<TPlainForm>();
              held.onRefreshed = &form->OnRefreshed;

@@ -175,7 +175,8 @@ TEST(GridPartsOwnership, EditPartReplacedByTheCellChangingHandler) {
         const char* name;
         std::function<void(TExtStringGrid&)> move;  // to cell (2, 2) from (2, 1)
     } gestures[] = {
-        {"a click", [](TExtStringGrid& grid) {
+        {"a click",
+         [](TExtStringGrid& grid) {
              const TRect r = grid.CellRect(2, 2);
              QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
          }},
