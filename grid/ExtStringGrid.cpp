@@ -382,6 +382,9 @@ bool TExtStringGrid::SelectCell(int col, int row) {
         // unless it takes whole rows.
         if (col == 0 && !(Options() & goRowSelect) && NodeCount() > 0) return false;
         // An open edit is committed first; a refused value keeps the cell.
+        // The handlers may have put another edit part in place of the one
+        // asked above (and freed that one): the part now in place is asked.
+        edit = EditingOf(*this);
         if (edit && !edit->CellChanging(col, row)) return false;
     }
     if (DrawAsFixed(col, row)) return false;

@@ -154,6 +154,8 @@ void TBMPOptions::Refresh() {
 
 void TBMPOptions::showEvent(QShowEvent* event) {
     TExportOptionsForm::showEvent(event);
+    // A Refresh that freed the form may have freed its format too.
+    if (Gone()) return;
     if (!event->spontaneous()) CBColors->setCurrentIndex(bcDefault);
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -157,6 +158,56 @@ TEST(GridPartsOwnership, PartsCanBeReplacedAndRemoved) {
     EXPECT_NE(grid.Part(TGridPartKind::Data), nullptr);
     grid.SetPart(TGridPartKind::Data, nullptr);
     EXPECT_EQ(grid.Part(TGridPartKind::Data), nullptr);
+}
+
+// A cell-changing handler that puts another edit part in place of the
+// grid's own as the user moves the cursor: the move asks the part now in
+// place (the one it began with is freed), and the cursor moves.
+TEST(GridPartsOwnership, EditPartReplacedByTheCellChangingHandler) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TGridPart>(TExtStringGrid&)> replacement;
+    } replacements[] = {
+        {"none", [](TExtStringGrid&) { return std::unique_ptr<TGridPart>(); }},
+        {"a new edit part", [](TExtStringGrid& grid) { return MakeGridEditPart(grid); }},
+    };
+    const struct {
+        const char* name;
+        std::function<void(TExtStringGrid&)> move;  // to cell (2, 2) from (2, 1)
+    } gestures[] = {
+        {"a click",
+         [](TExtStringGrid& grid) {
+             const TRect r = grid.CellRect(2, 2);
+             QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+         }},
+        {"the down arrow", [](TExtStringGrid& grid) { QTest::keyClick(&grid, Qt::Key_Down); }},
+    };
+    for (const auto& r : replacements)
+        for (const auto& g : gestures) {
+            SCOPED_TRACE(std::string(r.name) + " in place, by " + g.name);
+            TExtStringGrid grid;
+            grid.SetColCount(4);
+            grid.SetRowCount(6);
+            grid.resize(300, 200);
+            grid.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+            grid.FocusCell(2, 1, true);
+            TGridPart* own = grid.Part(TGridPartKind::Edit);
+            ASSERT_NE(own, nullptr);
+            TGridPart* put = nullptr;
+            int calls = 0;
+            grid.OnCellChanging = [&](QObject*, int, int, int, int, bool&) {
+                if (calls++) return;
+                auto part = r.replacement(grid);
+                put = part.get();
+                grid.SetPart(TGridPartKind::Edit, std::move(part));
+            };
+            g.move(grid);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(grid.Part(TGridPartKind::Edit), put);
+            EXPECT_EQ(grid.Col(), 2);
+            EXPECT_EQ(grid.Row(), 2);
+        }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 components that holds a handler is listed unless it is on the reference base
 or a kit widget (directly or through a base of the tree), a class of the
 program's own folders is not judged, and a class named with its reason
-passes while a name the check no longer finds is listed."""
+passes while a name the check no longer finds is listed; the same for a class
+whose virtuals a caller may override (public or protected, not final, not
+the destructor, not only the toolkit's own)."""
 import contextlib
 import io
 import os
@@ -67,17 +69,89 @@ public:
 };
 }  // namespace cb::grid
 """,
+    # Virtuals a caller may override, and the ones that are not.
+    "chart/Draw.h": """#pragma once
+#include <QWidget>
+#include "platform/rtl/ObjectRef.h"
+#include "platform/desktop/FreeableWidget.h"
+#include "grid/Parts.h"
+namespace cb::chart {
+// Listed: a public virtual, no waiting base.
+class TPainterStep {
+public:
+    virtual ~TPainterStep() = default;
+    virtual void Draw(int x) = 0;
+    virtual bool Wide() const { return false; }
+};
+// Listed: a protected override of the tree's virtual, through a base of the tree.
+struct TLineStep : TPainterStep {
+protected:
+    void Draw(int) override {}
+    bool Wide() const final { return true; }
+};
+// Listed: a virtual of its own after a private section.
+class TSource {
+    virtual void Load();
+protected:
+    virtual void Changed(int what,
+                         bool all);
+};
+// Not listed: a final class; a final override; the destructor and private
+// virtuals only; overrides of the toolkit's own virtuals.
+class TDotStep final : public TPainterStep {
+public:
+    void Draw(int) override;
+};
+class TBoxStep : public TPainterStep {
+public:
+    void Draw(int) final;
+};
+class TPlumbing {
+public:
+    virtual ~TPlumbing();
+private:
+    virtual void Tick();
+};
+class TSwatch : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
+};
+// Not listed: on the reference base, a kit widget.
+class TFunction : public cb::rtl::TReferencedObject {
+public:
+    virtual void Calculate();
+};
+class TPanel : public QWidget, public cb::desktop::TFreeableWidget {
+protected:
+    virtual void DrawFrame();
+};
+// Listed, unless CLASSES names its base (settled there).
+class TCheckerStep : public cb::grid::TChecker {
+public:
+    virtual bool Correct(int value);
+};
+}  // namespace cb::chart
+""",
     # The program's own classes are not judged.
     "app/ui/Label.h": """#pragma once
 #include <functional>
 class TClickLabel {
 public:
     std::function<void()> OnClick;
+    virtual void Clicked();
 };
 """,
 }
 
-LISTED = [("grid/Parts.h", "TChecker holds OnCheck"), ("grid/Parts.h", "TLink holds FOnDone")]
+LISTED = [
+    ("grid/Parts.h", "TChecker holds OnCheck"),
+    ("grid/Parts.h", "TLink holds FOnDone"),
+    ("chart/Draw.h", "TPainterStep has virtuals a caller may override (Draw, Wide)"),
+    ("chart/Draw.h", "TLineStep has virtuals a caller may override (Draw)"),
+    ("chart/Draw.h", "TSource has virtuals a caller may override (Changed)"),
+    ("chart/Draw.h", "TCheckerStep has virtuals a caller may override (Correct)"),
+]
 
 
 class CallOutClassesOfASmallTree(unittest.TestCase):
@@ -85,9 +159,10 @@ class CallOutClassesOfASmallTree(unittest.TestCase):
         self.root = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, self.root)
         write(self.root, TREE)
-        saved = dict(CLASSES.CLASSES)
-        self.addCleanup(lambda: (CLASSES.CLASSES.clear(), CLASSES.CLASSES.update(saved)))
-        CLASSES.CLASSES.clear()
+        for table in (CLASSES.CLASSES, CLASSES.VIRTUALS):
+            saved = dict(table)
+            self.addCleanup(lambda t=table, s=saved: (t.clear(), t.update(s)))
+            table.clear()
 
     def check(self):
         out, err = io.StringIO(), io.StringIO()
@@ -108,14 +183,24 @@ class CallOutClassesOfASmallTree(unittest.TestCase):
     def test_a_class_named_with_its_reason_passes_and_a_stale_name_is_listed(self):
         CLASSES.CLASSES["TChecker"] = "temporary: ends elsewhere"
         CLASSES.CLASSES["TLink"] = "temporary: ends elsewhere"
+        for name in ("TPainterStep", "TLineStep", "TSource"):
+            CLASSES.VIRTUALS[name] = "a strategy freed only with its owner"
         code, err, _ = self.check()
         self.assertEqual(code, 0, err)
-        write(self.root, {"grid/Parts.h": TREE["grid/Parts.h"].replace("class TChecker {",
-                                                                       "class TChecker : public TCounted {")})
-        code, err, _ = self.check()
-        self.assertEqual(code, 1)
-        self.assertIn("CLASSES names TChecker, which the check no longer lists", err)
-        self.assertEqual(len([line for line in err.splitlines() if line]), 1, err)
+        # Each table's name that no longer names a listed class: on the
+        # reference base now, or its virtuals no longer a caller's to override.
+        for path, old, new, stale in [
+                ("grid/Parts.h", "class TChecker {", "class TChecker : public TCounted {", "CLASSES names TChecker"),
+                ("chart/Draw.h", "class TSource {", "class TSource : public TFunction {", "VIRTUALS names TSource"),
+                ("chart/Draw.h", "protected:\n    void Draw(int) override {}",
+                 "private:\n    void Draw(int) override {}", "VIRTUALS names TLineStep")]:
+            with self.subTest(stale):
+                write(self.root, TREE)
+                write(self.root, {path: TREE[path].replace(old, new)})
+                code, err, _ = self.check()
+                self.assertEqual(code, 1)
+                self.assertIn(stale + ", which the check no longer lists", err)
+                self.assertEqual(len([line for line in err.splitlines() if line]), 1, err)
 
 
 if __name__ == "__main__":
