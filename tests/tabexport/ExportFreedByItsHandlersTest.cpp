@@ -4,7 +4,8 @@
 // stays whole, nothing of what went is read afterwards, and what went reads
 // as gone at once and is deleted once the loop runs. Freed from the handler
 // that shows the finished file, the file stays as written, whole to its
-// reader. Every format, every handler it calls, either victim.
+// reader. Every format, every handler it calls, either victim, the click
+// given with the program's loop at rest (a test's body) or running.
 #include "TabExportTestSupport.h"
 
 #include "platform/rtl/CallDepth.h"
@@ -15,10 +16,12 @@
 #include "tests/common/CaseNames.h"
 #include "tests/common/DeferredDeletes.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -35,8 +38,17 @@ using namespace cb::tabexport::test;
 
 namespace {
 
-enum class TFormat { Text, FormatText, Pdf, Rtf, Xls };
-enum class TVictim { Exporter, Source };
+enum class TFormat {
+    Text,
+    FormatText,
+    Pdf,
+    Rtf,
+    Xls
+};
+enum class TVictim {
+    Exporter,
+    Source
+};
 
 const char* FormatName(TFormat f) {
     switch (f) {
@@ -87,7 +99,9 @@ TTabExportXLS& Xls(TTabExportText& x) {
 const std::vector<THandler>& Handlers() {
     using F = TFormat;
     static const std::vector<THandler> handlers = {
-        {"OnBeginExport", {}, [](TTabExportText& x, const TFree& free) { x.OnBeginExport = [free](TTabExport&) { free(); }; }},
+        {"OnBeginExport",
+         {},
+         [](TTabExportText& x, const TFree& free) { x.OnBeginExport = [free](TTabExport&) { free(); }; }},
         {"OnSkippedRecord",
          {},
          [](TTabExportText& x, const TFree& free) { x.OnSkippedRecord = [free](TTabExport&, int) { free(); }; }},
@@ -109,7 +123,9 @@ const std::vector<THandler>& Handlers() {
                  canContinue = true;
              };
          }},
-        {"OnEndExport", {}, [](TTabExportText& x, const TFree& free) { x.OnEndExport = [free](TTabExport&) { free(); }; }},
+        {"OnEndExport",
+         {},
+         [](TTabExportText& x, const TFree& free) { x.OnEndExport = [free](TTabExport&) { free(); }; }},
         {"OnShowResultFile",
          {},
          [](TTabExportText& x, const TFree& free) {
@@ -200,11 +216,12 @@ struct TFreeCase {
     TFormat Format;
     const THandler* Handler;
     TVictim Victim;
+    bool InLoop;
 };
 
 void PrintTo(const TFreeCase& c, std::ostream* os) {
     *os << FormatName(c.Format) << ' ' << c.Handler->Name << " frees "
-        << (c.Victim == TVictim::Exporter ? "the exporter" : "the grid");
+        << (c.Victim == TVictim::Exporter ? "the exporter" : "the grid") << (c.InLoop ? " in the loop" : "");
 }
 
 std::vector<TFreeCase> FreeCases() {
@@ -212,7 +229,8 @@ std::vector<TFreeCase> FreeCases() {
     for (TFormat f : {TFormat::Text, TFormat::FormatText, TFormat::Pdf, TFormat::Rtf, TFormat::Xls})
         for (const THandler& h : Handlers()) {
             if (!h.Formats.empty() && std::find(h.Formats.begin(), h.Formats.end(), f) == h.Formats.end()) continue;
-            for (TVictim v : {TVictim::Exporter, TVictim::Source}) cases.push_back({f, &h, v});
+            for (TVictim v : {TVictim::Exporter, TVictim::Source})
+                for (bool inLoop : {false, true}) cases.push_back({f, &h, v, inLoop});
         }
     return cases;
 }
@@ -248,7 +266,8 @@ std::string ReadBack(TFormat f, const std::string& file) {
         if (d.contains("error")) return "unreadable: " + d["error"].toString().toStdString();
         std::string text;
         for (const auto& s : d["sheets"].toArray())
-            for (const auto& c : s.toObject()["cells"].toArray()) text += c.toObject()["v"].toString().toStdString() + "\n";
+            for (const auto& c : s.toObject()["cells"].toArray())
+                text += c.toObject()["v"].toString().toStdString() + "\n";
         return text;
     }
     }
@@ -268,7 +287,7 @@ public:
     }
 
     std::unique_ptr<TTabExportText> Export;
-    QPushButton* Button;            // part
+    QPushButton* Button;  // part
     QPointer<cb::grid::TBaseGrid> Grid;
     std::string Failure;
     bool Written = false;
@@ -298,10 +317,11 @@ TEST_P(ExportFreedByItsHandlers, FailsKeepingTheOldFileAndTouchesNothingThatWent
     x->SkipRecCount = 1;
     x->Header.Add("Weather");
     x->Footer.Add("Done");
-    x->FileName = TempDir() + "/freed." + (c.Format == TFormat::Text || c.Format == TFormat::FormatText ? "txt"
-                                           : c.Format == TFormat::Pdf                                     ? "pdf"
-                                           : c.Format == TFormat::Rtf                                     ? "rtf"
-                                                                                                          : "xls");
+    x->FileName = TempDir() + "/freed." +
+                  (c.Format == TFormat::Text || c.Format == TFormat::FormatText ? "txt"
+                   : c.Format == TFormat::Pdf                                   ? "pdf"
+                   : c.Format == TFormat::Rtf                                   ? "rtf"
+                                                                                : "xls");
     const std::string file = x->FileName;
     WriteFile(file, "old");
     bool shown = false;
@@ -319,12 +339,26 @@ TEST_P(ExportFreedByItsHandlers, FailsKeepingTheOldFileAndTouchesNothingThatWent
     const cb::rtl::TObjectRef<TTabExport> exporter(x);
 
     window.show();
-    QTest::mouseClick(window.Button, Qt::LeftButton);
+    bool waits = false;
+    const auto click = [&] {
+        QTest::mouseClick(window.Button, Qt::LeftButton);
+        waits = cb::rtl::FreeDeferred(x);
+    };
+    if (c.InLoop) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, [&] {
+            click();
+            loop.quit();
+        });
+        loop.exec();
+    } else {
+        click();
+    }
 
     EXPECT_EQ(frees, 1) << "the handler ran once";
     if (c.Victim == TVictim::Exporter) {
         EXPECT_EQ(exporter.Get(), nullptr) << "the exporter reads as gone";
-        EXPECT_TRUE(cb::rtl::FreeDeferred(x)) << "its deletion waits for the loop";
+        EXPECT_TRUE(waits) << "its deletion waits for the loop";
         cbtest::RunDeferredDeletes();
         EXPECT_FALSE(cb::rtl::FreeDeferred(x));
     } else {
@@ -342,9 +376,10 @@ TEST_P(ExportFreedByItsHandlers, FailsKeepingTheOldFileAndTouchesNothingThatWent
         EXPECT_EQ(text.find("north"), std::string::npos) << "the skipped record";
         return;
     }
-    const std::string why = c.Victim == TVictim::Exporter ? "The export was freed by one of its own handlers while it was written"
-                            : c.Format == TFormat::Xls    ? "Export source (StringGrid) went while the workbook was written"
-                                                          : "Export source (StringGrid) went while it was exported";
+    const std::string why =
+        c.Victim == TVictim::Exporter ? "The export was freed by one of its own handlers while it was written"
+        : c.Format == TFormat::Xls    ? "Export source (StringGrid) went while the workbook was written"
+                                      : "Export source (StringGrid) went while it was exported";
     EXPECT_EQ(window.Failure, why);
     EXPECT_FALSE(window.Written);
     EXPECT_FALSE(shown);
