@@ -21,7 +21,9 @@
 
 namespace cb::tabexport {
 
-class TExportSource {
+// On the reference base: its skip handler is its exporter's, which waits
+// when freed in a call, and takes it along.
+class TExportSource : public cb::rtl::TReferencedObject {
 public:
     TTabExportSource Kind = esStringGrid;
     // The five references, of which Kind selects one; none is owned, and

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/Shell.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/CallDepth.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -35,6 +36,7 @@ void TTabExportWriter::WriteLine(const std::string& s) {
 TTabExport::TTabExport() : FRow(&FColumns, &FFormats) {
     FColumns.ValueTransform = [this](const std::string& s) { return EscapeText(s); };
     FRow.CellHook = [this](TTabExportCol& col, std::string& text) { GetColData(col, text); };
+    FSelf = this;
 }
 
 TTabExport::~TTabExport() = default;
@@ -51,9 +53,7 @@ void TTabExport::BindSource() {
     FSource.StringGrid = StringGrid;
     FSource.CustomSource = CustomSource;
     FSource.Restart();
-    FSource.OnSkippedRecord = [this](int recNo) {
-        if (OnSkippedRecord) OnSkippedRecord(*this, recNo);
-    };
+    FSource.OnSkippedRecord = [this](int recNo) { Tell(OnSkippedRecord, *this, recNo); };
 }
 
 TColumnSettings TTabExport::ColumnSettings() {
@@ -90,11 +90,11 @@ void TTabExport::BeginExport() {
     FStart = FSource.GetBookmark();
     FRecordsRead = 0;
     FDropped.clear();
-    if (OnBeginExport) OnBeginExport(*this);
+    Tell(OnBeginExport, *this);
 }
 
 void TTabExport::EndExport() {
-    if (OnEndExport) OnEndExport(*this);
+    Tell(OnEndExport, *this);
 }
 
 bool TTabExport::EndOfSource() {
@@ -136,12 +136,15 @@ void TTabExport::GetColData(TTabExportCol&, std::string&) {}
 
 bool TTabExport::CanContinue() {
     bool canContinue = !FAborted;
-    if (OnStopExport) OnStopExport(*this, canContinue);
+    Tell(OnStopExport, *this, canContinue);
     FAborted = !canContinue;
     return canContinue;
 }
 
 void TTabExport::ExportToStream(cb::rtl::TStream& stream) {
+    // What a handler frees waits until the export is over (first here: it
+    // ends last, after every step below that touches the export).
+    const cb::rtl::TCallDepth call;
     // A handler's call would free the writer, the column model and the row
     // of the export it runs in.
     if (FWriter) throw ETabExportError("The export is being written; it cannot be written again until then");
@@ -164,7 +167,11 @@ void TTabExport::DoExport() {
     if (AutoCalcColWidth) FColumns.AutoCalcColWidth();
     if (FAborted) return;
 
-    auto end = cb::rtl::OnScopeExit([&] { EndExport(); });
+    // The end is told however the export ends, unless a handler freed the
+    // export or its source: then nothing more is read or written.
+    auto end = cb::rtl::OnScopeExit([&] {
+        if (!Freed() && !FSource.Went()) EndExport();
+    });
     if (AllowCaptions) WriteCaptionRow();
     if (FAborted) return;
     if (GoToFirstRecord) FSource.First();
@@ -174,13 +181,15 @@ void TTabExport::DoExport() {
     if (FAborted) return;
     FRecordCounter = 0;
     while (!EndOfSource() && (ExportRecCount == 0 || FRecordCounter < ExportRecCount)) {
+        // The source's own handlers (a custom source's) may have freed the export.
+        CheckStays();
         if (FAborted && !CanContinue()) break;
         bool accept = true;
         FillExportRow();
-        if (OnBeforeExportRow) OnBeforeExportRow(*this, FRow, accept);
+        Tell(OnBeforeExportRow, *this, FRow, accept);
         if (accept) {
             WriteDataRow();
-            if (OnExportedRecord) OnExportedRecord(*this, FRecordCounter);
+            Tell(OnExportedRecord, *this, FRecordCounter);
         }
         if (CurrentRecordOnly) break;
         FSource.Next(FRecordCounter);
@@ -197,7 +206,8 @@ void TTabExport::ReadRecords(int start, const std::function<bool(int recNo)>& fn
         FSource.OnSkippedRecord = std::move(skipped);
         FSource.MovesGrid = true;
         FRecordCounter = counter;
-        FSource.GotoBookmark(place);
+        // A source a handler freed is touched no more.
+        if (!Freed() && !FSource.Went()) FSource.GotoBookmark(place);
     });
     if (GoToFirstRecord)
         FSource.First();
@@ -217,6 +227,11 @@ void TTabExport::ReadRecords(int start, const std::function<bool(int recNo)>& fn
 void TTabExport::CheckSourceStays() const {
     // The walk found its end where the source went: what was written is short of it.
     if (FSource.Went()) throw ETabExportError("Export source (" + FSource.Name() + ") went while it was exported");
+}
+
+void TTabExport::CheckStays() const {
+    if (Freed()) throw ETabExportError("The export was freed by one of its own handlers while it was written");
+    CheckSourceStays();
 }
 
 void TTabExport::RecordWritten() {
@@ -250,6 +265,9 @@ void TTabExportText::ForceResultDirectory() {
 }
 
 void TTabExportText::Execute() {
+    // What a handler frees waits until the export is over (first here: it
+    // ends last, after every step below that touches the export).
+    const cb::rtl::TCallDepth call;
     if (Writer())
         throw ETabExportError("The file '" + FileName + "' is being written; it cannot be written again until then");
     if (FileName.empty()) throw ETabExportError("Result file name not present");
@@ -258,6 +276,8 @@ void TTabExportText::Execute() {
         cb::rtl::TAtomicFileStream file(FileName);
         ExportToStream(file);
         if (FAborted) return;  // an aborted export leaves the old file
+        // Nor does one whose export or source a call out freed.
+        CheckStays();
         file.Commit();
     }
     ShowResultFile();
@@ -265,15 +285,16 @@ void TTabExportText::Execute() {
 
 void TTabExportText::ShowResultFile() {
     if (FAborted) return;
+    // The file is in place: a handler that frees the export ends the showing only.
     if (ShowFile) {
         if (OnShowResultFile)
-            OnShowResultFile(GetShowFileName(), false);
+            cb::rtl::CallOut(std::function(OnShowResultFile), GetShowFileName(), false);
         else
             cb::os::ShellOpen(GetShowFileName());
     }
-    if (PrintFile) {
+    if (PrintFile && !Freed()) {
         if (OnShowResultFile)
-            OnShowResultFile(GetPrintFileName(), true);
+            cb::rtl::CallOut(std::function(OnShowResultFile), GetPrintFileName(), true);
         else
             cb::os::StartProcess("lp", {GetPrintFileName()});
     }

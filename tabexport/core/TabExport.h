@@ -4,18 +4,28 @@
 // handing every stage to virtual operations that each output format
 // overrides. TTabExportText adds the result file, TTabExportAdvancedText
 // header and footer lines, TTabExportFormatText captions and formats.
+//
+// An exporter is an object of the reference base: one that its own handler
+// frees while it writes waits until the export's calls are over, and the
+// export ends as failed (ETabExportError), its old file kept, reading
+// nothing of it after that; the same where a handler frees the source the
+// export reads.
 #include "tabexport/core/ExportSource.h"
 #include "tabexport/core/TabExportColumns.h"
 #include "tabexport/core/TabExportFormats.h"
 #include "tabexport/core/TabExportRow.h"
 #include "tabexport/core/TabExportTypes.h"
 
+#include "platform/rtl/CallDepth.h"
+#include "platform/rtl/Event.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/StringList.h"
 
 #include <bitset>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cb::rtl {
@@ -43,7 +53,7 @@ private:
     cb::rtl::TStream* FStream;  // owner: the stream of the export that makes the writer
 };
 
-class TTabExport {
+class TTabExport : public cb::rtl::TReferencedObject {
 public:
     TTabExport();
     virtual ~TTabExport();
@@ -146,6 +156,23 @@ protected:
     // Throws when a handler freed the source the export walks.
     void CheckSourceStays() const;
     void BindSource();
+    // A handler (or another call out) freed this export: it is taken away
+    // and waits to be deleted.
+    bool Freed() const { return !FSelf; }
+    // Throws when a handler freed this export or what it reads.
+    virtual void CheckStays() const;
+    // Calls one of the export's handlers when it is set (through a copy: the
+    // handler may replace itself), as a call out; one that freed the export
+    // or what it reads ends the export there (CheckStays). The call counts
+    // until that check is done, so the export it reads waits till then.
+    template <class F, class... A>
+    void Tell(const F& handler, A&&... args) {
+        if (!handler) return;
+        const cb::rtl::TCallDepth call;
+        const F copy = handler;
+        copy(std::forward<A>(args)...);
+        CheckStays();
+    }
 
     bool FAborted = false;
     int FRecordCounter = 0;
@@ -156,9 +183,10 @@ private:
     TTabExportRow FRow;
     TExportSource FSource;
     std::unique_ptr<TTabExportWriter> FWriter;
-    int FStart = 0;             // the source's bookmark where the export began
-    int FRecordsRead = 0;       // by the export loop, as RecordWritten was told
-    std::vector<int> FDropped;  // records the loop read and did not write
+    int FStart = 0;                         // the source's bookmark where the export began
+    int FRecordsRead = 0;                   // by the export loop, as RecordWritten was told
+    std::vector<int> FDropped;              // records the loop read and did not write
+    cb::rtl::TObjectRef<TTabExport> FSelf;  // null once this export is freed (it then waits)
 };
 
 // An export into a file.

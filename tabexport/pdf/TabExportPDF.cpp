@@ -299,7 +299,7 @@ void TTabExportPDF::ReadCells(TRowCells& row, int recNo, const std::vector<int>*
         cell.Align = i < Columns().Count() ? Columns().GetColumn(i).ColAlign : ecaLeft;
         cell.Background = 0xFFFFFF;
         FCellFont.SetColor(data.FontColor);
-        if (OnGetCellParams) OnGetCellParams(*this, recNo, i, cell.Text, cell.Align, FCellFont, cell.Background);
+        Tell(OnGetCellParams, *this, recNo, i, cell.Text, cell.Align, FCellFont, cell.Background);
         cell.Color = FCellFont.Color();
         // the grid's "no colour" prints in the data font's colour
         if ((cell.Color & 0xFF000000u) != 0) cell.Color = data.FontColor;
@@ -401,13 +401,13 @@ void TTabExportPDF::PlaceRow(const TRowCells& row) {
             // A caption cut off by the band's or the page's beginning stands again.
             if (text->empty() && header && FBand > 0 && k >= FLead && OnGetBandCaption) {
                 FCaption.clear();
-                OnGetBandCaption(*this, row.RecNo, band[k], band[std::min(FLead, band.size() - 1)], FCaption);
+                Tell(OnGetBandCaption, *this, row.RecNo, band[k], band[std::min(FLead, band.size() - 1)], FCaption);
                 text = &FCaption;
             }
             if (text->empty() && !header && FPageBegun && !FRepeating && band[k] < Options.RepeatedColumns &&
                 OnGetRowCaption) {
                 FCaption.clear();
-                OnGetRowCaption(*this, row.RecNo, band[k], FCaption);
+                Tell(OnGetRowCaption, *this, row.RecNo, band[k], FCaption);
                 text = &FCaption;
             }
             const int inner = std::max(ColumnX[k + 1] - ColumnX[k] - 2 * kTextMargin, 1);

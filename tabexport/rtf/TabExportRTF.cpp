@@ -188,7 +188,7 @@ void TTabExportRTF::CollectStyles() {
     // In the order the document meets them: the header, the captions, each
     // record's cells, the continued captions' grey and the footer.
     TrtfStyle header = Options.HeaderStyle;
-    if (OnGetHeaderStyle) OnGetHeaderStyle(*this, header);
+    Tell(OnGetHeaderStyle, *this, header);
     FHeaderLook = StyleToRTF(header);
     FCaptions = THeldRow();
     if (AllowCaptions)
@@ -229,7 +229,7 @@ TrtfStyle TTabExportRTF::DataStyleOf(int position) {
             const TTabExportColAlign align = Columns().GetColumn(position).ColAlign;
             style.Alignment = align == ecaRight ? talRight : align == ecaCenter ? talCenter : talLeft;
         }
-        OnGetDataStyle(*this, SkipRecCount + RecordCounter(), position, style);
+        Tell(OnGetDataStyle, *this, SkipRecCount + RecordCounter(), position, style);
     }
     return style;
 }
@@ -294,7 +294,7 @@ std::string TTabExportRTF::GetColCaption(int index) {
         }
     }
     TrtfStyle style = Options.CaptionStyle;
-    if (OnGetCaptionStyle) OnGetCaptionStyle(*this, index, style);
+    Tell(OnGetCaptionStyle, *this, index, style);
     TrtfStyleText t = StyleToRTF(style);
     return "\\pard\\intbl\\li30\\ri30" + t.Background + W().AlignToStr(align) + "{" + t.Highlight + t.Look() + text +
            "}\\cell";
@@ -342,7 +342,7 @@ void TTabExportRTF::WriteRecord(size_t band) {
         for (int c : columns) {
             if (c >= Options.RepeatedColumns || size_t(c) >= FRow.Cells.size() || !FRow.Empty[size_t(c)]) continue;
             std::string caption;
-            OnGetRowCaption(*this, FRow.RecNo, c, caption);
+            Tell(OnGetRowCaption, *this, FRow.RecNo, c, caption);
             if (!caption.empty()) InsertCaption(FRow, size_t(c), caption, kContinuedCaptionColor);
         }
     }
@@ -351,7 +351,7 @@ void TTabExportRTF::WriteRecord(size_t band) {
         const size_t c = size_t(columns[k]);
         if (c >= FRow.Cells.size() || !FRow.Empty[c]) continue;
         std::string caption;
-        OnGetBandCaption(*this, FRow.RecNo, int(c), columns[FLead], caption);
+        Tell(OnGetBandCaption, *this, FRow.RecNo, int(c), columns[FLead], caption);
         if (!caption.empty()) InsertCaption(FRow, c, caption, std::nullopt);
     }
     WriteTableRow(FRow.Cells, columns, heads);
@@ -384,7 +384,7 @@ void TTabExportRTF::EndExport() {
     if (!FAborted && std::uncaught_exceptions() == 0) WriteLaterBands();
     W().WriteLine("\\pard");
     TrtfStyle footer = Options.FooterStyle;
-    if (OnGetFooterStyle) OnGetFooterStyle(*this, footer);
+    Tell(OnGetFooterStyle, *this, footer);
     WriteLinesBlock(Footer, StyleToRTF(footer), true);
     W().WriteGroupEnd();
     TTabExportFormatText::EndExport();

@@ -215,9 +215,7 @@ private:
 
     void CheckCell(int row, int col);
     TLeftOutEvent LeftOut() {
-        return [this](const std::string& message) {
-            if (X.OnPictureLeftOut) X.OnPictureLeftOut(X, message);
-        };
+        return [this](const std::string& message) { X.Tell(X.OnPictureLeftOut, X, message); };
     }
     // A 1-based place of an explicit item: within the sheet, else an error naming it.
     void CheckPlace(const std::string& what, int col, int row);
@@ -301,7 +299,15 @@ std::string TTabExportXLS::CleanSheetName(const std::string& title) {
     return s.empty() ? "Sheet1" : s;
 }
 
+void TTabExportXLS::CheckStays() const {
+    if (Freed()) throw ETabExportError("The export was freed by one of its own handlers while it was written");
+    for (const TExportSource* source : FReading) cb::tabexport::CheckSourceStays(*source);
+}
+
 void TTabExportXLS::Execute() {
+    // What a handler frees waits until the export is over (first here: it
+    // ends last, after every step below that touches the export).
+    const cb::rtl::TCallDepth call;
     // A handler's call would write over the sheets' state mid-sheet.
     if (FSheets.Writing())
         throw ETabExportError("The workbook '" + FileName +
@@ -310,6 +316,8 @@ void TTabExportXLS::Execute() {
     ForceResultDirectory();
     {
         TXlsWorkbookWriter writer(*this);
+        // The sources are the sheets' (the writer's): none is looked at once it is over.
+        auto reading = cb::rtl::OnScopeExit([this] { FReading.clear(); });
         if (!writer.Run()) return;  // aborted: the old file stays
         TCompoundFileWriter file(FileName, "Workbook");
         writer.WriteTo(file);
@@ -496,6 +504,9 @@ bool TXlsWorkbookWriter::Run() {
     }
     for (size_t k = 0; k < sheets.size(); ++k) CheckSheetItems(*sheets[k].first, names[k]);
 
+    // Every sheet's source, as the export's handlers may free it.
+    X.FReading.clear();
+    for (auto& [s, i] : sheets) X.FReading.push_back(&s->Source());
     X.BindSource();
     X.BeginExport();
     if (X.Aborted()) return false;
@@ -510,7 +521,7 @@ bool TXlsWorkbookWriter::Run() {
         TxlsSheet& s = *sheets[k].first;
         int index = sheets[k].second;
         FSheetName = names[k];
-        if (X.OnBeforeExportSheet) X.OnBeforeExportSheet(X, index);
+        X.Tell(X.OnBeforeExportSheet, X, index);
         TExportSource& src = s.Source();
         CheckSourceStays(src);
         // The sheet's source stays still while the sheet is written; its
@@ -539,7 +550,7 @@ bool TXlsWorkbookWriter::Run() {
         auto skipped =
             cb::rtl::OnScopeExit([&src, old = src.OnSkippedRecord]() mutable { src.OnSkippedRecord = std::move(old); });
         src.OnSkippedRecord = [this](int recNo) {  // guarded: taken back as the records are read
-            if (X.OnSkippedRecord) X.OnSkippedRecord(X, recNo);
+            X.Tell(X.OnSkippedRecord, X, recNo);
         };
         if (s.GoToFirstRecord) src.First();
         src.Skip(s.RecordCounter, FSkip);
@@ -553,14 +564,14 @@ bool TXlsWorkbookWriter::Run() {
             if (X.Aborted() && !X.CanContinue()) break;
             FillRow(s);
             bool accept = true;
-            if (X.OnBeforeExportRow) X.OnBeforeExportRow(X, s.Row(), accept);
-            if (accept && X.OnAdvancedBeforeExportRow) X.OnAdvancedBeforeExportRow(X, index, s.Row(), accept);
+            X.Tell(X.OnBeforeExportRow, X, s.Row(), accept);
+            if (accept) X.Tell(X.OnAdvancedBeforeExportRow, X, index, s.Row(), accept);
             if (accept) WriteDataRow(s, index);
             if (s.CurrentRecordOnly) break;
             src.Next(s.RecordCounter);
             ++FRunning;
-            if (X.OnExportedRecord) X.OnExportedRecord(X, FRunning);
-            if (X.OnAdvancedExportedRecord) X.OnAdvancedExportedRecord(X, index, s.RecordCounter);
+            X.Tell(X.OnExportedRecord, X, FRunning);
+            X.Tell(X.OnAdvancedExportedRecord, X, index, s.RecordCounter);
         }
         CheckSourceStays(src);
         // An abort among the records ends this sheet's rows only: the sheet
@@ -576,7 +587,7 @@ bool TXlsWorkbookWriter::Run() {
         EndSheet(s, index);
         lock.reset();
         FWritten.push_back(&s);
-        if (X.OnAfterExportSheet) X.OnAfterExportSheet(X, index);
+        X.Tell(X.OnAfterExportSheet, X, index);
     }
     return true;
 }
@@ -918,7 +929,7 @@ void TXlsWorkbookWriter::WriteLines(TxlsSheet& sheet, int index, const cb::rtl::
         int count = event ? kMaxCols : std::min(int(pieces.size()), kMaxCols);
         for (int k = 0; k < count; ++k) {
             std::string s = k < int(pieces.size()) ? pieces[size_t(k)] : std::string();
-            if (event) event(sheet, index, k, sheet.CurrentRow, format, s);
+            X.Tell(event, sheet, index, k, sheet.CurrentRow, format, s);
             if (!s.empty()) LabelSST(sheet.CurrentRow, k, FStyles.GetCellStyle("General", &format), s);
         }
         ++sheet.CurrentRow;
@@ -930,7 +941,7 @@ void TXlsWorkbookWriter::WriteLeadingCells(TxlsSheet& sheet, int index) {
     for (int k = 0; k < sheet.StartDataCol; ++k) {
         TxlsFormat format = sheet.Options.DataFormat;
         std::string s;
-        X.OnGetBeforeDataParams(sheet, index, k, sheet.CurrentRow, format, s);
+        X.Tell(X.OnGetBeforeDataParams, sheet, index, k, sheet.CurrentRow, format, s);
         if (!s.empty()) LabelSST(sheet.CurrentRow, k, FStyles.GetCellStyle("General", &format), s);
     }
 }
@@ -942,7 +953,7 @@ void TXlsWorkbookWriter::WriteCaptions(TxlsSheet& s, int index) {
     for (int i = 0; i < s.Columns().Count(); ++i) {
         TxlsFormat format = s.Options.CaptionsFormat;
         std::string caption = s.Columns().GetColumn(i).Caption;
-        if (X.OnGetCaptionParams) X.OnGetCaptionParams(s, index, s.StartDataCol + i, format, caption);
+        X.Tell(X.OnGetCaptionParams, s, index, s.StartDataCol + i, format, caption);
         if (caption.empty()) continue;
         std::uint16_t xf = format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle("General", &format);
         if (s.AutoCalcColWidth) {
@@ -990,7 +1001,7 @@ std::uint16_t TXlsWorkbookWriter::DataCellStyle(TxlsSheet& s, int index, int i) 
         format.Wrap = st->Wrap;
         text = st->FormatText;
     }
-    X.OnGetDataParams(s, index, s.StartDataCol + i, s.CurrentRow, format, text);
+    X.Tell(X.OnGetDataParams, s, index, s.StartDataCol + i, s.CurrentRow, format, text);
     if (text.empty()) text = ColumnNumberFormat(column);
     return FStyles.GetCellStyle(text, &format);
 }
@@ -1038,15 +1049,15 @@ void TXlsWorkbookWriter::WriteDataRow(TxlsSheet& s, int index) {
         TCell& c = cells[size_t(p)];
         TTabExportCol& cell = s.Row().GetCol(p);
         c.Text = cell.RawValue();
-        if (X.OnGetExportText) X.OnGetExportText(s, p, c.Text);
-        if (X.OnAdvancedGetExportText) X.OnAdvancedGetExportText(s, index, p, c.Text);
+        X.Tell(X.OnGetExportText, s, p, c.Text);
+        X.Tell(X.OnAdvancedGetExportText, s, index, p, c.Text);
         c.XF = DataCellStyle(s, index, p);
         const auto& column = s.Columns().GetColumn(p);
         c.Type = column.ColType;
         int indent = 0;
         if (X.OnGetCellValue) {
             TxlsCellValue value{c.Text, c.Type, 0, std::nullopt, {}};
-            X.OnGetCellValue(s, index, column.Number, FSkip + s.RecordCounter, value);
+            X.Tell(X.OnGetCellValue, s, index, column.Number, FSkip + s.RecordCounter, value);
             const bool number = value.Type == ectInteger || value.Type == ectBigint || value.Type == ectFloat ||
                                 value.Type == ectCurrency;
             std::string picture;
@@ -1174,7 +1185,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
             if (s.CurrentRow <= FFirstDataRow) continue;
             std::string text = ColumnNumberFormat(c), value;
             if (text.empty()) text = "General";
-            if (X.OnGetAggregateParams) X.OnGetAggregateParams(s, index, i, format, text, value);
+            X.Tell(X.OnGetAggregateParams, s, index, i, format, text, value);
             if (text.empty()) text = "General";
             std::uint16_t xf =
                 text == "General" && format.IsDefault() ? kDefaultXF : FStyles.GetCellStyle(text, &format);
@@ -1182,7 +1193,7 @@ void TXlsWorkbookWriter::WriteAggregates(TxlsSheet& s, int index) {
             written = true;
         } else if (X.OnGetAggregateParams) {
             std::string text = "General", value;
-            X.OnGetAggregateParams(s, index, i, format, text, value);
+            X.Tell(X.OnGetAggregateParams, s, index, i, format, text, value);
             if (value.empty()) continue;
             std::uint16_t xf = FStyles.GetCellStyle("General", &format);
             LabelSST(s.CurrentRow, s.StartDataCol + i, xf, value);

@@ -98,10 +98,16 @@ public:
     // at most 31 characters (UTF-16 units), "Sheet1" when nothing is left.
     static std::string CleanSheetName(const std::string& title);
 
+protected:
+    // Throws when a handler freed the exporter or the source of a sheet of
+    // the workbook being written.
+    void CheckStays() const override;
+
 private:
     friend class TXlsWorkbookWriter;
     TxlsSheets FSheets;
     TxlsPictures FPictures;
+    std::vector<const TExportSource*> FReading;  // guarded: the sheets' sources, while Execute writes them
 };
 
 }  // namespace cb::tabexport
