@@ -77,7 +77,7 @@ struct TWatched : T {
 }  // namespace
 
 // Each handler of the worker thread and of the HTTP client frees its object.
-TEST(FreedInItsOwnCalls, TheWorkerThreadAndTheHTTPClient) {
+TEST(UpgradeFreedInItsOwnCalls, TheWorkerThreadAndTheHTTPClient) {
     const fs::path dir = fs::temp_directory_path() / ("cb-freed-calls-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -116,8 +116,8 @@ TEST(FreedInItsOwnCalls, TheWorkerThreadAndTheHTTPClient) {
             h->OnHeaderInfo = [e](TNetCustomHTTP&, const std::string&, const std::string&, const std::string&,
                                   const std::string&, std::int64_t, cb::rtl::TDateTime, cb::rtl::TDateTime,
                                   cb::rtl::TDateTime, bool&) { e->push_back("header"); };
-            h->OnProgress = [e](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t, int, int,
-                                std::uint8_t, float, cb::rtl::TStream*) {
+            h->OnProgress = [e](TNetCustomHTTP&, const std::string&, std::int64_t, std::int64_t, int, int, std::uint8_t,
+                                float, cb::rtl::TStream*) {
                 if (e->empty() || e->back() != "progress") e->push_back("progress");
             };
             h->OnDone = [e](TNetCustomHTTP&, const std::string&, std::int64_t, cb::rtl::TStream*) {
@@ -219,9 +219,8 @@ TEST(FreedInItsOwnCalls, TheWorkerThreadAndTheHTTPClient) {
         // Aborted from its progress, it frees itself in OnAborted.
         {"OnAborted", http(NetServer().Url("/slow"), true,
                            [](TNetHTTP& h, TVictim& v) {
-                               h.OnProgress = [](TNetCustomHTTP& sender, const std::string&, std::int64_t,
-                                                 std::int64_t, int, int, std::uint8_t, float,
-                                                 cb::rtl::TStream*) { sender.Abort(); };
+                               h.OnProgress = [](TNetCustomHTTP& sender, const std::string&, std::int64_t, std::int64_t,
+                                                 int, int, std::uint8_t, float, cb::rtl::TStream*) { sender.Abort(); };
                                h.OnAborted = [&v](TNetCustomHTTP&) { v.Freed(); };
                            })},
     };
@@ -254,9 +253,17 @@ TEST(FreedInItsOwnCalls, TheWorkerThreadAndTheHTTPClient) {
 // upgrader freed or an upgrade cancelled removes the downloads; a wizard
 // freed before the hand-over leaves it to go on (it fails here: there is
 // no upgrade program), which keeps them.
-TEST(FreedInItsOwnCalls, TheUpgraderAndItsWizardFromTheWizardsButtons) {
-    enum TGesture { gFinish, gCancel, gEscape };
-    enum TVictimKind { vUpgrader, vWizard, vWindow };
+TEST(UpgradeFreedInItsOwnCalls, TheUpgraderAndItsWizardFromTheWizardsButtons) {
+    enum TGesture {
+        gFinish,
+        gCancel,
+        gEscape
+    };
+    enum TVictimKind {
+        vUpgrader,
+        vWizard,
+        vWindow
+    };
     struct TCase {
         const char* Name;
         TGesture Gesture;
@@ -348,8 +355,7 @@ TEST(FreedInItsOwnCalls, TheUpgraderAndItsWizardFromTheWizardsButtons) {
                         return false;
                     }
                     // The first file is in, the second on its way.
-                    if (std::find(f.Events.begin(), f.Events.end(), "file:a.bin.uTMP") == f.Events.end())
-                        return false;
+                    if (std::find(f.Events.begin(), f.Events.end(), "file:a.bin.uTMP") == f.Events.end()) return false;
                     pressed = true;
                     // The question asked: Yes, stop the upgrade.
                     cbtest::OnNextModal<QMessageBox>(
