@@ -1,6 +1,7 @@
 #include "upgrade/NetHTTP.h"
 #include "platform/rtl/Strings.h"
 
+#include "platform/rtl/Event.h"
 #include "upgrade/NetUtils.h"
 
 #include <curl/curl.h>
@@ -647,11 +648,15 @@ TNetCustomHTTP::TNetCustomHTTP() {
 }
 
 TNetCustomHTTP::~TNetCustomHTTP() {
+    LetGo();
+}
+
+void TNetCustomHTTP::LetGo() {
     // The request (and the handler it may be in, which freed the client)
     // reaches the client no more.
     if (FRequest) FRequest->Owner = nullptr;
-    // A client freed while its request runs aborts it first (OnAborted). A
-    // handler of that event must not free the client again.
+    // A client freed while its request runs aborts it first (OnAborted); a
+    // handler of that event that frees the client again does nothing more.
     if (IsBusy()) Abort();
     *FAlive = false;
     if (FRequest) FRequest->Owner = nullptr;  // one that OnAborted started
@@ -726,7 +731,7 @@ void TNetCustomHTTP::Abort() {
     FRequest.reset();
     if (!running) return;
     FLastError = "Aborted";
-    if (auto copy = OnAborted) copy(*this);
+    if (auto copy = OnAborted) cb::rtl::CallOut(copy, *this);
 }
 
 std::string TNetCustomHTTP::URLHost() const {

@@ -13,7 +13,12 @@
 // that would grow past its limit (also one that a server compressed in
 // transfer), or past the length its server announced, is stopped there.
 // LastFailure says what kind of failure ended a request.
+//
+// Freed by one of its handlers (or by what that frees), the client waits
+// until the call is over (platform/rtl/ObjectRef.h): its request is ended at
+// once (OnAborted while it runs) and no other event follows.
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/ObjectRef.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "upgrade/NetThread.h"
@@ -75,7 +80,7 @@ struct TNetHTTPRange {
     std::int64_t EndRange = 0;
 };
 
-class TNetCustomHTTP : public TNetLoginComponent {
+class TNetCustomHTTP : public cb::rtl::TReferencedObject, public TNetLoginComponent {
 public:
     using TStream = cb::rtl::TStream;
     using TDateTime = cb::rtl::TDateTime;
@@ -180,8 +185,15 @@ public:
 
     struct TRequest;
 
+protected:
+    // Taken away while a call is under way: the request ends now, as the
+    // destructor ends it.
+    void Withdraw() override { LetGo(); }
+
 private:
     void FinishDispatch();
+    // Ends the request for good: it reaches the client no more.
+    void LetGo();
 
     TNetCustomThread FThread;
     int FTransferBufferSize = 4096;

@@ -1,6 +1,7 @@
 #include "upgrade/NetThread.h"
 
 #include "platform/desktop/HeldInput.h"
+#include "platform/rtl/CallDepth.h"
 #include "platform/rtl/ErrorLog.h"
 
 #include <QCoreApplication>
@@ -154,6 +155,7 @@ bool TNetWorker::Abandoned() const {
 bool TNetWorker::Synchronize(const std::function<void()>& fn) {
     if (FState->Abandoned) return false;
     if (OnUserInterfaceThread()) {
+        const cb::rtl::TCallDepth call;
         fn();
         return true;
     }
@@ -169,6 +171,8 @@ bool TNetWorker::Synchronize(const std::function<void()>& fn) {
             if (!ticket->State->Abandoned) {
                 try {
                     ticket->Call->Ran = true;
+                    // A call under way: what it frees waits until it is over.
+                    const cb::rtl::TCallDepth call;
                     ticket->Call->Fn();
                 } catch (...) {
                     ticket->Call->Error = std::current_exception();
@@ -187,6 +191,11 @@ bool TNetWorker::Synchronize(const std::function<void()>& fn) {
 TNetCustomThread::TNetCustomThread() = default;
 
 TNetCustomThread::~TNetCustomThread() {
+    *FAlive = false;
+    if (IsRunning()) Stop(true);
+}
+
+void TNetCustomThread::Withdraw() {
     *FAlive = false;
     if (IsRunning()) Stop(true);
 }

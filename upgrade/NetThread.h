@@ -7,7 +7,14 @@
 // step never runs, and the thread ends on its own once the work notices
 // (Terminated() / Abandoned()). The work and the worker share only a state
 // object, so a worker never touches a component that was freed.
+//
+// The calls the work makes to the user-interface thread (Synchronize, and
+// with it the exception notice and the finish step) run there as calls under
+// way (platform/rtl/CallDepth.h): a component freed by them waits until the
+// call is over. The component itself lives on the user-interface thread; a
+// free from its own handler takes its worker away at once.
 #include "platform/os/ThreadPriority.h"
+#include "platform/rtl/ObjectRef.h"
 
 #include <atomic>
 #include <functional>
@@ -39,7 +46,7 @@ private:
     std::shared_ptr<TNetWorkerState> FState;
 };
 
-class TNetCustomThread {
+class TNetCustomThread : public cb::rtl::TReferencedObject {
 public:
     using TExecuteEvent = std::function<void(TNetWorker& worker)>;
     using TExceptionEvent = std::function<void(const std::string& message)>;
@@ -80,6 +87,11 @@ public:
     // Waits up to timeoutMs for every worker thread to end, the handlers an
     // abandoned worker held freed with it; true when none is left.
     static bool WaitForWorkers(int timeoutMs);
+
+protected:
+    // Freed while a call is under way: the worker is abandoned now (none of
+    // its handlers runs again); the rest goes with the deletion.
+    void Withdraw() override;
 
 private:
     std::shared_ptr<TNetWorkerState> FState;

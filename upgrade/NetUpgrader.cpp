@@ -130,9 +130,8 @@ TNetUpgrader::TNetUpgrader() {
                                 cb::rtl::TDateTime modified, cb::rtl::TDateTime, bool& cont) {
         if (FInfoPhase) return;
         FLastModified = modified;
-        const std::weak_ptr<bool> alive = FAlive;
-        if (UI) UI->WizardSize(FormatMessage(6, static_cast<double>(length) / 1024.0));
-        if (auto a = alive.lock(); !a || !*a) return;
+        if (!CallUI([&](TNetUpgraderUI& ui) { ui.WizardSize(FormatMessage(6, static_cast<double>(length) / 1024.0)); }))
+            return;
         if (MiscFilesUpgrade == TNetMiscFilesUpgradeBehavior::mfuOnlyIfSizeDifferent && length != 0 &&
             FFiles.size() > 1) {
             std::string local = FCurrentPath.substr(0, FCurrentPath.size() - cb::os::kDownloadSuffix.size());
@@ -179,11 +178,11 @@ TNetUpgrader::TNetUpgrader() {
                                                PercentOf(static_cast<double>(FIndex), static_cast<double>(count)));
         const std::string url = FCurrentURL;
         if (!Fire(OnProgress, url, size, read, elapsed, left, percent, total, rate)) return;
-        if (UI) {
-            int s = std::max(0, left);
-            UI->WizardProgress(percent, total, FormatMessage(7, static_cast<double>(rate)),
-                               FormatMessage(8, s / 3600, s / 60 % 60, s % 60));
-        }
+        const int s = std::max(0, left);
+        CallUI([&](TNetUpgraderUI& ui) {
+            ui.WizardProgress(percent, total, FormatMessage(7, static_cast<double>(rate)),
+                              FormatMessage(8, s / 3600, s / 60 % 60, s % 60));
+        });
     };
     FHttp.OnConnLost = [this](TNetCustomHTTP& http, const std::string&, std::int64_t, std::int64_t, cb::rtl::TStream*) {
         const TNetFailure failure = http.LastFailure();
@@ -247,6 +246,27 @@ TNetUpgrader::~TNetUpgrader() {
     RemoveDownloads();  // the program closes before the hand-over
 }
 
+void TNetUpgrader::Withdraw() {
+    *FAlive = false;
+    FAborted = true;
+    SetAutoCheck(false);
+    // The transfer ends here: an output file not yet complete goes with it.
+    FHttp.Abort();
+    if (UI) UI->CloseWindows();
+    RemoveDownloads();
+}
+
+bool TNetUpgrader::CallUI(const std::function<void(TNetUpgraderUI&)>& call) {
+    if (!UI) return true;
+    const std::weak_ptr<bool> alive = FAlive;
+    {
+        const cb::rtl::TCallDepth depth;
+        call(*UI);
+    }
+    const std::shared_ptr<bool> still = alive.lock();
+    return still && *still;
+}
+
 void TNetUpgrader::SetUsername(const std::string& value) {
     TNetLoginComponent::SetUsername(value);
     FHttp.SetUsername(value);
@@ -278,7 +298,11 @@ bool TNetUpgrader::Tell(const std::string& text) {
 bool TNetUpgrader::Ask(const std::function<bool(TNetUpgraderUI&)>& question, bool& answer) {
     if (!UI) return true;
     const std::weak_ptr<bool> alive = FAlive;
-    const bool given = question(*UI);
+    bool given = false;
+    {
+        const cb::rtl::TCallDepth call;
+        given = question(*UI);
+    }
     if (auto a = alive.lock(); !a || !*a) return false;
     answer = given;
     return true;
@@ -293,7 +317,7 @@ void TNetUpgrader::ConnectionEnded(TNetFailure failure) {
             0, FormatMessage(33, ShownName(FCurrentURL).c_str(), static_cast<int>(kMaxDownloadSize / (1024 * 1024))));
     if (!Fire(OnConnLost)) return;
     if ((ShowMessages & mConnLost) && !Tell(LoadMessage(31))) return;
-    StopTransfer();
+    if (!EndTransfer()) return;
     RemoveDownloads();
 }
 
@@ -306,7 +330,7 @@ void TNetUpgrader::HostUnreachable(const std::string& url) {
     } else if (ShowMessages & mHostUnreachable) {
         if (!Tell(FormatMessage(26, ("'http://" + host + "'").c_str()))) return;
     }
-    StopTransfer();
+    if (!EndTransfer()) return;
     RemoveDownloads();
 }
 
@@ -326,7 +350,7 @@ void TNetUpgrader::NotStored(const std::string& reason) {
 
 void TNetUpgrader::Abort() {
     FAborted = true;
-    StopTransfer();
+    if (!EndTransfer()) return;
     RemoveDownloads();
     Fire(OnAborted);
 }
@@ -340,8 +364,12 @@ void TNetUpgrader::RemoveDownloads() {
 }
 
 void TNetUpgrader::StopTransfer() {
+    EndTransfer();
+}
+
+bool TNetUpgrader::EndTransfer() {
     FHttp.Abort();
-    if (UI) UI->CloseWindows();
+    return CallUI([](TNetUpgraderUI& ui) { ui.CloseWindows(); });
 }
 
 void TNetUpgrader::SetCheckingPhase(bool infoPhase) {
@@ -552,14 +580,16 @@ void TNetUpgrader::DownloadNext(bool first) {
         FDownloaded.clear();
         FDigests.clear();
         FSkipped.clear();
-        if (Wizard.Enabled && UI) UI->ShowWizard(*this);
+        if (Wizard.Enabled && !CallUI([this](TNetUpgraderUI& ui) { ui.ShowWizard(*this); })) return;
     } else {
         ++FIndex;
     }
     auto count = static_cast<int>(FFiles.size());
     if (FIndex < count) {
         FCurrentURL = FFiles[static_cast<size_t>(FIndex)];
-        if (UI) UI->WizardFile(FCurrentURL, FormatMessage(9, FIndex + 1, count));
+        const std::string counter = FormatMessage(9, FIndex + 1, count);
+        if (!CallUI([&](TNetUpgraderUI& ui) { ui.WizardFile(FCurrentURL, counter); })) return;
+        if (FAborted) return;
         FCurrentPath = LocalPathOf(FCurrentURL);
         if (FCurrentPath.empty()) {
             LostFile(0);
@@ -580,12 +610,14 @@ void TNetUpgrader::DownloadNext(bool first) {
     // The wizard's last page waits for OK, or for the question that ends it.
     if (Wizard.Enabled && UI) {
         std::weak_ptr<bool> alive = FAlive;
-        UI->WizardFinished(*this, [this, alive](bool install) {
-            if (auto a = alive.lock(); !a || !*a) return;
-            if (install)
-                EndUpgrade();
-            else
-                Abort();
+        CallUI([this, alive](TNetUpgraderUI& ui) {
+            ui.WizardFinished(*this, [this, alive](bool install) {
+                if (auto a = alive.lock(); !a || !*a) return;
+                if (install)
+                    EndUpgrade();
+                else
+                    Abort();
+            });
         });
         return;
     }
@@ -760,7 +792,19 @@ void TNetUpgrader::HandOver(const std::vector<std::string>& arguments) {
         const std::string folder = ExecutableFolder.back() == '/' ? ExecutableFolder : ExecutableFolder + "/";
         std::ofstream(folder + cb::os::kUpgradeHandedName, std::ios::trunc) << record;
     }
-    if (!Launcher || !Launcher(program, args)) return fail("Cannot start the upgrade program " + program);
+    bool launched = false;
+    if (Launcher) {
+        // The caller's launcher is called out to as the events are, through
+        // a copy: it may free the component.
+        const std::weak_ptr<bool> alive = FAlive;
+        const auto launcher = Launcher;
+        {
+            const cb::rtl::TCallDepth call;
+            launched = launcher(program, args);
+        }
+        if (auto a = alive.lock(); !a || !*a) return;
+    }
+    if (!launched) return fail("Cannot start the upgrade program " + program);
     if (OnDoOwnCloseAppMethod)
         Fire(OnDoOwnCloseAppMethod);
     else

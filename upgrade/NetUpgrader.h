@@ -23,6 +23,13 @@
 // question and message) runs between the user's gestures, never inside a
 // query, a copy or another piece of work (cb::os::AfterWork); messages
 // stand over the wizard while it shows, else over ParentWindow.
+//
+// Freed by one of its handlers, its windows' calls or its launcher (or by
+// what those free: the window that owns it), the component waits until the
+// call is over (platform/rtl/ObjectRef.h): the upgrade ends at once as a
+// cancelled one does (the transfer stopped, the windows closed, the
+// downloads removed), and nothing more of it runs.
+#include "platform/rtl/ObjectRef.h"
 #include "upgrade/NetHTTP.h"
 #include "upgrade/UpgradeInfoFile.h"
 #include "upgrade/UpgraderMessages.h"
@@ -111,7 +118,7 @@ public:
 // The Qt dialogs (created on first use).
 std::unique_ptr<TNetUpgraderUI> MakeUpgraderDialogs();
 
-class TNetUpgrader : public TNetLoginComponent {
+class TNetUpgrader : public cb::rtl::TReferencedObject, public TNetLoginComponent {
 public:
     TNetUpgrader();
     ~TNetUpgrader() override;
@@ -239,18 +246,29 @@ public:
     static cb::rtl::TDateTime ParseVersionDate(const std::string& text, bool& valid);
     static std::string FormatVersionDate(cb::rtl::TDateTime date);
 
+protected:
+    // Taken away while a call is under way: the upgrade ends now, as a
+    // cancelled one does; the deletion follows once the calls are over.
+    void Withdraw() override;
+
 private:
-    // Calls an event through a copy; false when its handler freed the
-    // component, which is then not touched again.
+    // Calls an event through a copy, as a call under way; false when its
+    // handler freed the component, which is then not touched again.
     template <class TEvent, class... TArgs>
     bool Fire(const TEvent& event, TArgs&&... args) {
         if (!event) return true;
         const std::weak_ptr<bool> alive = FAlive;
         const TEvent handler = event;
-        handler(*this, std::forward<TArgs>(args)...);
+        {
+            const cb::rtl::TCallDepth call;
+            handler(*this, std::forward<TArgs>(args)...);
+        }
         const std::shared_ptr<bool> still = alive.lock();
         return still && *still;
     }
+    // Calls the windows (a caller's own, they may be) the same way; false
+    // when the call freed the component.
+    bool CallUI(const std::function<void(TNetUpgraderUI&)>& call);
     // Runs step once the HTTP client's event is over and no gesture is
     // under way; not once the upgrade stopped or the component went.
     void Later(std::function<void()> step);
@@ -260,6 +278,8 @@ private:
     void DownloadNext(bool first);
     void EndUpgrade();
     void RemoveDownloads();
+    // StopTransfer: false when the windows' closing freed the component.
+    bool EndTransfer();
     // arguments: "+", the restart parameters and the method digit; for a
     // setup (method 1), then the file name of its download.
     void HandOver(const std::vector<std::string>& arguments);

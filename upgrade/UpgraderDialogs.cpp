@@ -1,4 +1,5 @@
 // The upgrade question, the progress wizard and the password dialog.
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "upgrade/NetUpgrader.h"
 
@@ -72,11 +73,13 @@ QString Lines(std::string s) {
 // message 27 from the event loop, never inside the close itself, so that
 // the answer can close it whatever happened meanwhile: Yes ends the upgrade
 // (on the last page as well), No keeps the wizard, on the last page if the
-// download ended while the question was up.
-class TNetUpgraderWizardForm : public QDialog {
+// download ended while the question was up. A kit widget: freed from its
+// own buttons' work (the upgrade's handlers they run), it waits until that
+// is over.
+class TNetUpgraderWizardForm : public QDialog, public cb::desktop::TFreeableWidget {
 public:
     TNetUpgraderWizardForm(TNetUpgrader& upgrader, QWidget* parent)
-        : QDialog(parent), FUpgrader(upgrader), FAlive(upgrader.AliveToken()) {
+        : QDialog(parent), TFreeableWidget(this), FUpgrader(upgrader), FAlive(upgrader.AliveToken()) {
         setObjectName("NetUpgraderWizardForm");
         setFont(QFont("MS Sans Serif"));
         setWindowTitle(Q(LoadMessage(0)));
@@ -172,9 +175,13 @@ public:
         FCancel->setGeometry(468, 305, 92, 31);
         FCancel->setDefault(true);
         connect(FFinish, &QPushButton::clicked, this, [this] {
+            const cb::desktop::TWidgetBusy busy(*this);
             if (FOnClosed) End(true);
         });
-        connect(FCancel, &QPushButton::clicked, this, [this] { close(); });
+        connect(FCancel, &QPushButton::clicked, this, [this] {
+            const cb::desktop::TWidgetBusy busy(*this);
+            close();
+        });
     }
 
     void File(const std::string& url, const std::string& counter) {
@@ -216,6 +223,9 @@ public:
     }
 
 protected:
+    bool event(QEvent* e) override {
+        return TakeEvent(e, [&] { return QDialog::event(e); });
+    }
     // Escape closes as Cancel and the close button do: with the question.
     void reject() override { close(); }
 
@@ -234,14 +244,15 @@ private:
     void AskToAbort() {
         if (FDone || FAsking) return;
         FAsking = true;
-        const QPointer<TNetUpgraderWizardForm> self = this;
+        const cb::desktop::TWidgetAlive<TNetUpgraderWizardForm> self(this);
         const QPointer<QMessageBox> box =
             new QMessageBox(QMessageBox::Question, Q(FUpgrader.Title()), Lines(LoadMessage(27)),
                             QMessageBox::Yes | QMessageBox::No, this);
         cb::os::StayOnTopWith(box.data(), this);
         const int answer = box->exec();
         delete box.data();
-        // The upgrade may have closed the wizard meanwhile (a lost connection).
+        // The upgrade may have closed the wizard meanwhile (a lost connection),
+        // or a handler freed it.
         if (!self) return;
         FAsking = false;
         if (FDone) return;
@@ -319,26 +330,26 @@ public:
 
     void ShowWizard(TNetUpgrader& upgrader) override {
         // A wizard of another upgrader would end that one: it goes.
-        if (FWizard && FWizard->Upgrader() != &upgrader) {
+        if (Wizard() && FWizard->Upgrader() != &upgrader) {
             FWizard->CloseQuietly();
             FWizard = nullptr;
         }
-        if (!FWizard) FWizard = new TNetUpgraderWizardForm(upgrader, upgrader.ParentWindow);
+        if (!Wizard()) FWizard = new TNetUpgraderWizardForm(upgrader, upgrader.ParentWindow);
         FWizard->setAttribute(Qt::WA_DeleteOnClose);
         FWizard->show();
     }
     void WizardFile(const std::string& url, const std::string& counter) override {
-        if (FWizard) FWizard->File(url, counter);
+        if (Wizard()) FWizard->File(url, counter);
     }
     void WizardSize(const std::string& text) override {
-        if (FWizard) FWizard->Size(text);
+        if (Wizard()) FWizard->Size(text);
     }
     void WizardProgress(int current, int total, const std::string& rate, const std::string& time) override {
-        if (FWizard) FWizard->Progress(current, total, rate, time);
+        if (Wizard()) FWizard->Progress(current, total, rate, time);
     }
     void WizardFinished(TNetUpgrader& upgrader, std::function<void(bool install)> closed) override {
         // A wizard that is gone was closed: the upgrade was cancelled.
-        if (!FWizard) {
+        if (!Wizard()) {
             QMetaObject::invokeMethod(
                 qApp, [closed] { closed(false); }, Qt::QueuedConnection);
             return;
@@ -349,7 +360,7 @@ public:
     }
     // The wizard, and the question when it is up (answered Later).
     void CloseWindows() override {
-        if (FWizard) FWizard->CloseQuietly();
+        if (Wizard()) FWizard->CloseQuietly();
         FWizard = nullptr;
         if (FQuestion) FQuestion->reject();
     }
@@ -422,9 +433,12 @@ private:
     // A message stands over the wizard while it shows (which stays on top),
     // else over the upgrader's window.
     QWidget* Over(TNetUpgrader& upgrader) const {
-        if (FWizard && FWizard->isVisible()) return FWizard.data();
+        if (Wizard() && FWizard->isVisible()) return FWizard.data();
         return upgrader.ParentWindow.data();
     }
+
+    // The wizard while it is there: one freed (its deletion waiting) is none.
+    TNetUpgraderWizardForm* Wizard() const { return cb::desktop::IsGone(FWizard.data()) ? nullptr : FWizard.data(); }
 
     QPointer<TNetUpgraderWizardForm> FWizard;
     QPointer<QDialog> FQuestion;  // while the upgrade question is up

@@ -1,8 +1,9 @@
 // Each event of the upgrade component, fired by a check against the
 // loopback server, with a handler that frees the component (as closing the
 // window that owns it does). Nothing more of the upgrade runs, no event
-// follows, and what it downloaded is removed. Faults show under the
-// sanitizers.
+// follows, what it downloaded is removed, a reference to it reads null from
+// the moment it is freed and no worker is left running. Faults show under
+// the sanitizers.
 #include "tests/upgrade/UpgradeFixture.h"
 
 #include <netinet/in.h>
@@ -85,6 +86,17 @@ TEST(UpgraderFreedFromItsEvents, EachEventsHandlerFreesTheComponent) {
         {"OnHandOverFailed",
          [](TNetUpgrader& u, TFree free) { u.OnHandOverFailed = [free](auto&, const std::string&) { free(); }; }, newer,
          true},
+        // The caller's launcher, the upgrade program handed over: its downloads are the upgrade program's.
+        {"Launcher",
+         [](TNetUpgrader& u, TFree free) {
+             u.UpgraderProgram = "/bin/true";
+             u.Launcher = [free](const std::string& program, const std::vector<std::string>&) {
+                 fs::remove_all(fs::path(program).parent_path());  // its private folder; nothing runs here
+                 free();
+                 return true;
+             };
+         },
+         newer, true},
         {"OnLostFile",
          [](TNetUpgrader& u, TFree free) { u.OnLostFile = [free](auto&, const std::string&, int, bool&) { free(); }; },
          [](TFixture& f) { f.Run(Listing("/404", false)); }},
@@ -102,12 +114,14 @@ TEST(UpgraderFreedFromItsEvents, EachEventsHandlerFreesTheComponent) {
         // Every message and question is asked for.
         f.Upgrader.ShowMessages = mAskUpgrade | mConnLost | mHostUnreachable | mLostFile | mNoInfoFile |
                                   mNoUpdateAvailable | mPasswordRequest;
-        bool freed = false;
-        c.Hook(f.Upgrader, [&f, &freed] {
+        bool freed = false, goneAtOnce = false;
+        const cb::rtl::TObjectRef<TNetUpgrader> ref(&f.Upgrader);
+        c.Hook(f.Upgrader, [&f, &freed, &goneAtOnce, &ref] {
             if (freed) return;
             freed = true;
             f.Events.push_back("freed");
             f.Owned.reset();
+            goneAtOnce = !ref;
             f.Ended = true;
         });
         c.Run(f);
@@ -116,6 +130,8 @@ TEST(UpgraderFreedFromItsEvents, EachEventsHandlerFreesTheComponent) {
         t.start();
         while (t.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         EXPECT_TRUE(freed);
+        EXPECT_TRUE(goneAtOnce);
+        EXPECT_TRUE(TNetCustomThread::WaitForWorkers(5000)) << "a worker was left running";
         ASSERT_FALSE(f.Events.empty());
         EXPECT_EQ(f.Events.back(), "freed");
         EXPECT_EQ(fs::is_empty(f.Dir), !c.Kept);
