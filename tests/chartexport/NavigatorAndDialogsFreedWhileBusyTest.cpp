@@ -16,16 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -81,7 +78,7 @@ private:
 // The window a case's victim stands on, and how it is freed.
 struct TScene {
     QPointer<QWidget> Window;
-    QPointer<QWidget> Victim;  // what the case frees: the kit widget, or the window
+    QPointer<QWidget> Victim;   // what the case frees: the kit widget, or the window
     QPointer<QWidget> Watched;  // the kit widget that must go
     std::unique_ptr<cb::chart::TChart> Chart = cetest::RealBarChart(300, 200);
     std::shared_ptr<QPrinter> Printer = std::make_shared<QPrinter>();
@@ -206,8 +203,7 @@ const TCase kCases[] = {
      [](TScene& s) { QTest::mouseClick(static_cast<TChartPreview*>(s.Watched.data())->BPrint, Qt::LeftButton); }},
     {"export dialog: a descendant's Data page, the dialog shown",
      [](TScene& s, bool window) { ExportForm(s, window)->OnPrepare = [&s] { s.Free(); }; },
-     [](TScene& s) { s.Window->show(); },
-     false},
+     [](TScene& s) { s.Window->show(); }, false},
     {"export dialog: a descendant's series question, the Data tab clicked",
      [](TScene& s, bool window) {
          TAnsweringExportForm* form = ExportForm(s, window);
