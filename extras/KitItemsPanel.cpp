@@ -62,13 +62,18 @@ bool DecodeItemsPanelDrag(const QMimeData* mime, TKitItemsPanelDragData& out) {
     return true;
 }
 
-TKitItemsPanel::TKitItemsPanel(QWidget* parent) : QWidget(parent), FFont(std::make_unique<TFont>()) {
+TKitItemsPanel::TKitItemsPanel(QWidget* parent)
+    : QWidget(parent), TFreeableWidget(this), FFont(std::make_unique<TFont>()) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     FFont->OnChange = [this](TGraphicsObject&) { update(); };
 }
 
 TKitItemsPanel::~TKitItemsPanel() = default;
+
+bool TKitItemsPanel::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QWidget::event(e); });
+}
 
 void TKitItemsPanel::SetItems(const cb::rtl::TStringList& items) {
     if (&items != &FItems) {  // assigning the panel's own list keeps it
@@ -185,11 +190,12 @@ void TKitItemsPanel::ItemClick(int index) {
 
 namespace {
 
-// Calls a mouse event through a copy; false when the handler freed the panel.
+// Calls a mouse event through a copy; false when the handler freed the
+// panel (it waits, gone, for the calls to be over).
 bool fireMouse(TKitItemsPanel& panel, const TKitItemsPanel::TMouseEvent& event, Qt::MouseButton button,
                Qt::KeyboardModifiers shift, int x, int y) {
     if (!event) return true;
-    const QPointer<TKitItemsPanel> alive(&panel);
+    const cb::desktop::TWidgetAlive<TKitItemsPanel> alive(&panel);
     const TKitItemsPanel::TMouseEvent handler = event;
     handler(panel, button, shift, x, y);
     return bool(alive);
@@ -314,7 +320,7 @@ void TKitItemsPanel::mouseReleaseEvent(QMouseEvent* e) {
 
 void TKitItemsPanel::mouseDoubleClickEvent(QMouseEvent* e) {
     // A double click is a press as well (the release follows).
-    const QPointer<TKitItemsPanel> alive(this);  // the press's event may free the panel
+    const cb::desktop::TWidgetAlive<TKitItemsPanel> alive(this);  // the press's event may free the panel
     mousePressEvent(e);
     if (alive && OnDblClick) {
         const TNotifyEvent handler = OnDblClick;

@@ -6,6 +6,7 @@
 // selection. It can be a drag source: a drag carries the item and the
 // panel's objectName() under the MIME type of ItemsPanelMimeType().
 #include "extras/KitTypes.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Color.h"
 #include "platform/gfx/GdiObjects.h"
 #include "platform/gfx/Geometry.h"
@@ -45,7 +46,9 @@ const char* ItemsPanelMimeType();  // "application/x-cubebrowser-dimension-item"
 // is malformed.
 bool DecodeItemsPanelDrag(const QMimeData* mime, TKitItemsPanelDragData& out);
 
-class TKitItemsPanel : public QWidget {
+// A kit widget (platform/desktop/FreeableWidget.h): its handlers may free
+// it, even while Qt's code for it runs.
+class TKitItemsPanel : public QWidget, public cb::desktop::TFreeableWidget {
     Q_OBJECT
 public:
     using TItemClickEvent = std::function<void(TKitItemsPanel& sender, int itemIndex)>;
@@ -58,6 +61,7 @@ public:
 
     explicit TKitItemsPanel(QWidget* parent = nullptr);
     ~TKitItemsPanel() override;
+    static void operator delete(TKitItemsPanel* panel, std::destroying_delete_t) { Free(panel); }
 
     // The captions. Changing the list directly neither repaints nor resizes
     // the panel; SetItems does both.
@@ -116,6 +120,7 @@ public:
 
 protected:
     virtual void ItemClick(int index);
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;

@@ -5,6 +5,7 @@
 #include "extras/KitWindowHook.h"
 #include "platform/os/Files.h"
 #include "platform/rtl/ErrorLog.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Property.h"
 #include "platform/rtl/Strings.h"
 
@@ -280,7 +281,7 @@ TKitIniLink::~TKitIniLink() {
 }
 
 TKitFormPlacement* TKitIniLink::Store() const {
-    return FStore.data();
+    return FStore.Get();
 }
 
 void TKitIniLink::SetStore(TKitFormPlacement* store) {
@@ -309,17 +310,30 @@ TKitFormPlacement::TKitFormPlacement(QWidget* form) : QObject(form), FForm(form)
 
 TKitFormPlacement::~TKitFormPlacement() {
     FHook.reset();
-    if (FForm && FActive && !FSaved) {
-        FDestroying = true;
-        try {
-            Save();
-        } catch (...) {
-            // a failed save must not stop the form from going
-            cb::rtl::LogCurrentException("Saving the window's placement");
-        }
-        FDestroying = false;
-    }
+    if (!FWithdrawn) saveAsItGoes();
     FStore.reset();
+}
+
+void TKitFormPlacement::saveAsItGoes() {
+    if (!FForm || !FActive || FSaved) return;
+    FDestroying = true;
+    try {
+        Save();
+    } catch (...) {
+        // a failed save must not stop the form from going
+        cb::rtl::LogCurrentException("Saving the window's placement");
+    }
+    FDestroying = false;
+}
+
+void TKitFormPlacement::Withdraw() {
+    // What its destructor would do for the form, now: the form's events
+    // reach it no more, its place is saved, and it leaves the form (which
+    // may be going itself), so the form's going no longer reaches it.
+    FHook.reset();
+    FWithdrawn = true;
+    saveAsItGoes();
+    setParent(nullptr);
 }
 
 bool TKitFormPlacement::formEvent(QEvent* e, bool after) {
@@ -384,7 +398,8 @@ void TKitFormPlacement::Save() {
     if (FActive && !FRestored) return;
     StorePass pass(FStore, FStore ? nullptr : openStore(true), true);
     StoreWriteNumber(*FStore, section(), "FormVersion", FVersion);
-    const QPointer<TKitFormPlacement> alive(this);  // a link's handler may free the placement
+    // A link's handler may free the placement: it is taken away at once.
+    const cb::rtl::TObjectRef<TKitFormPlacement> alive(this);
     WritePlacement();
     if (!alive) {
         pass.forget();
@@ -394,8 +409,7 @@ void TKitFormPlacement::Save() {
         // The handler may free the placement (or its form): what was
         // written is kept first.
         pass.commit();
-        const auto handler = OnSavePlacement;
-        handler(*this);
+        cb::rtl::CallOut(OnSavePlacement, *this);
         if (!alive) {
             pass.forget();
             return;
@@ -416,8 +430,9 @@ void TKitFormPlacement::WritePlacement() {
             StoreWriteText(*FStore, section(), "ActiveControl", name(focus));
     }
     // On a copy: a handler may end a link (which then reads null) or add
-    // one, or free the placement, which ends the walk.
-    const QPointer<TKitFormPlacement> alive(this);
+    // one, or free the placement, which ends the walk. Each is a call out.
+    const cb::rtl::TObjectRef<TKitFormPlacement> alive(this);
+    const cb::rtl::TCallDepth call;
     for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks)) {
         if (!alive) return;
         if (link) link->NotifySave();
@@ -431,7 +446,7 @@ void TKitFormPlacement::Restore() {
         if (StoreReadNumber(*FStore, section(), "FormVersion", 0) >= FVersion) {
             // A link's handler, or the placement's own, may free the
             // placement (or its form).
-            const QPointer<TKitFormPlacement> alive(this);
+            const cb::rtl::TObjectRef<TKitFormPlacement> alive(this);
             ReadPlacement();
             if (!alive) {
                 pass.forget();
@@ -439,8 +454,7 @@ void TKitFormPlacement::Restore() {
             }
             FRestored = true;
             if (OnRestorePlacement) {
-                const auto handler = OnRestorePlacement;
-                handler(*this);
+                cb::rtl::CallOut(OnRestorePlacement, *this);
                 if (!alive) {
                     pass.forget();
                     return;
@@ -461,7 +475,9 @@ void TKitFormPlacement::Restore() {
 void TKitFormPlacement::ReadPlacement() {
     if (FOptions & (fpState | fpPosition))
         LoadFormPlacement(FForm, *FStore, section(), FOptions & fpState, FOptions & fpPosition);
-    const QPointer<TKitFormPlacement> alive(this);  // a link's handler may free the placement
+    // A link's handler may free the placement; each is a call out.
+    const cb::rtl::TObjectRef<TKitFormPlacement> alive(this);
+    const cb::rtl::TCallDepth call;
     for (const cb::rtl::TObjectRef<TKitIniLink>& link : std::vector(FLinks)) {
         if (!alive) return;
         if (link) link->NotifyLoad();

@@ -134,7 +134,7 @@ protected:
     void Withdraw() override { SetStore(nullptr); }
 
 private:
-    QPointer<TKitFormPlacement> FStore;
+    cb::rtl::TObjectRef<TKitFormPlacement> FStore;  // null once the store is taken away
 };
 
 enum TPlacementOption {
@@ -155,7 +155,11 @@ struct TKitWinMinMaxInfo {
     friend bool operator==(const TKitWinMinMaxInfo&, const TKitWinMinMaxInfo&) = default;
 };
 
-class TKitFormPlacement : public QObject {
+// On the reference base (platform/rtl/ObjectRef.h): freed while a call is
+// under way (its own handlers, a link's, the form's events), it stops
+// watching its form, saves what its going saves and leaves the form at
+// once, and is deleted once the calls are over.
+class TKitFormPlacement : public QObject, public cb::rtl::TReferencedObject {
     Q_OBJECT
 public:
     // Watches the form (a top-level widget) from now on: restores on show,
@@ -203,6 +207,7 @@ public:
 protected:
     virtual void WritePlacement();
     virtual void ReadPlacement();
+    void Withdraw() override;
 
 private:
     friend class TKitIniLink;
@@ -210,6 +215,8 @@ private:
     std::string section() const;
     void applyLimits();
     bool formEvent(QEvent* e, bool after);
+    // What the placement's going saves (the form's place, unless saved).
+    void saveAsItGoes();
 
     QPointer<QWidget> FForm;
     mutable std::string FFormSection;  // the form's section, as last seen whole
@@ -226,6 +233,7 @@ private:
     bool FSaved = false;
     bool FRestored = false;
     bool FDestroying = false;
+    bool FWithdrawn = false;  // taken away: its going was saved then
     bool FPreventResize = false;
     TKitWinMinMaxInfo FMinMaxInfo;
     QSize FOldMin, FOldMax;

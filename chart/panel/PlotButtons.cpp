@@ -2,6 +2,7 @@
 
 #include "chart/canvas/PlotCanvas3D.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/Event.h"
 
 #include <QColorDialog>
 #include <QEvent>
@@ -13,8 +14,12 @@
 
 namespace cb::chart {
 
-TPlotButton::TPlotButton(QWidget* parent) : QPushButton(parent) {
+TPlotButton::TPlotButton(QWidget* parent) : QPushButton(parent), TFreeableWidget(this) {
     resize(75, 25);
+}
+
+bool TPlotButton::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QPushButton::event(e); });
 }
 
 void TPlotButton::LinkProperty(void* instance, TPlotPropertyLink link) {
@@ -45,14 +50,15 @@ void TPlotButton::changeEvent(QEvent* e) {
 TButtonColor::TButtonColor(QWidget* parent) : TPlotButton(parent) {}
 
 TColor TButtonColor::GetColor() const {
-    if (OnGetColor) return OnGetColor();
+    if (OnGetColor) return cb::rtl::CallOut(OnGetColor);
     if (Instance() && Link().Get) return ColorToRGB(Link().Get());
     return clNone;
 }
 
 void TButtonColor::DrawSymbol(TPlotCanvas3D& canvas) {
     const TColor c = GetColor();
-    if (c == clNone) return;
+    // The query's handler may free the button: it draws no more.
+    if (c == clNone || Gone()) return;
     canvas.Brush().SetColor(c);
     canvas.Brush().SetStyle(cb::gfx::bsSolid);
     if (!isEnabled()) canvas.Pen().SetStyle(cb::gfx::psClear);
@@ -63,12 +69,15 @@ void TButtonColor::DrawSymbol(TPlotCanvas3D& canvas) {
 void TButtonColor::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && Instance() && Link().Set) {
         TColor c = GetColor();
-        const QPointer<TButtonColor> alive(this);
-        // The dialog's loop may take the button, or its link, away.
+        // The query's handler, the dialog's loop or the link's setter may
+        // free the button (it waits, gone) or take its link away.
+        if (Gone()) return;
+        const cb::desktop::TWidgetAlive<TButtonColor> alive(this);
         const bool changed = EditColorWithDialog(this, c);
         if (!alive) return;
         if (changed && Instance() && Link().Set) {
-            Link().Set(c);
+            cb::rtl::CallOut(Link().Set, c);
+            if (Gone()) return;
             update();
         }
         // The dialog took the press from the button: the ordinary click

@@ -3,6 +3,7 @@
 // object that draws a symbol through a chart canvas, the colour button, and
 // a flat combo box; and the colour dialog behind them.
 #include "chart/core/PlotTypes.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -20,9 +21,13 @@ struct TPlotPropertyLink {
     std::function<void(TColor)> Set;
 };
 
-class TPlotButton : public QPushButton {
+// A kit widget (platform/desktop/FreeableWidget.h), as are the buttons made
+// on it: their handlers (a colour asked for while it paints, a click) may
+// free them.
+class TPlotButton : public QPushButton, public cb::desktop::TFreeableWidget {
 public:
     explicit TPlotButton(QWidget* parent = nullptr);
+    static void operator delete(TPlotButton* button, std::destroying_delete_t) { Free(button); }
     // Links an object's property (empty link: none); repaints.
     void LinkProperty(void* instance, TPlotPropertyLink link);
     void* Instance() const { return FInstance; }
@@ -30,6 +35,7 @@ public:
 
 protected:
     virtual void DrawSymbol(TPlotCanvas3D& canvas);
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
 

@@ -56,12 +56,15 @@ void TColorButton::mouseReleaseEvent(QMouseEvent* e) {
 
 void TColorButton::Edit() {
     if (!Instance() || !Link().Set) return;
-    TColor c = GetColor();
     const QPointer<QWidget> alive(this);
-    // The dialog's loop may free the object (the button unlinks), the
-    // button itself or the page it lies on.
+    TColor c = GetColor();
+    // The colour's query, the dialog's loop and the link's setter may free
+    // the object (the button unlinks), the button itself or the page it
+    // lies on.
+    if (WentMeanwhile(alive)) return;
     if (!cb::chart::EditColorWithDialog(this, c) || WentMeanwhile(alive) || !Instance()) return;
-    Link().Set(c);
+    cb::rtl::CallOut(Link().Set, c);
+    if (WentMeanwhile(alive)) return;
     update();
     cb::rtl::CallOut(OnClick);
 }

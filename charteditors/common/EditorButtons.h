@@ -11,6 +11,10 @@
 // TButtonPen is linked to a pen (a chart pen or a plain one) held through a
 // guard; a click opens the pen dialog and, on OK, repaints and runs OnClick.
 // It paints a sample line of the pen at its right end (at most 6 wide).
+//
+// Both are kit widgets, as their base is (chart/panel/PlotButtons.h): a
+// handler may free the button, or the page it lies on, from inside its own
+// click; the button then does nothing more for it.
 #include "chart/panel/PlotButtons.h"
 #include "charteditors/common/EditedObject.h"
 

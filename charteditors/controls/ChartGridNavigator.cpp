@@ -16,6 +16,11 @@ TChartGridNavigator::~TChartGridNavigator() {
     Detach();
 }
 
+void TChartGridNavigator::TakenAway() {
+    TCustomPlotNavigator::TakenAway();
+    Detach();
+}
+
 void TChartGridNavigator::Detach() {
     if (FGrid && FGrid->Navigator() == this) {
         FGrid->UpdateHook = nullptr;
@@ -72,7 +77,7 @@ void TChartGridNavigator::EnableForRow(int row) {
 
 void TChartGridNavigator::BtnClick(TPlotNavigateBtn index) {
     // A handler of the grid on the way may free the navigator.
-    const QPointer<TChartGridNavigator> alive(this);
+    const cb::desktop::TWidgetAlive<TChartGridNavigator> alive(this);
     if (TChartGrid* g = FGrid) {
         const int first = g->HeaderRows();
         const int last = g->RowCount() - 1;

@@ -22,6 +22,11 @@ public:
     void EnableButtons() override;
     void BtnClick(cb::chartexport::TPlotNavigateBtn index) override;
 
+protected:
+    // Taken away while calls run (a grid's handler freed it): it leaves the
+    // grid at once.
+    void TakenAway() override;
+
 private:
     void Detach();
     void EnableForRow(int row);

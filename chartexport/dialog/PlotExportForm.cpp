@@ -12,6 +12,7 @@
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
 #include "platform/os/Files.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -90,6 +91,14 @@ struct TBusy {
     ~TBusy() { QApplication::restoreOverrideCursor(); }
 };
 
+// The Data and Native pages ask a descendant (its virtuals): each is a call
+// out, which may free the form (it waits, gone, for the calls to be over).
+template <class F>
+decltype(auto) Descendant(const F& virtualCall) {
+    const cb::rtl::TCallDepth call;
+    return virtualCall();
+}
+
 QSpinBox* SizeSpin(QWidget* parent) {
     auto* spin = new QSpinBox(parent);
     spin->setRange(0, 3000);
@@ -98,7 +107,7 @@ QSpinBox* SizeSpin(QWidget* parent) {
 
 }  // namespace
 
-TPlotExportFormBase::TPlotExportFormBase(QWidget* parent) : QDialog(parent) {
+TPlotExportFormBase::TPlotExportFormBase(QWidget* parent) : QDialog(parent), TFreeableWidget(this) {
     setWindowTitle(tr("Export Dialog"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     auto* column = new QVBoxLayout(this);
@@ -134,6 +143,10 @@ TPlotExportFormBase::~TPlotExportFormBase() {
     Listen(nullptr);
     // The formats own their options forms, which may sit on TabOptions.
     FFormats.clear();
+}
+
+bool TPlotExportFormBase::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QDialog::event(event); });
 }
 
 void TPlotExportFormBase::Listen(cb::chart::TCustomPlotPanel* panel) {
@@ -306,7 +319,8 @@ void TPlotExportFormBase::showEvent(QShowEvent* event) {
         EWidth->setValue(Panel->width());
         EHeight->setValue(Panel->height());
         FAspect = Panel->height() > 0 ? double(Panel->width()) / Panel->height() : 0;
-        PrepareDataPage();
+        Descendant([&] { PrepareDataPage(); });
+        if (Gone()) return;
         LBFormat->clear();
         if (FShownOptions) FShownOptions->hide();
         FShownOptions = nullptr;
@@ -352,8 +366,9 @@ void TPlotExportFormBase::FormatChosen() {
 
 void TPlotExportFormBase::EnableButtons() {
     QWidget* page = PageControl1->currentWidget();
-    bool copy = Panel && (page == TabPicture || (page == TabData && HasSeries()) ||
-                          (page == TabNative && CBNativeFormat->currentIndex() == 1));
+    const bool series = page == TabData && Panel && Descendant([&] { return HasSeries(); });
+    if (Gone()) return;
+    bool copy = Panel && (page == TabPicture || series || (page == TabNative && CBNativeFormat->currentIndex() == 1));
     const bool save = Panel && (copy || page == TabNative);
     if (page == TabData && RGText->checkedId() == 3) copy = false;
     BCopy->setEnabled(copy);
@@ -372,10 +387,14 @@ void TPlotExportFormBase::SizeEdited(bool widthEdited) {
 }
 
 void TPlotExportFormBase::ShowFileSize() {
-    LabelSize->setText(CBFileSize->isChecked()
-                           ? QString::fromStdString(cb::chart::FormatPlotText(cb::chart::TPlotText::txtBytes,
-                                                                              {std::to_string(NativeStream().size())}))
-                           : QStringLiteral("?"));
+    if (!CBFileSize->isChecked()) {
+        LabelSize->setText(QStringLiteral("?"));
+        return;
+    }
+    const std::size_t bytes = Descendant([&] { return NativeStream(); }).size();
+    if (Gone()) return;
+    LabelSize->setText(
+        QString::fromStdString(cb::chart::FormatPlotText(cb::chart::TPlotText::txtBytes, {std::to_string(bytes)})));
 }
 
 // A custom delimiter is the first character typed, whole: "¦" and "§" are
@@ -417,7 +436,7 @@ void TPlotExportFormBase::Guarded(const std::function<void()>& action) {
         action();
     } catch (const std::exception& e) {
         if (OnError)
-            OnError(e.what());
+            cb::rtl::CallOut(OnError, std::string(e.what()));
         else
             cb::os::PlainMessageBox(this, QMessageBox::Warning, windowTitle(), QString::fromUtf8(e.what()));
     }
@@ -453,9 +472,11 @@ void TPlotExportFormBase::Copy() {
         format->CopyToClipboard();
     } else if (page == TabData) {
         TBusy busy;
-        if (auto exporter = CreateDataExporter()) exporter->CopyTextToClipboard();
+        if (auto exporter = Descendant([&] { return CreateDataExporter(); }); exporter && !Gone())
+            exporter->CopyTextToClipboard();
     } else if (page == TabNative) {
-        QGuiApplication::clipboard()->setText(QString::fromStdString(NativeStream()));
+        const std::string stream = Descendant([&] { return NativeStream(); });
+        if (!Gone()) QGuiApplication::clipboard()->setText(QString::fromStdString(stream));
     }
 }
 
@@ -468,14 +489,14 @@ void TPlotExportFormBase::SavePicture(const std::string& fileName, TPlotExportFo
     // A format asked about its entry may refresh its options, which can
     // close the form.
     const QPointer<TPlotExportFormBase> self(this);
-    for (size_t i = 0; self && i < entries.size() && !format && !extension.empty(); ++i)
+    for (size_t i = 0; self && !Gone() && i < entries.size() && !format && !extension.empty(); ++i)
         if (cb::rtl::UpperCase(PatternExtension(entries[i].second)) == extension)
-            for (std::size_t k = 0; self && k < FFormats.size(); ++k)
+            for (std::size_t k = 0; self && !Gone() && k < FFormats.size(); ++k)
                 if (FFormats[k]->OwnsFilterIndex(int(i) + 1)) {
                     format = FFormats[k].get();
                     break;
                 }
-    if (!self) return;
+    if (!self || Gone()) return;
     if (!format) format = fallback;
     if (!format) return;
     format->Width = EWidth->value();
@@ -491,15 +512,16 @@ void TPlotExportFormBase::SaveAs(const std::string& fileName, int filterIndex) {
     if (page == TabPicture) {
         TPlotExportFormat* fallback = ChosenFormat();
         const QPointer<TPlotExportFormBase> self(this);
-        for (std::size_t k = 0; self && filterIndex > 0 && k < FFormats.size(); ++k)
+        for (std::size_t k = 0; self && !Gone() && filterIndex > 0 && k < FFormats.size(); ++k)
             if (FFormats[k]->OwnsFilterIndex(filterIndex)) fallback = FFormats[k].get();
-        if (!self) return;
+        if (!self || Gone()) return;
         SavePicture(fileName, fallback);
     } else if (page == TabNative) {
         std::filesystem::path file(fileName);
         file.replace_extension(std::string(".") + kNativeExtension);
         TBusy busy;
-        SaveNative(file.string(), CBNativeData->isChecked());
+        const bool includeData = CBNativeData->isChecked();
+        Descendant([&] { SaveNative(file.string(), includeData); });
     } else if (page == TabData) {
         if (filterIndex > 0) {
             // A filter after the text ones chooses XML, HTML or Excel.
@@ -507,7 +529,8 @@ void TPlotExportFormBase::SaveAs(const std::string& fileName, int filterIndex) {
             CBDelim->setEnabled(RGText->checkedId() == 0);
         }
         TBusy busy;
-        if (auto exporter = CreateDataExporter()) exporter->SaveTextToFile(fileName);
+        if (auto exporter = Descendant([&] { return CreateDataExporter(); }); exporter && !Gone())
+            exporter->SaveTextToFile(fileName);
     }
 }
 
@@ -544,6 +567,11 @@ void TPlotExportFormBase::Send() {
     const std::string file = folder + kEmailName + "." + extension;
     try {
         SaveAs(file, page == TabData ? DataFilterPosition() : 0);
+        if (Gone()) {
+            // The form went while the file was written: nothing is sent.
+            cb::os::RemoveDirectoryTree(folder);
+            return;
+        }
         cb::os::TKitEmail mail;
         mail.MailProgram = MailProgram;
         mail.Subject = kEmailName;

@@ -6,6 +6,7 @@
 #include "chart/panel/CustomPlotPanel.h"
 #include "chart/panel/PlotEvents.h"
 #include "chartexport/core/PlotExportFormat.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -36,10 +37,14 @@ class TPlotExportData;
 
 namespace cb::chartexport {
 
-class TPlotExportFormBase : public QDialog, public cb::chart::TPlotEventListener {
+// A kit widget (platform/desktop/FreeableWidget.h): OnError, a descendant's
+// virtual or the loop of a dialog it opens may free it; it then does
+// nothing more.
+class TPlotExportFormBase : public QDialog, public cb::desktop::TFreeableWidget, public cb::chart::TPlotEventListener {
 public:
     explicit TPlotExportFormBase(QWidget* parent = nullptr);
     ~TPlotExportFormBase() override;
+    static void operator delete(TPlotExportFormBase* form, std::destroying_delete_t) { Free(form); }
 
     // The panel to export (not owned: null once it goes); read when the
     // dialog is shown. From then on the dialog hears of it: a panel that
@@ -106,6 +111,9 @@ public:
     QPushButton* BClose;        // part
 
 protected:
+    bool event(QEvent* event) override;
+    // Taken away while calls run: it hears of its panel no more.
+    void TakenAway() override { Listen(nullptr); }
     void showEvent(QShowEvent* event) override;
 
     // The series data exporter of the Data page; none here.

@@ -2,6 +2,7 @@
 
 #include "chart/core/PlotTexts.h"
 #include "chart/panel/CustomPlotPanel.h"
+#include "platform/rtl/Event.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -74,7 +75,17 @@ TPlotNavButton::TPlotNavButton(TCustomPlotNavigator* navigator, TPlotNavigateBtn
     : QToolButton(navigator), FNavigator(navigator), FIndex(index) {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QToolButton::clicked, navigator, [this] { FNavigator->BtnClick(FIndex); });
+    connect(this, &QToolButton::clicked, navigator, [this] { FNavigator->ButtonClicked(FIndex); });
+}
+
+// An event of a button is a call into its navigator: a handler that frees
+// the navigator (and so the button) meanwhile leaves both waiting, gone.
+bool TPlotNavButton::event(QEvent* e) {
+    if (!cb::desktop::TFreeableWidget::Counts(e)) return QToolButton::event(e);
+    const cb::rtl::TCallDepth call;
+    const bool taken = QToolButton::event(e) || FNavigator->Gone();
+    if (FNavigator->Gone()) e->accept();
+    return taken;
 }
 
 void TPlotNavButton::paintEvent(QPaintEvent* e) {
@@ -98,6 +109,7 @@ void TPlotNavButton::paintEvent(QPaintEvent* e) {
 
 void TPlotNavButton::mousePressEvent(QMouseEvent* e) {
     QToolButton::mousePressEvent(e);
+    if (FNavigator->Gone()) return;
     FNavigator->ButtonPressed(FIndex);
     if (e->button() != Qt::LeftButton || !isEnabled()) return;
     if (!FRepeatTimer) {
@@ -114,21 +126,23 @@ void TPlotNavButton::mouseReleaseEvent(QMouseEvent* e) {
 
 void TPlotNavButton::Tick() {
     FRepeatTimer->setInterval(100);
-    if (!isDown() || !isEnabled()) {
+    if (!isDown() || !isEnabled() || FNavigator->Gone()) {
         FRepeatTimer->stop();
         return;
     }
     try {
-        FNavigator->BtnClick(FIndex);
+        FNavigator->ButtonClicked(FIndex);
     } catch (...) {
         FRepeatTimer->stop();  // an error never repeats; it stays unhandled
         throw;
     }
+    // A navigator freed by the click repeats no more.
+    if (FNavigator->Gone()) FRepeatTimer->stop();
 }
 
 // --- navigator ---
 
-TCustomPlotNavigator::TCustomPlotNavigator(QWidget* parent) : QWidget(parent) {
+TCustomPlotNavigator::TCustomPlotNavigator(QWidget* parent) : QWidget(parent), TFreeableWidget(this) {
     setFocusPolicy(Qt::StrongFocus);
     for (int i = 0; i < kPlotNavButtonCount; ++i) {
         auto* b = new TPlotNavButton(this, TPlotNavigateBtn(i));
@@ -144,6 +158,17 @@ TCustomPlotNavigator::TCustomPlotNavigator(QWidget* parent) : QWidget(parent) {
 
 TCustomPlotNavigator::~TCustomPlotNavigator() {
     SetPanel(nullptr);
+}
+
+bool TCustomPlotNavigator::event(QEvent* e) {
+    return TakeEvent(e, [&] { return QWidget::event(e); });
+}
+
+void TCustomPlotNavigator::TakenAway() {
+    if (!FPanel) return;
+    FPanel->RemoveListener(this);
+    disconnect(FPanelGone);
+    FPanel = nullptr;
 }
 
 void TCustomPlotNavigator::SetHints(const std::vector<std::string>& hints) {
@@ -191,7 +216,14 @@ void TCustomPlotNavigator::HandleEvent(cb::chart::TPlotEvent& event) {
 
 void TCustomPlotNavigator::BtnClick(TPlotNavigateBtn index) {
     EnableButtons();
-    if (OnButtonClicked) OnButtonClicked(index);
+    if (Gone()) return;
+    cb::rtl::CallOut(OnButtonClicked, index);
+}
+
+void TCustomPlotNavigator::ButtonClicked(TPlotNavigateBtn index) {
+    if (Gone()) return;
+    const cb::rtl::TCallDepth call;
+    BtnClick(index);
 }
 
 void TCustomPlotNavigator::ButtonPressed(TPlotNavigateBtn index) {

@@ -4,6 +4,7 @@
 // each does and when it is enabled. Lays the buttons out, gives them hints,
 // handles arrows and space, repeats a held button and listens to a chart.
 #include "chart/panel/PlotEvents.h"
+#include "platform/desktop/FreeableWidget.h"
 
 #include <QPointer>
 #include <QToolButton>
@@ -47,6 +48,7 @@ public:
     QTimer* RepeatTimer() const { return FRepeatTimer; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -58,10 +60,14 @@ private:
     QTimer* FRepeatTimer = nullptr;  // part: owned through Qt's parent
 };
 
-class TCustomPlotNavigator : public QWidget, public cb::chart::TPlotEventListener {
+// A kit widget (platform/desktop/FreeableWidget.h): OnButtonClicked, or a
+// descendant's BtnClick, may free it (or the window around it) from inside
+// a click, a key or a held button's repeat; the bar then does nothing more.
+class TCustomPlotNavigator : public QWidget, public cb::desktop::TFreeableWidget, public cb::chart::TPlotEventListener {
 public:
     explicit TCustomPlotNavigator(QWidget* parent = nullptr);
     ~TCustomPlotNavigator() override;
+    static void operator delete(TCustomPlotNavigator* navigator, std::destroying_delete_t) { Free(navigator); }
 
     // Lines replace the default hints of the buttons in order; empty lines
     // keep the default.
@@ -99,11 +105,16 @@ public:
 
     // Called by the buttons.
     void ButtonPressed(TPlotNavigateBtn index);
+    // A button clicked (or repeating while held): BtnClick as a call out.
+    void ButtonClicked(TPlotNavigateBtn index);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* e) override;
+    // Taken away while calls run: it hears of its panel no more.
+    void TakenAway() override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;

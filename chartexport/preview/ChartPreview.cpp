@@ -10,6 +10,7 @@
 #include "platform/desktop/ModalDialog.h"
 #include "platform/desktop/PlainMessageBox.h"
 #include "platform/desktop/SaveDialog.h"
+#include "platform/rtl/Event.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -62,7 +62,8 @@ std::unique_ptr<QPrinter> NewChartPrinter() {
     return printer;
 }
 
-TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(NewChartPrinter()), FPrinter(FOwnPrinter) {
+TChartPreview::TChartPreview(QWidget* parent)
+    : QDialog(parent), TFreeableWidget(this), FOwnPrinter(NewChartPrinter()), FPrinter(FOwnPrinter) {
     // A title and a close button: window managers then offer no maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle("DezAvoze Print Preview");
@@ -215,6 +216,10 @@ TChartPreview::TChartPreview(QWidget* parent) : QDialog(parent), FOwnPrinter(New
 
 TChartPreview::~TChartPreview() = default;
 
+bool TChartPreview::event(QEvent* event) {
+    return TakeEvent(event, [&] { return QDialog::event(event); });
+}
+
 void TChartPreview::SetPrinter(std::shared_ptr<QPrinter> printer) {
     FPrinter = printer ? std::move(printer) : FOwnPrinter;
     PlotPreviewPanel1->SetPrinter(FPrinter);
@@ -254,8 +259,8 @@ void TChartPreview::showEvent(QShowEvent* event) {
 
 void TChartPreview::CreateNavigator() {
     if (!FNavigatorClass || FNavigator) return;
-    FNavigator = FNavigatorClass(this);
-    if (!FNavigator) return;
+    FNavigator = cb::rtl::CallOut(FNavigatorClass, this);
+    if (!FNavigator || Gone()) return;
     FNavigator->setParent(this);
     FNavigator->SetAligned(true);
     // Its pages print on the printer chosen and set up here.
@@ -263,8 +268,9 @@ void TChartPreview::CreateNavigator() {
     FLeftPanel->addWidget(FNavigator);
     auto clicked = FNavigator->OnButtonClicked;
     FNavigator->OnButtonClicked = [this, clicked](TPlotNavigateBtn index) {
-        if (clicked) clicked(index);
-        PlotPreviewPanel1->update();
+        // The creator's handler may free this form (it waits, gone).
+        cb::rtl::CallOut(clicked, index);
+        if (!Gone()) PlotPreviewPanel1->update();
     };
     FNavigator->show();
     layout()->activate();
@@ -275,14 +281,16 @@ void TChartPreview::PrintClicked() {
     bool askedFile = false;
     if (PdfFileChosen() && FPrinter->outputFileName().isEmpty()) {
         const std::string file =
-            OnAskPdfFile ? OnAskPdfFile()
+            OnAskPdfFile ? cb::rtl::CallOut(OnAskPdfFile)
                          : cb::os::AskSaveFileName(this, {"Print to PDF File", "PDF Document (*.pdf)", {"pdf"}});
-        if (file.empty()) return;
+        // The question (its handler, or the file dialog's loop) may free
+        // this form: then nothing is printed.
+        if (file.empty() || Gone()) return;
         FPrinter->setOutputFormat(QPrinter::PdfFormat);
         FPrinter->setOutputFileName(QString::fromStdString(file));
         askedFile = true;
     }
-    const QPointer<TChartPreview> alive(this);
+    const cb::desktop::TWidgetAlive<TChartPreview> alive(this);
     std::string error;
     {
         // The printer is shared: it stays while the navigator's print dialog
@@ -295,6 +303,8 @@ void TChartPreview::PrintClicked() {
         const auto cursor = cb::rtl::OnScopeExit([] { QGuiApplication::restoreOverrideCursor(); });
         // Either way a file is printed beside the chosen one and renamed
         // over it once whole (cb::gfx::PrintThroughTemporaryFile).
+        // The navigator's pages are a descendant's, and a call out.
+        const cb::rtl::TCallDepth call;
         try {
             if (FNavigator && FNavigator->PageCount() > 1)
                 FNavigator->Print();
@@ -306,7 +316,7 @@ void TChartPreview::PrintClicked() {
     }
     // The error names a file as the user wrote it.
     if (!error.empty() && alive)
-        cb::os::PlainMessageBox(alive, QMessageBox::Critical, windowTitle(), QString::fromStdString(error));
+        cb::os::PlainMessageBox(this, QMessageBox::Critical, windowTitle(), QString::fromStdString(error));
 }
 
 // The user's orientation stays: the dialog shows the printer's as it is.

@@ -2,6 +2,7 @@
 // The print preview dialog: printer choice and set-up, orientation, margins
 // in percent, detail and proportional margins beside the preview panel.
 #include "chartexport/preview/PlotPreviewPanel.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/gfx/Geometry.h"
 
 #include <QDialog>
@@ -30,10 +31,14 @@ std::unique_ptr<QPrinter> NewChartPrinter();
 // Makes a page navigator for the dialog (a navigator "class").
 using TPlotNavigatorClass = std::function<TCustomPlotNavigator*(QWidget* parent)>;
 
-class TChartPreview : public QDialog {
+// A kit widget (platform/desktop/FreeableWidget.h): a handler (the PDF
+// file's question, the navigator's click) or the loop of a dialog it opens
+// may free it; it then does nothing more.
+class TChartPreview : public QDialog, public cb::desktop::TFreeableWidget {
 public:
     explicit TChartPreview(QWidget* parent = nullptr);
     ~TChartPreview() override;
+    static void operator delete(TChartPreview* form, std::destroying_delete_t) { Free(form); }
 
     // Takes the panel's settings into the controls (done on show); what
     // Options leaves out stays disabled.
@@ -70,6 +75,7 @@ public:
     TPlotPreviewPanel* PlotPreviewPanel1;                   // part
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

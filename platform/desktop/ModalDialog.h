@@ -45,7 +45,9 @@ public:
     // function runs this) did.
     static constexpr int kGone = -1;
     int Run(const QObject* caller = nullptr) {
-        if (!FDialog) return kGone;
+        // A kit widget freed before its showing (by a handler of its
+        // setting up) waits, gone: it is not shown.
+        if (!FDialog || cb::desktop::IsGone(FDialog)) return kGone;
         const QPointer<QObject> alive(const_cast<QObject*>(caller));
         int result = 0;
         {

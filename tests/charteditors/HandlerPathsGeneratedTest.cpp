@@ -550,6 +550,35 @@ TStation SelectListStation() {
 
 // --- the colour and pen buttons ---
 
+// The chart's colour button the editors' buttons are made on: its colour
+// asked for as it paints and as it is clicked.
+TStation ChartColorButtonStation() {
+    TStation s;
+    s.Class = "TButtonColor";
+    s.Handlers = {"TButtonColor::OnGetColor"};
+    s.Build = [](TWorld& w) {
+        auto* a = new TButtonColor(w.Owner);
+        auto* b = new TButtonColor(w.Owner);
+        a->setGeometry(10, 10, 120, 28);
+        b->setGeometry(140, 10, 120, 28);
+        TChartSeries* series = w.Chart->SeriesAt(0);
+        for (TButtonColor* c : {a, b})
+            c->LinkProperty(series, {[series] { return series->SeriesColor(); },
+                                     [series](cb::gfx::TColor color) { series->SetSeriesColor(color); }});
+        w.Sender = a;
+        w.Sibling = b;
+    };
+    s.ArmEvery = [](TWorld& w, const TRecord& r) {
+        Arm(w.A<TButtonColor>()->OnGetColor, Recorder(r, "TButtonColor::OnGetColor"));
+    };
+    s.Gestures = {
+        {"paint", [](TWorld& w) { w.Sender->repaint(); }},
+        {"click and pick a colour",
+         [](TWorld& w) { QTest::mouseClick(w.Sender, Qt::LeftButton, {}, w.Sender->rect().center()); }},
+    };
+    return s;
+}
+
 TStation ColorButtonStation() {
     TStation s;
     s.Class = "TColorButton";
@@ -876,9 +905,10 @@ std::vector<std::string> PageHandlerNames() {
 
 const std::vector<TStation>& Stations() {
     static const std::vector<TStation> stations = {
-        ListBoxStation(),     GridStation(),           GalleryStation(),        SelectListStation(),
-        ColorButtonStation(), PenButtonStation(),      ScrollBarStation(),      ToolsPageStation(),
-        AxisPageStation(),    FunctionEditorStation(), FunctionSourceStation(), ExtraLegendStation()};
+        ListBoxStation(),         GridStation(),           GalleryStation(),        SelectListStation(),
+        ColorButtonStation(),     PenButtonStation(),      ScrollBarStation(),      ToolsPageStation(),
+        AxisPageStation(),        FunctionEditorStation(), FunctionSourceStation(), ExtraLegendStation(),
+        ChartColorButtonStation()};
     return stations;
 }
 
@@ -927,14 +957,16 @@ protected:
 };
 
 // The lists above name every handler the editors' controls and pages
-// declare (the guards' own OnGone, which tells a holder that its object
-// went, is no handler of a caller).
+// declare, and the chart's buttons they are made on (the guards' own
+// OnGone, which tells a holder that its object went, is no handler of a
+// caller).
 TEST_F(EditorHandlerPathsGenerated, TheListsHoldEveryHandlerOfTheEditors) {
     static const QRegularExpression declaration(R"(std::function<[^;{}]*?>\s+((?:On\w+)(?:\s*,\s*On\w+)*)\s*;)");
     std::multiset<std::string> declared;
+    QStringList paths = {QStringLiteral(CB_SOURCE_DIR "/chart/panel/PlotButtons.h")};
     QDirIterator it(QStringLiteral(CB_SOURCE_DIR "/charteditors"), {"*.h"}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
+    while (it.hasNext()) paths << it.next();
+    for (const QString& path : paths) {
         if (path.endsWith("/common/EditedObject.h")) continue;
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
@@ -1030,6 +1062,10 @@ TEST_F(EditorHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWork
                     }
                     driving = false;
                     EXPECT_EQ(freed, 1) << "the handler ran";
+                    // A kit widget freed inside its call reads as gone at
+                    // once, hidden, until the calls are over.
+                    if (victim == vSender && w.Sender)
+                        EXPECT_TRUE(cb::desktop::IsGone(w.Sender) && w.Sender->isHidden()) << "taken away at once";
                     cbtest::RunDeferredDeletes();
                     switch (victim) {
                     case vSender:

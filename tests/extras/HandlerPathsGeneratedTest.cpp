@@ -667,8 +667,18 @@ const char* const kWhoNames[] = {" (items panel)", " (list box)", " (check list 
 struct TGone {
     std::vector<QPointer<QObject>> objects;
     std::vector<cb::rtl::TObjectRef<TKitTreeNode>> nodes;
+    // Kit widgets and the placement freed by their own delete: taken away
+    // at once (hidden, read as gone; the placement's links hold no store).
+    std::vector<QPointer<QWidget>> taken;
+    bool placementFreed = false;
     bool some = false;
 };
+
+void FreePlacement(TWorld& w, TGone& gone) {
+    gone.objects.push_back(w.Placement.data());
+    gone.placementFreed = true;
+    delete w.Placement.data();
+}
 
 QWidget* SenderWidget(TWorld& w, TWho who) {
     switch (who) {
@@ -698,6 +708,7 @@ bool Free(TWorld& w, const TFired& f, TVictim victim, TGone& gone) {
     case vSender:
         if (control) {
             gone.objects.push_back(control);
+            gone.taken.push_back(control);
             delete control;
             return true;
         }
@@ -706,8 +717,7 @@ bool Free(TWorld& w, const TFired& f, TVictim victim, TGone& gone) {
             w.Timer.reset();
             return true;
         case wPlacement:
-            gone.objects.push_back(w.Placement.data());
-            delete w.Placement.data();
+            FreePlacement(w, gone);
             return true;
         case wLink:
             w.Link.reset();
@@ -739,8 +749,7 @@ bool Free(TWorld& w, const TFired& f, TVictim victim, TGone& gone) {
             return true;
         case wLink:
             // The store the link belongs to.
-            gone.objects.push_back(w.Placement.data());
-            delete w.Placement.data();
+            FreePlacement(w, gone);
             return true;
         case wHook:
             // The field the hook watches, a plain toolkit widget.
@@ -897,6 +906,11 @@ TEST(ExtrasHandlerPathsGenerated, EveryHandlerAGestureReachesMayFreeWhatItWorksO
                     if (none) continue;  // no such victim for this object
                     ++cases;
                     EXPECT_EQ(freed, 1) << "the handler ran";
+                    for (const QPointer<QWidget>& widget : gone.taken)
+                        if (widget) EXPECT_TRUE(cb::desktop::IsGone(widget) && widget->isHidden()) << "taken away";
+                    if (gone.placementFreed)
+                        for (const auto* link : {w.Link.get(), w.Link2.get()})
+                            if (link) EXPECT_EQ(link->Store(), nullptr) << "the placement's links have no store";
                     cbtest::RunDeferredDeletes();
                     for (const QPointer<QObject>& object : gone.objects) EXPECT_TRUE(object.isNull()) << "it went";
                     for (const auto& node : gone.nodes) EXPECT_FALSE(node.Get()) << "the node went";

@@ -9,6 +9,7 @@
 #include "extras/KitPlacement.h"
 #include "platform/os/RegistryStore.h"
 #include "platform/rtl/StringList.h"
+#include "tests/common/DeferredDeletes.h"
 #include "tests/common/TestSupport.h"
 
 #include <QApplication>
@@ -233,7 +234,9 @@ TEST(ListBoxFreedWhileItRuns, TheStateEventWhileTheIniStoreIsRestored) {
     r.Owner->show();
     EXPECT_TRUE(free.Freed);
     EXPECT_EQ(free.LaterCalls, 0);
-    EXPECT_FALSE(r.Box);
+    // The restore calls the box's link out: the box waits, gone, for it to
+    // be over.
+    EXPECT_TRUE(cbtest::WentOnceCallsAreOver(r.Box));
     Settle(r.Owner);
     r.Owner.reset();
     cb::os::TRegistryStore::SetRootPath("");
