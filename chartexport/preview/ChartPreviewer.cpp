@@ -2,7 +2,9 @@
 
 #include "chart/panel/CustomPlotPanel.h"
 #include "chartexport/preview/ChartPreview.h"
+#include "platform/desktop/FreeableWidget.h"
 #include "platform/desktop/ModalDialog.h"
+#include "platform/rtl/CallDepth.h"
 #include "platform/rtl/ScopeGuard.h"
 
 #include <QComboBox>
@@ -26,10 +28,15 @@ void TChartPreviewer::SetChart(cb::chart::TCustomPlotPanel* chart) {
 }
 
 cb::chart::TCustomPlotPanel* TChartPreviewer::Chart() const {
-    return FChart.data();
+    // A chart freed while calls run reads as gone before it is deleted.
+    cb::chart::TCustomPlotPanel* chart = FChart.data();
+    return cb::desktop::IsGone(chart) ? nullptr : chart;
 }
 
 void TChartPreviewer::Execute() {
+    // What a handler frees (the dialog on showing, say) waits until the
+    // preview is over: first here, it ends last, after OnClose was told.
+    const cb::rtl::TCallDepth call;
     auto* chart = Chart();
     if (!chart) return;
     Printer();

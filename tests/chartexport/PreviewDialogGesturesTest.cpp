@@ -276,6 +276,9 @@ TEST(ChartPreviewDialog, HandlersThatFreeTheDialogOrThePreviewer) {
                 QTimer::singleShot(50, form, [form] { form->accept(); });
         };
         previewer->OnClose = [which](QDialog* form) {
+            // The dialog freed on showing is still there to be told of its
+            // close: it went from the screen and waits for the preview's end.
+            if (which == 0) EXPECT_FALSE(form->isVisible());
             if (which == 1) delete form;
         };
         previewer->OnAfterDraw = [&, which] {
