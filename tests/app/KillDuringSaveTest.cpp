@@ -28,6 +28,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <random>
 #include <sys/resource.h>
@@ -254,6 +255,13 @@ TEST(KillDuringSave, NextSaveRemovesWhatTheKilledOneLeft) {
         char* argv[] = {self.data(), filter.data(), nullptr};
         const pid_t child = ::fork();
         if (child == 0) {
+            // The limit holds for every regular file the child writes: its
+            // output, when the run's output goes to a file, would be killed
+            // for before the save began.
+            if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+                ::dup2(null, STDOUT_FILENO);
+                ::dup2(null, STDERR_FILENO);
+            }
             ::execve(argv[0], argv, envp.data());
             std::_Exit(5);
         }
