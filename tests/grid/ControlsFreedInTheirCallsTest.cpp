@@ -17,6 +17,7 @@
 #include "platform/rtl/ObjectRef.h"
 
 #include "tests/common/DeferredDeletes.h"
+#include "tests/grid/EditingTestSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -352,24 +353,7 @@ TEST(ControlsFreedInTheirCalls, AGridComboEditorsHandlerFreesItsWindow) {
             SCOPED_TRACE(std::string(c.Name) + (wholeWindow ? ", frees the window" : ", frees the grid"));
             auto* window = new QWidget;
             window->resize(320, 140);
-            auto* grid = new TExtStringGrid(window);
-            grid->setGeometry(0, 0, 300, 120);
-            grid->SetColCount(3);
-            grid->SetRowCount(3);
-            grid->SetOptions(grid->Options() | goEditing);
-            const TEditorType kind = c.Kind;
-            grid->OnGetEditorType = [kind](QObject*, int, int, TEditorType& k) { k = kind; };
-            grid->ComboItems() = {"a", "b", "c"};
-            cb::rtl::TStringList wide;
-            for (const char* item : {"a", "b", "c"}) wide.Add(item);
-            EditPartOf(*grid)->UniComboItems().Assign(wide);
-            grid->SetCells(1, 1, "a");
-            window->show();
-            QApplication::setActiveWindow(window);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-            grid->setFocus();
-            grid->FocusCell(1, 1, true);
-            QTest::keyClick(grid, Qt::Key_F2);
+            auto* grid = cb::grid::test::GridWithComboOpen(c.Kind, window);
             auto* combo = qobject_cast<QComboBox*>(EditPartOf(*grid)->EditorWidget());
             ASSERT_NE(combo, nullptr);
             QPointer<QWidget> keptWindow(window);

@@ -149,4 +149,30 @@ inline bool RunTool(const QString& program, const QStringList& args) {
     return p.exitCode() == 0;
 }
 
+// A shown grid, free to be deleted by a handler, with a combo editor of the
+// kind open on cell (1, 1): a window of its own, or at the top left of the
+// window given (which is shown instead).
+inline TExtStringGrid* GridWithComboOpen(TEditorType kind, QWidget* window = nullptr) {
+    auto* grid = new TExtStringGrid(window);
+    grid->setGeometry(0, 0, 300, 120);
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->SetOptions(grid->Options() | goEditing);
+    grid->OnGetEditorType = [kind](QObject*, int, int, TEditorType& k) { k = kind; };
+    grid->ComboItems() = {"a", "b", "c"};
+    cb::rtl::TStringList wide;
+    for (const char* item : {"a", "b", "c"}) wide.Add(item);
+    EditPartOf(*grid)->UniComboItems().Assign(wide);
+    grid->SetCells(1, 1, "a");
+    QWidget* shown = window ? window : grid;
+    shown->show();
+    QApplication::setActiveWindow(shown);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(shown));
+    grid->setFocus();
+    grid->FocusCell(1, 1, true);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_TRUE(grid->EditorShown());
+    return grid;
+}
+
 }  // namespace cb::grid::test

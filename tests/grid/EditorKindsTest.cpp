@@ -540,33 +540,7 @@ TEST_F(ControlEditing, ComboWheelStepsOneItemAndReportsTheChoice) {
     EXPECT_EQ(Grid.Cells(2, 2), "Red");
 }
 
-namespace {
-
-// A shown grid of its own, free to be deleted by a handler, with a combo
-// editor of the kind open on cell (1, 1).
-TExtStringGrid* GridWithComboOpen(TEditorType kind) {
-    auto* grid = new TExtStringGrid;
-    grid->SetColCount(3);
-    grid->SetRowCount(3);
-    grid->SetOptions(grid->Options() | goEditing);
-    grid->resize(300, 120);
-    grid->OnGetEditorType = [kind](QObject*, int, int, TEditorType& k) { k = kind; };
-    grid->ComboItems() = {"a", "b", "c"};
-    cb::rtl::TStringList wide;
-    for (const char* item : {"a", "b", "c"}) wide.Add(item);
-    EditPartOf(*grid)->UniComboItems().Assign(wide);
-    grid->SetCells(1, 1, "a");
-    grid->show();
-    QApplication::setActiveWindow(grid);
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(grid));
-    grid->setFocus();
-    grid->FocusCell(1, 1, true);
-    QTest::keyClick(grid, Qt::Key_F2);
-    EXPECT_TRUE(grid->EditorShown());
-    return grid;
-}
-
-}  // namespace
+using cb::grid::test::GridWithComboOpen;
 
 // A choice by the wheel is reported through OnComboChange, then
 // OnComboObjectChange; Enter ends the edit, then fires OnReturnKey. A

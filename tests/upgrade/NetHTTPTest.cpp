@@ -16,9 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace cb::upgrade;
@@ -80,18 +78,6 @@ void Pump(int ms) {
     while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-int ClosedPort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
-
 }  // namespace
 
 TEST(NetHTTP, AnswersAndTheirEvents) {
@@ -132,7 +118,7 @@ TEST(NetHTTP, UnreachableHostAndBusyComponent) {
     TNetHTTP http;
     TRecorder rec;
     rec.Attach(http);
-    http.URL = "127.0.0.1:" + std::to_string(ClosedPort()) + "/x";  // no scheme: http:// is assumed
+    http.URL = "127.0.0.1:" + std::to_string(test::ClosedPort()) + "/x";  // no scheme: http:// is assumed
     http.SetWaitThread(true);
     ASSERT_TRUE(http.StartRequest());
     EXPECT_EQ(rec.Joined(), "anyerror | unreachable");

@@ -19,4 +19,7 @@ struct TNetTestServer {
 // Starts the server on first use; fails the calling test when it cannot.
 const TNetTestServer& NetServer();
 
+// A loopback port nobody listens on (one just given back by the system).
+int ClosedPort();
+
 }  // namespace cb::upgrade::test

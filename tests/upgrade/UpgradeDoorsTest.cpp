@@ -28,9 +28,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <netinet/in.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 
@@ -686,17 +684,7 @@ TEST(UpgradeDoors, UpgradeComponent) {
         f.Events.push_back("unreachable:" + host);
         f.Ended = true;
     };
-    const int closed = [] {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        ::close(fd);
-        return int(ntohs(addr.sin_port));
-    }();
+    const int closed = ClosedPort();
     f.RunAt("https://127.0.0.1:" + std::to_string(closed) + "/upgrade.txt");
     EXPECT_EQ(f.Events, std::vector<std::string>{"unreachable:127.0.0.1"});
     EXPECT_EQ(f.UI->Texts, std::vector<std::string>{FormatMessage(26, "'http://127.0.0.1'")});

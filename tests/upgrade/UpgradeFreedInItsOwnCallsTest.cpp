@@ -22,25 +22,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
 
 namespace cb::upgrade::test::freed_in_calls {
 namespace {
-
-// A loopback port nobody listens on.
-int NoListenerPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // Runs the program's loop: start from its first turn, until done() holds
 // (then a little longer, for whatever would wrongly follow) or 20 seconds.
@@ -199,7 +184,7 @@ TEST(UpgradeFreedInItsOwnCalls, TheWorkerThreadAndTheHTTPClient) {
                                                     cb::rtl::TStream*) { v.Freed(); };
                             })},
         {"OnHostUnreachable",
-         http("http://127.0.0.1:" + std::to_string(NoListenerPort()) + "/", false,
+         http("http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", false,
               [](TNetHTTP& h, TVictim& v) { h.OnHostUnreachable = [&v](TNetCustomHTTP&) { v.Freed(); }; })},
         {"OnPasswordRequest", http(NetServer().Url("/auth"), false,
                                    [](TNetHTTP& h, TVictim& v) {

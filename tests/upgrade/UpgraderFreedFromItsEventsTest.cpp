@@ -6,23 +6,8 @@
 // the sanitizers.
 #include "tests/upgrade/UpgradeFixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 namespace cb::upgrade::test {
 namespace {
-
-int ClosedPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 std::string Listing(const std::string& path, bool withSum = true) {
     return "#date=3/1/2004\n#message={New}\n#url=" + NetServer().Url(path) + "\n" +
